@@ -131,7 +131,11 @@ public:
     }
 
     // A check run again (Retry) reads afresh.
-    void olvida() { leidas_.clear(); }
+    void olvida()
+    {
+        leidas_.clear();
+        motivo_.clear();
+    }
 
     std::vector<Fila> filas(const QString& condicion)
     {
@@ -148,14 +152,16 @@ public:
 
     bool rechaza(const QString& cuenta, const Conciliacion& c)
     {
-        s_.msgBox(
-            QStringLiteral("La cuenta ") + vb::Trim(cuenta) + QStringLiteral(" se encuentra en la Conciliación Nro ")
-                + vb::Trim(c.id) + QStringLiteral(" (") + c.desde + QStringLiteral(" - ") + c.hasta
-                + QStringLiteral(") la misma se encuentra finalizada, por lo que su acción será cancelada.  Para "
-                                 "completarla deberá solicitar la apertura momentanea de dicha conciliación"),
-            mb::OkOnly + mb::Information, QStringLiteral("Aviso al Usuario"));
+        motivo_ = QStringLiteral("La cuenta ") + vb::Trim(cuenta) + QStringLiteral(" se encuentra en la Conciliación Nro ")
+                  + vb::Trim(c.id) + QStringLiteral(" (") + c.desde + QStringLiteral(" - ") + c.hasta
+                  + QStringLiteral(") la misma se encuentra finalizada, por lo que su acción será cancelada.  Para "
+                                   "completarla deberá solicitar la apertura momentanea de dicha conciliación");
+        s_.msgBox(motivo_, mb::OkOnly + mb::Information, QStringLiteral("Aviso al Usuario"));
         return false;
     }
+
+    // What the operator was told when the batch was refused.
+    const QString& motivo() const { return motivo_; }
 
 private:
     // The look-up of an account on a date. The lines of a batch share their date: its
@@ -178,6 +184,7 @@ private:
     DB_Dll& d_;
     std::vector<Leida> leidas_;
     std::optional<std::pair<QDate, QString>> literalFecha_;
+    QString motivo_;
 };
 
 bool mismaCuenta(const QString& a, const QString& b)
@@ -383,16 +390,18 @@ std::int32_t PosicionCampo(QString Texto, const QString& Campo, const QString& S
     }
 }
 
-bool ValidaAsientosConciliados(Session& s, const std::vector<SentenciaAsiento>& Lote, bool EsAlta,
-                               bool EsModificacion, DB_Dll* Base)
+comun::Resultado ValidaAsientosConciliados(Session& s, const std::vector<SentenciaAsiento>& Lote, bool EsAlta,
+                                           bool EsModificacion, DB_Dll* Base)
 {
     DB_Dll& d = ast::numeracion::base(s, Base);
     Guardia g(s, d);
     bool respuesta = false;
+    VbError falla(0, QString());
 
     // Error trap: the utility library's error box with Retry and Cancel. A guard that could not
     // finish has not shown the batch to be safe, so leaving it refuses the batch.
-    const auto reportar = [&s](const VbError& e, const QString&) {
+    const auto reportar = [&s, &falla](const VbError& e, const QString&) {
+        falla = e;
         const int r = s.gObjUtil().TratarError(e, mb::RetryCancel + mb::Critical);
         return r == mr::Retry ? mr::Retry : mr::Abort;
     };
@@ -403,11 +412,15 @@ bool ValidaAsientosConciliados(Session& s, const std::vector<SentenciaAsiento>& 
                                                respuesta = revisa(g, Lote, EsAlta, EsModificacion);
                                            },
                                        });
-    return !r.leftOnError && respuesta;
+    if (r.leftOnError)
+        return comun::Resultado::Rechazado(falla.Description(), falla.Number());
+    if (!respuesta)
+        return comun::Resultado::Rechazado(g.motivo());
+    return comun::Resultado::Hecho();
 }
 
-bool ValidaAsientosConciliados(Session& s, const std::vector<QString>& Sentencias, bool EsAlta, bool EsModificacion,
-                               DB_Dll* Base)
+comun::Resultado ValidaAsientosConciliados(Session& s, const std::vector<QString>& Sentencias, bool EsAlta,
+                                           bool EsModificacion, DB_Dll* Base)
 {
     std::vector<SentenciaAsiento> lote;
     for (const QString& sentencia : Sentencias) {

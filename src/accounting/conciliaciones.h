@@ -9,6 +9,7 @@
 // compared as dates and amounts. The guard fails closed: when it cannot finish
 // its reading (the operator leaves the error box), the batch is refused.
 
+#include "common/resultado.h"
 #include "platform/basic/currency.h"
 
 #include <QDate>
@@ -49,18 +50,19 @@ std::vector<SentenciaAsiento> LeeSentenciasAsiento(const QString& Texto);
 // number of elements.
 std::int32_t PosicionCampo(QString Texto, const QString& Campo, const QString& Separador);
 
-// True lets the batch run; False refuses it after the operator saw why.
+// Done lets the batch run; a refusal carries what the operator was shown
+// (the finalised reconciliation, or the error that stopped the check).
 // EsAlta: a new voucher's batch (its inserts are checked). Otherwise
 // EsModificacion: an edit (each removed line of a reconciled account must come
 // back unchanged, and every other inserted line is checked); both false: a
 // deletion (the removed lines are checked). Sentencias is not changed.
 // Base: the database to read; the session's main one when null.
-bool ValidaAsientosConciliados(Session& s, const std::vector<QString>& Sentencias, bool EsAlta, bool EsModificacion,
-                               DB_Dll* Base = nullptr);
+comun::Resultado ValidaAsientosConciliados(Session& s, const std::vector<QString>& Sentencias, bool EsAlta,
+                                           bool EsModificacion, DB_Dll* Base = nullptr);
 
 // The same for a batch whose entry statements the caller already holds as
 // rows (in batch order), so nothing is read back from statement texts.
-bool ValidaAsientosConciliados(Session& s, const std::vector<SentenciaAsiento>& Lote, bool EsAlta, bool EsModificacion,
-                               DB_Dll* Base = nullptr);
+comun::Resultado ValidaAsientosConciliados(Session& s, const std::vector<SentenciaAsiento>& Lote, bool EsAlta,
+                                           bool EsModificacion, DB_Dll* Base = nullptr);
 
 } // namespace ModConciliaciones

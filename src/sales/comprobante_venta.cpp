@@ -1488,8 +1488,9 @@ void ComprobanteVenta::VerRelacion()
                 b.Caption = tipoTitulo(desc);
                 if (desc.isEmpty()) {
                     mHayError = true;
-                    msgBox(QStringLiteral("Codigo Inexistente, Tabla ") + box.Tag, mb::OkOnly + mb::Information,
-                             QStringLiteral("Aviso al operador..."));
+                    const QString aviso = QStringLiteral("Codigo Inexistente, Tabla ") + box.Tag;
+                    msgBox(aviso, mb::OkOnly + mb::Information, QStringLiteral("Aviso al operador..."));
+                    rechaza(aviso);
                     txtfields[0].SelStart = 0;
                     txtfields[0].SelLength = int(txtfields[0].Text.trimmed().size());
                 }

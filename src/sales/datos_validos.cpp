@@ -152,8 +152,11 @@ bool ComprobanteVenta::DatosValidos()
             const int r = aviso(QStringLiteral("Atención!!!, no se han informado datos en el detalle del "
                                                "Comprobante, ¿Es esto Correcto?"),
                                 mb::YesNo + mb::Question, QStringLiteral("Aviso al Operador!!!"));
-            if (r == platform::ui::mr::No)
+            if (r == platform::ui::mr::No) {
+                // The cashier declined the empty detail: the warning is the reason.
+                rechaza(QStringLiteral("Atención!!!, no se han informado datos en el detalle del Comprobante"));
                 fallo = true;
+            }
         }
 
         if (!fallo) {

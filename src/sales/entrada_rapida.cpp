@@ -129,6 +129,7 @@ void ComprobanteVenta::TxtAux1_KeyPress(int& KeyAscii)
 
         if (pantalla.LblDescAux.endsWith(QStringLiteral(" INEXISTENTE ***"), Qt::CaseInsensitive)) {
             msgBox(pantalla.LblDescAux, mb::OkOnly + mb::Critical, QStringLiteral("AVISO AL OPERADOR"));
+            rechaza(pantalla.LblDescAux);
             pideFoco(kCaja1);
             mHayError = true;
             return;

@@ -6,8 +6,10 @@ namespace ventas {
 
 bool TeclaCajaRapida(ComprobanteVenta& cv, int caja, int tecla)
 {
-    if (caja < 1 || caja > 3)
+    if (caja < 1 || caja > 3) {
+        cv.rechaza(QStringLiteral("Caja de entrada rápida inexistente"));
         return false;
+    }
     // Only this key's refusal counts: a key the box ignores, or a quantity
     // typed with no code to go with it, leaves nothing refused.
     cv.mHayError = false;

@@ -45,9 +45,9 @@ protected:
         s.replace(QStringLiteral(",1,5,3,2026,"), QStringLiteral(",1,%1,3,2026,").arg(nroAsiento));
         ejecuta(s);
     }
-    bool nuevo(const std::vector<QString>& lote) { return ValidaAsientosConciliados(*sesion, lote, true, false); }
-    bool edita(const std::vector<QString>& lote) { return ValidaAsientosConciliados(*sesion, lote, false, true); }
-    bool borra(const std::vector<QString>& lote) { return ValidaAsientosConciliados(*sesion, lote, false, false); }
+    bool nuevo(const std::vector<QString>& lote) { return ValidaAsientosConciliados(*sesion, lote, true, false).hecho(); }
+    bool edita(const std::vector<QString>& lote) { return ValidaAsientosConciliados(*sesion, lote, false, true).hecho(); }
+    bool borra(const std::vector<QString>& lote) { return ValidaAsientosConciliados(*sesion, lote, false, false).hecho(); }
     void rechazo(const QString& texto = Cuenta7)
     {
         dialogos().expectMsgBox(texto, mr::OK, "Aviso al Usuario", mb::OkOnly + mb::Information);
@@ -216,7 +216,9 @@ TEST_F(Conciliaciones, AnErrorTheOperatorDoesNotRetryRefusesTheBatch)
     // The layer's own box first (its Abort), then the guard's box, which offers no Ignore.
     dialogos().expectMsgBox(contains("Ha ocurrido el Siguiente Error"), mr::Abort);
     dialogos().expectMsgBox(contains("Ha ocurrido el Siguiente Error"), mr::Cancel, {}, mb::RetryCancel + mb::Critical);
-    EXPECT_FALSE(borra({QStringLiteral("DELETE MV_ASIENTOS WHERE NOEXISTE = 1")}));
+    const auto r = ValidaAsientosConciliados(*sesion, {QStringLiteral("DELETE MV_ASIENTOS WHERE NOEXISTE = 1")}, false, false);
+    EXPECT_FALSE(r);
+    EXPECT_EQ(r.mensaje(), QStringLiteral("No se pudo leer los asientos que se borran"));
 }
 
 TEST(PosicionCampo, PositionOrOtherwiseTheNumberOfElements)
@@ -245,7 +247,11 @@ TEST_F(Conciliaciones, TheLinesMayArriveAsRows)
     s.linea.Cuenta = QStringLiteral("1101");
     s.linea.Fecha = QDate(2026, 3, 31);
     rechazo();
-    EXPECT_FALSE(ValidaAsientosConciliados(*sesion, std::vector<SentenciaAsiento>{s}, true, false));
+    const auto r = ValidaAsientosConciliados(*sesion, std::vector<SentenciaAsiento>{s}, true, false);
+    EXPECT_FALSE(r);
+    // The refusal carries what the operator was shown.
+    EXPECT_TRUE(r.mensaje().startsWith(QStringLiteral("La cuenta 1101 se encuentra en la Conciliación Nro ")))
+        << r.mensaje().toStdString();
     dialogos().verify();
     s.linea.Fecha = QDate(2026, 4, 1);
     EXPECT_TRUE(ValidaAsientosConciliados(*sesion, std::vector<SentenciaAsiento>{s}, true, false));

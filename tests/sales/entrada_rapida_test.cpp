@@ -150,8 +150,12 @@ TEST_F(EntradaRapida, ANonexistentCodeWarnsAndLeavesItsRow)
 {
     dialogos().expectMsgBox(QStringLiteral("** CODIGO Z9 INEXISTENTE ***"), mr::OK, QStringLiteral("AVISO AL OPERADOR"),
                             mb::OkOnly + mb::Critical);
+    cv.tomaRechazo();
     codigo(QStringLiteral("Z9"));
     EXPECT_TRUE(cv.mHayError);
+    const auto rechazo = cv.tomaRechazo();
+    ASSERT_TRUE(rechazo.has_value());
+    EXPECT_EQ(rechazo->mensaje(), QStringLiteral("** CODIGO Z9 INEXISTENTE ***"));
     EXPECT_EQ(g().TextMatrix(1, C::Descripcion), QStringLiteral("** CODIGO Z9 INEXISTENTE ***"));
     EXPECT_EQ(ultimoFoco(), QStringLiteral("TxtAux1-1"));
     // The next code goes into a new row below it.

@@ -134,11 +134,24 @@ TEST_F(RespuestaReglas, TheAnswerAndTheVouchersFlagAgree)
         cv.mHayError = true;
         if (c.aviso)
             dialogos().expectMsgBox(QString::fromUtf8(c.aviso), mr::OK);
+        cv.tomaRechazo();
         EXPECT_EQ(c.llamada(), c.aceptado);
         EXPECT_EQ(cv.mHayError, c.bandera);
         EXPECT_TRUE(dialogos().allConsumed());
+        // A refusal the cashier was shown is also the one handed to the sale.
+        const auto rechazo = cv.tomaRechazo();
+        if (c.aviso) {
+            ASSERT_TRUE(rechazo.has_value());
+            EXPECT_EQ(rechazo->mensaje(), QString::fromUtf8(c.aviso));
+        }
     }
     dialogos().verify();
+
+    // A box the quick entry does not have refuses with its reason and no box.
+    EXPECT_FALSE(cajaRapida(QStringLiteral("A1"), QString(), 4));
+    const auto rechazo = cv.tomaRechazo();
+    ASSERT_TRUE(rechazo.has_value());
+    EXPECT_EQ(rechazo->mensaje(), QStringLiteral("Caja de entrada rápida inexistente"));
 }
 
 } // namespace

@@ -151,9 +151,11 @@ bool GrabacionVenta::ImprimeEnControladorFiscal()
         antes.devuelve();
         FallaFiscal = true;
         HayError = true;
-        msgBox(QStringLiteral("El sistema ha detectado un error en la impresión del Comprobante") + CRLF + CRLF
-                     + QStringLiteral("El comprobante ha sido cancelado") + CRLF + CRLF,
-                 mb::Information | mb::OkOnly, QStringLiteral("AVISO AL OPERADOR"));
+        const QString aviso = QStringLiteral("El sistema ha detectado un error en la impresión del Comprobante") + CRLF
+                              + CRLF + QStringLiteral("El comprobante ha sido cancelado");
+        msgBox(aviso + CRLF + CRLF, mb::Information | mb::OkOnly, QStringLiteral("AVISO AL OPERADOR"));
+        // The save ends on the cancelled printing: that is its answer.
+        Form.rechaza(aviso);
         return false;
     }
     if (FacturaAplicada == QLatin1String("AJUSTARIMPORTES") && !librosAjustados) {

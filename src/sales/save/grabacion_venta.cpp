@@ -878,11 +878,15 @@ bool GrabacionVenta::PasoConciliacion()
         }
     if (candidatas.empty())
         return true;
-    const bool valida =
+    const comun::Resultado valida =
         inserciones == static_cast<int>(LineasAsiento.size())
             ? ModConciliaciones::ValidaAsientosConciliados(sesion(), SentenciasConciliacion(LineasAsiento), true, false)
             : ModConciliaciones::ValidaAsientosConciliados(sesion(), candidatas, true, false);
-    return valida || AbortarGrabacion();
+    if (valida)
+        return true;
+    // The guard's reason is the save's answer; the abort's box follows it as before.
+    Form.rechaza(valida.mensaje(), valida.numero());
+    return AbortarGrabacion();
 }
 
 bool GrabacionVenta::PasoLibroDeComprobantes(const QString& tcBase, const QString& tcCabecera)

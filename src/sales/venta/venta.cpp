@@ -678,7 +678,8 @@ Resultado Venta::ponCampo(const QString& dataField, const QString& valor)
             if (!cpte_.CampoValida(*campo)) {
                 if (campo->Text == valor)
                     campo->Text = anterior;
-                return false;
+                // A rule that refused without words of its own still names the box it refused.
+                return rechazaSinMotivo(QStringLiteral("Valor no aceptado en el campo ") + dataField);
             }
             // An invoice's point of sale accepted: the customer's coupon books
             // still to invoice are offered, once the field's check is over.

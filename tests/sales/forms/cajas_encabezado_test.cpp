@@ -80,6 +80,10 @@ TEST_F(Cajas, EnterValidatesOnceAndARefusalKeepsTheBoxUnvalidatedOnLeaving)
     entra(telefono);
     sale(telefono, Qt::ActiveWindowFocusReason);
     EXPECT_EQ(validaciones, 2);
+    // A rule that refuses without words of its own: the sale names the box.
+    const auto r = f.venta->ponCampo(QStringLiteral("CodigoPostal"), QStringLiteral("MAL"));
+    EXPECT_FALSE(r);
+    EXPECT_EQ(r.mensaje(), QStringLiteral("Valor no aceptado en el campo CodigoPostal"));
 }
 
 TEST_F(Cajas, OnlyNavigationKeysValidateAndTheFocusMovesOnlyWhenAccepted)

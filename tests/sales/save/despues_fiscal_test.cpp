@@ -114,7 +114,8 @@ TEST_F(DespuesFiscal, AFiscalFailureStoresNothingOfTheInvoiceOrItsReceipt)
         EXPECT_GT(gDB().gCnn.transactionCount(), 0);
     };
     espera(QStringLiteral("El comprobante ha sido cancelado"));
-    venta->graba();
+    const auto rechazo = venta->graba();
+    EXPECT_TRUE(rechazo.mensaje().endsWith(QStringLiteral("El comprobante ha sido cancelado"))) << rechazo.mensaje().toStdString();
     ASSERT_EQ(impresiones, 1);
     EXPECT_EQ(vistoAlImprimir, 1);
     EXPECT_EQ(venta->finGrabacion(), Fin::ErrorGrabacion);

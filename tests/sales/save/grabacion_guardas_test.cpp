@@ -75,7 +75,11 @@ TEST_F(Guardas, AFinishedReconciliationCoveringTheAccountAndTheDateLetsNothingBe
                             mr::OK, QStringLiteral("Aviso al Usuario"), mb::Information);
     // The save then stops with the text no earlier step left: an empty box.
     dialogos().expectMsgBox(QString(), mr::OK, QStringLiteral("Atención!!!"), mb::Critical);
-    EXPECT_FALSE(venta->graba());
+    const auto rechazo = venta->graba();
+    EXPECT_FALSE(rechazo);
+    // The sale answers with the guard's own words, not the empty box that followed.
+    EXPECT_TRUE(rechazo.mensaje().startsWith(QStringLiteral("La cuenta 1103000 se encuentra en la Conciliación Nro 12")))
+        << rechazo.mensaje().toStdString();
     EXPECT_TRUE(venta->huboError());
     dialogos().verify();
     nadaGuardado();

@@ -211,8 +211,14 @@ TEST_P(RechazoDemo, ThePriorCheckRefusesWithTheRulesText)
     for (const QString& t : c.textos)
         dialogos().expectMsgBox(testsupport::contains(t), sinDetalle ? mr::No : mr::OK);
 
+    cv.tomaRechazo();
     EXPECT_FALSE(cv.DatosValidos()) << c.nombre;
     EXPECT_TRUE(venta->huboError()) << c.nombre;
+    // The refusal handed to the sale is the last thing the cashier was told.
+    const auto rechazo = cv.tomaRechazo();
+    ASSERT_TRUE(rechazo.has_value()) << c.nombre;
+    EXPECT_TRUE(c.textos.last().contains(rechazo->mensaje().trimmed()) || rechazo->mensaje().contains(c.textos.last()))
+        << c.nombre << ": " << rechazo->mensaje().toStdString();
     EXPECT_FALSE(cv.mValidacionMasiva) << c.nombre;
     dialogos().verify();
     QStringList vistosTextos;

@@ -310,7 +310,9 @@ TEST_F(TiqueQueNoSeGraba, BeyondThePrintersLimitTheDocumentIsCancelledAndNothing
     auto v = tique();
     espera(QStringLiteral("difiere del total del comprobante"));
     espera(QStringLiteral("El comprobante ha sido cancelado"));
-    EXPECT_FALSE(v->graba());
+    const auto rechazo = v->graba();
+    EXPECT_FALSE(rechazo);
+    EXPECT_TRUE(rechazo.mensaje().endsWith(QStringLiteral("El comprobante ha sido cancelado"))) << rechazo.mensaje().toStdString();
     services.scripted->verify();
     EXPECT_TRUE(documentos().isEmpty()) << QJsonDocument(dispositivo->memory()).toJson().toStdString();
     EXPECT_EQ(cancelados(), 1);
@@ -362,7 +364,10 @@ TEST_F(TiqueQueNoSeGraba, ARewriteToThePrintersFiguresThatFailsCancelsTheDocumen
                   QString());
         espera(QStringLiteral("falla de prueba"));
         espera(QStringLiteral("El comprobante ha sido cancelado"));
-        EXPECT_FALSE(v->graba());
+        const auto rechazo = v->graba();
+        EXPECT_FALSE(rechazo);
+        EXPECT_TRUE(rechazo.mensaje().endsWith(QStringLiteral("El comprobante ha sido cancelado")))
+            << rechazo.mensaje().toStdString();
         services.scripted->verify();
         EXPECT_EQ(documentos().size(), impresos) << QJsonDocument(dispositivo->memory()).toJson().toStdString();
         EXPECT_EQ(cancelados(), cancelaciones + 1);
