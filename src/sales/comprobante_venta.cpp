@@ -578,15 +578,16 @@ QString ComprobanteVenta::FNTC()
     return {};
 }
 
+bool ComprobanteVenta::sinCuenta() const
+{
+    const QString t = txtfields[0].Text.trimmed();
+    return t.isEmpty() || sameText(t, sesion().configuracion().gTituloClientes.trimmed());
+}
+
 void ComprobanteVenta::DetalleAplicacion()
 {
     Session& s = sesion();
     CampoVenta& cuenta = txtfields[0];
-    const QString prefijo = s.configuracion().gTituloClientes.trimmed();
-    const auto sinCuenta = [&] {
-        const QString t = cuenta.Text.trimmed();
-        return t.isEmpty() || sameText(t, prefijo);
-    };
 
     QString TC = FNTC();
     const QString cuentaDefecto = ModGlobal::Cfg(sesion(), QStringLiteral("CuentaConsunmidorFinal")).trimmed();

@@ -517,6 +517,8 @@ public:
     // The base type of the chosen CmbTC entry; sets the variant flags.
     QString FNTC();
     void DetalleAplicacion();
+    // The account box holds no customer yet: empty, or only the customers' prefix.
+    bool sinCuenta() const;
     // The stored voucher this one applies: its type (what lblTC shows) and its
     // key (branch, number and letter, 13 characters) in the application boxes.
     void AplicaComprobante(const QString& TC, const QString& SucNroLetra);

@@ -561,10 +561,7 @@ bool Venta::tipo(const QString& codigo)
     // types: a delivery note must not keep an invoice's letter, and with it a
     // number of the invoice's book.
     if (clienteDesdeConsulta()) {
-        const QString prefijo = s_.configuracion().gTituloClientes.trimmed();
-        const QString t = cuenta.Text.trimmed();
-        const bool hayCuenta = !t.isEmpty() && t.compare(prefijo, Qt::CaseInsensitive) != 0;
-        if (hayCuenta && !cpte_.mValidacionMasiva && !cpte_.mModificandoPedido)
+        if (!cpte_.sinCuenta() && !cpte_.mValidacionMasiva && !cpte_.mModificandoPedido)
             cpte_.AsignarNumeroComprobante(false);
         return true;
     }
