@@ -28,7 +28,6 @@ constexpr int kFilaComision = 4;
 
 bool ComprobanteVenta::RecalculaComisionConsignacion()
 {
-    Session& s = sesion();
     CorvPrint2::Utiles& u = utiles();
     namespace mb = platform::ui::mb;
     using platform::Currency;

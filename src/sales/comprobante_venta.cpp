@@ -1195,7 +1195,6 @@ void ComprobanteVenta::registraRegla(const QString& dataField, ReglaCampo regla)
 
 bool ComprobanteVenta::CampoValida(CampoVenta& control)
 {
-    Session& s = sesion();
     ValidacionCampo v;
     v.control = &control;
     mHayError = false;
@@ -1452,7 +1451,6 @@ void ComprobanteVenta::ValidaCodigoTabla(const QString& DtF, const QString& Camp
 
 void ComprobanteVenta::VerRelacion()
 {
-    Session& s = sesion();
     try {
         for (EtiquetaDescripcion& b : lblDesc) {
             // Every label is matched against every box: the label's name is trimmed

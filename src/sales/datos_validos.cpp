@@ -309,7 +309,6 @@ void ComprobanteVenta::AgregaOrigenLote(const QString& lote)
 
 bool ComprobanteVenta::DatosValidos2()
 {
-    Session& s = sesion();
     bool fallo = false;
     mHayError = false;
     mValidacionMasiva = true;

@@ -125,7 +125,6 @@ FinRegla ReglaFecha(ComprobanteVenta& cpte, ValidacionCampo& v)
 
 FinRegla ReglaSucursal(ComprobanteVenta& cpte, ValidacionCampo& v)
 {
-    Session& s = cpte.sesion();
     if (cpte.PEnControladorFiscal)
         return FinRegla::Exito;
     if (cpte.mEsCpteInterno) {

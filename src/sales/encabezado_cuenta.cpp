@@ -129,7 +129,6 @@ void ComprobanteVenta::Blanquea_Encabezado()
 
 bool RutinaCondicionVenta(ComprobanteVenta& cv, ValidacionCampo& v)
 {
-    Session& s = cv.sesion();
     cv.pantalla.lblDescVencimiento = QStringLiteral(" /  /");
 
     v.NombreCampo = QStringLiteral("IDCOND_CPRA_VTA");

@@ -93,7 +93,6 @@ void ComprobanteVenta::ObtieneCoeficienteEquivalencia()
 
 void ComprobanteVenta::MuestraMarca()
 {
-    Session& s = sesion();
     CorvPrint2::Utiles& u = utiles();
     platform::FlexGridModel& g = MSFlexGrid2;
     const int r = g.Row();

@@ -99,7 +99,6 @@ void ComprobanteVenta::ActualizaTituloCpte()
 
 int ComprobanteVenta::DiasCondicionVenta()
 {
-    Session& s = sesion();
     const platform::Variant v = db().DatosTabla(QStringLiteral("V_TA_Cpra_Vta"), texto(QStringLiteral("IDCOND_CPRA_VTA")),
                                                 QStringLiteral("CantidadDias"), QStringLiteral("IdCond_Cpra_Vta"));
     int dias = static_cast<int>(utiles().ValorLargo(utiles().SinNuloTexto(v)));
@@ -268,7 +267,6 @@ void ComprobanteVenta::GrabarAviso(PasosGrabar& pasos, const QString& texto)
 
 bool ComprobanteVenta::GrabarDatosReparto(PasosGrabar& pasos)
 {
-    Session& s = sesion();
     mLugarEntrega = aAncho(mLugarEntrega, 200);
     if (!((pantalla.ChkRepartoVisible && pantalla.ChkReparto == 1 && !mRepartoDeRemito && HayArticulos())
           || mEsRemitoTransporte))
@@ -305,7 +303,6 @@ bool ComprobanteVenta::GrabarDatosReparto(PasosGrabar& pasos)
 
 void ComprobanteVenta::GrabarAvisoMoneda(const QString& base)
 {
-    Session& s = sesion();
     if (!(CmbMonedaListIndex > 0 && CmbMonedaListIndex < CmbMoneda.size()
           && (igualRecortado(base, "FC") || igualRecortado(base, "NC") || igualRecortado(base, "NCFP")
               || igualRecortado(base, "ND"))))
@@ -348,7 +345,6 @@ void ComprobanteVenta::GrabarFinalizaPedido(const QString& aplicado)
 
 std::optional<ComprobanteVenta::FinGrabar> ComprobanteVenta::GrabarTotales(PasosGrabar& pasos, bool EsContado)
 {
-    Session& s = sesion();
     ActualizaTituloCpte();
     clsTotales& t = totales();
     pasos.PreparaTotales(t);

@@ -407,7 +407,6 @@ void PasadaDeReprecio::Cierra()
 
 void ComprobanteVenta::AsignaRSArtic(platform::db::Recordset& LrcsTemp)
 {
-    Session& s = sesion();
     CorvPrint2::Utiles& u = utiles();
     platform::FlexGridModel& g = MSFlexGrid2;
     const int r = g.Row();

@@ -72,7 +72,6 @@ QString fechaTexto(const platform::Variant& valor)
 
 FinRegla ReglaIdLista(ComprobanteVenta& cv, ValidacionCampo& v)
 {
-    Session& s = cv.sesion();
     if (!v.ValorCampo.isEmpty()) {
         platform::db::Recordset rs;
         const QString condicion = QStringLiteral(" IDLISTA = '")

@@ -112,7 +112,6 @@ namespace {
 
 FinRegla recalcula(ComprobanteVenta& c, ValidacionCampo& v, std::optional<Currency> precioConIVA)
 {
-    auto& s = c.sesion();
     auto& u = c.utiles();
     auto& g = c.MSFlexGrid2;
     clsTotales& t = totales(c);

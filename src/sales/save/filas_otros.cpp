@@ -36,7 +36,6 @@ bool sinBono(const QString& tipoLinea)
 
 void GrabacionVenta::AgregaLineasOtrosConceptos()
 {
-    Session& s = sesion();
     CorvPrint2::Utiles& u = utiles();
 
     Form.Actualiza_Tareas(ListaDeSentencias, TC, SucNroLetra);

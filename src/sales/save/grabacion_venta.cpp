@@ -1010,7 +1010,6 @@ GrabacionVenta::FinLote GrabacionVenta::ConfirmaLote()
 GrabacionVenta::FinLote GrabacionVenta::ErrorAlEjecutar(const std::exception& ex, bool ultimo, const QString& tcPropio)
 {
     DB_Dll& d = db();
-    Session& s = sesion();
     if (!EnTransaccion) {
         d.TratamientoErrores(ErrorTrap::toVbError(ex), mb::OkOnly | mb::Critical, kRutina);
         HayError = true;
