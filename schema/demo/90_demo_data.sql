@@ -1,11 +1,12 @@
 -- Demo shop: what a fresh terminal needs to start and sign in. Applied after the
 -- schema only when the demo database is created, never to a shop's database.
 --
--- Sign in with user DEMO and password "demo" (letters exactly so: the password
--- tells capitals apart). SUPERVISOR / "supervisor" confirms supervisor actions and
--- CAJERO / "cajero" is a cashier without administrator rights. Passwords are kept
--- only in their one-way stored form. The users belong to this program's system code,
--- so the supervisor check ("Cambiar usuario") lists them.
+-- Sign in with user DEMO and password "demo" (in any letter case, as the suite
+-- compares passwords). SUPERVISOR / "supervisor" confirms supervisor actions and
+-- CAJERO / "cajero" is a cashier without administrator rights. Passwords are kept in
+-- the suite helper's stored form, which the suite's other programs read too. The users
+-- belong to this program's system code, so the supervisor check ("Cambiar usuario")
+-- lists them.
 --
 -- The current fiscal year and the "PERIODO" key depend on the day the database is
 -- created; the program that creates it adds them.
@@ -19,15 +20,15 @@ INSERT INTO V_TA_CAJAS (IdCajas, Descripcion) VALUES ('   1', 'CAJA 1')
 GO
 INSERT INTO TA_USUARIOS (NOMBRE, Password, SISTEMA, ESGRUPO, Administrador, GRUPO, idcaja, UNegocio, IDDEPOSITO,
     verproforma, V_ModificaPrecio, V_CantidadNegativa, V_Descuentos, V_Recargos, V_Abrircajon, PorcRecargo, IDLISTA)
-VALUES ('DEMO', 'H1:600000:pvCL5ZdVgJQKEu7CixU93A:1IrTuk-U-T5ifHKf2DxeMapZuHQcBhhZwdg1bEcU6lM', 'QT582XB', 0, 1, 'CAJEROS', '   1', '   1', '   1', 0, 1, 0, 1, 1, 1, 0, '   1')
+VALUES ('DEMO', 'S1:Bmcuzs6UvUFNww', 'QT582XB', 0, 1, 'CAJEROS', '   1', '   1', '   1', 0, 1, 0, 1, 1, 1, 0, '   1')
 GO
 INSERT INTO TA_USUARIOS (NOMBRE, Password, SISTEMA, ESGRUPO, Administrador, GRUPO, idcaja, UNegocio, IDDEPOSITO,
     verproforma, V_ModificaPrecio, V_CantidadNegativa, V_Descuentos, V_Recargos, V_Abrircajon, PorcRecargo, IDLISTA)
-VALUES ('SUPERVISOR', 'H1:600000:2KDygXCdTnqZbWSMJQRJvQ:x31lepMiATNc_FCD9rYhvGOn4t3JMFH2x1hgtlPiYOU', 'QT582XB', 0, 1, 'SUPERVISORES', '   1', '   1', '   1', 1, 1, 1, 1, 1, 1, 0, '   1')
+VALUES ('SUPERVISOR', 'S1:1zmxqaUaQX-LioXQz1Yl2g', 'QT582XB', 0, 1, 'SUPERVISORES', '   1', '   1', '   1', 1, 1, 1, 1, 1, 1, 0, '   1')
 GO
 INSERT INTO TA_USUARIOS (NOMBRE, Password, SISTEMA, ESGRUPO, Administrador, GRUPO, idcaja, UNegocio, IDDEPOSITO,
     verproforma, V_ModificaPrecio, V_CantidadNegativa, V_Descuentos, V_Recargos, V_Abrircajon, PorcRecargo, IDLISTA)
-VALUES ('CAJERO', 'H1:600000:HzY9XXLrOP0GjVYYB5wHLw:1C5YlknmpKtgIaA55ENf-TVt-It7kleLyrcS-7vfJIc', 'QT582XB', 0, 0, 'CAJEROS', '   1', '   1', '   1', 0, 0, 0, 0, 0, 1, 0, '   1')
+VALUES ('CAJERO', 'S1:YLlmnmos7HUB8ILe', 'QT582XB', 0, 0, 'CAJEROS', '   1', '   1', '   1', 0, 0, 0, 0, 0, 1, 0, '   1')
 GO
 -- Settings the start-up and the session load read.
 INSERT INTO TA_CONFIGURACION (CLAVE, VALOR, Grupo) VALUES ('FECHAOPERATIVADIARIA', 'SI', 'DATOS')

@@ -95,8 +95,8 @@ void grabaIni()
     ini.GrabarIni(archivo, SeccionBase, QStringLiteral("Driver"), d.gProveedor);
     ini.GrabarIni(archivo, SeccionBase, QStringLiteral("Servidor"), d.gServidor);
     ini.GrabarIni(archivo, SeccionBase, QStringLiteral("DbName"), d.gDBName);
-    ini.GrabarIni(archivo, SeccionBase, QStringLiteral("Usuario"), util.CodificarClave(d.gUsuario));
-    ini.GrabarIni(archivo, SeccionBase, QStringLiteral("UserPassWord"), util.CodificarClave(d.gUserPassWord));
+    ini.GrabarIni(archivo, SeccionBase, QStringLiteral("Usuario"), util.SellarClave(d.gUsuario));
+    ini.GrabarIni(archivo, SeccionBase, QStringLiteral("UserPassWord"), util.SellarClave(d.gUserPassWord));
 }
 
 void leeCajaDelUsuario()

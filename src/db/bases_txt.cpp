@@ -122,7 +122,7 @@ void GrabarDatosBase(const QString& Clave, const QString& Base, const QString& T
     const CorvPrint2::Utiles util;
     using db::bases::valorEscrito;
     const QString linea = QStringList{valorEscrito(Clave), valorEscrito(Base), valorEscrito(Tercero),
-                                      valorEscrito(util.CodificarClave(vb::Trim(Password))), valorEscrito(Servidor)}
+                                      valorEscrito(util.SellarClave(vb::Trim(Password))), valorEscrito(Servidor)}
                               .join(u',');
     if (!platform::os::appendAnsiLine(db::bases::ruta(), linea))
         platform::raiseError(75, QStringLiteral("GrabarDatosBase"));

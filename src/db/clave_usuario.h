@@ -1,7 +1,9 @@
 #pragma once
-// A user's sign-in password (TA_USUARIOS.Password) checked, and rewritten in the
-// one-way form once it has signed in while still stored in a form that can be read
-// back (clear, or encoded).
+// Passwords kept in rows the whole shop shares (TA_USUARIOS, the configuration
+// tables): read on any till, and kept in the suite's stored form that the suite's
+// other programs and every other till read. Earlier versions of this program left
+// some in forms only one till could use (sealed with that till's key, or one-way);
+// those are put back in the suite's form when they are next used.
 
 #include <QString>
 
@@ -9,9 +11,32 @@ class DB_Dll;
 
 namespace db {
 
-// True when `tecleada` is the password stored for the user; on a match with a
-// readable stored form, the user's rows that still hold that form get the "H1:"
-// form instead. A rewrite that fails leaves the row as it was: the sign-in stands.
+// The system code of this program's rows of TA_USUARIOS.
+inline const QString SistemaDelPrograma = QStringLiteral("QT582XB");
+
+// True when `tecleada` is the password stored for the user (compared as the
+// suite helper compares). On a right sign-in with a form only this till could
+// read, this program's row of that user (and no other system's row of the same
+// name) gets the suite's stored form, while it still holds the form read. A
+// rewrite that fails leaves the row as it was: the sign-in stands.
 bool VerificaClaveDeUsuario(DB_Dll& base, const QString& nombre, const QString& tecleada, const QString& almacenada);
+
+// A password read from a shared row.
+struct ClaveCompartida {
+    QString clara;
+    // Set when this till cannot read it: the Spanish message for the operator.
+    QString error;
+};
+
+// The clear text of `guardada`, read from `columna` of the rows of `tabla` that
+// `condicion` selects; `donde` names it in the message. A value sealed with this
+// till's key is written back in the suite's form in those rows, while they still
+// hold it (`reescrita`, when given, says whether the statement ran). A value this
+// till cannot read gives the message and an empty password.
+ClaveCompartida LeeClaveCompartida(DB_Dll& base, const QString& tabla, const QString& columna, const QString& condicion,
+                                   const QString& guardada, const QString& donde, bool* reescrita = nullptr);
+
+// What the operator reads when a stored password cannot be read on this till.
+QString MensajeClaveIlegible(const QString& donde);
 
 } // namespace db

@@ -1,5 +1,6 @@
 #include "session/configuracion.h"
 
+#include "db/clave_usuario.h"
 #include "platform/basic/error_trap.h"
 #include "platform/basic/vbstrings.h"
 #include "platform/corvprint2/utiles.h"
@@ -386,29 +387,19 @@ QString CfgKQ(Session& Sesion, const QString& Clave)
     return leeConfiguracion(Sesion, Base::Secundaria, Clave, auxiliar);
 }
 
-QString CfgClave(Session& Sesion, const QString& Clave, bool Secundaria)
+QString CfgClave(Session& Sesion, const QString& Clave, bool Secundaria, QString& Ilegible)
 {
     const QString guardada = Secundaria ? CfgKQ(Sesion, Clave) : Cfg(Sesion, Clave);
-    const CorvPrint2::Utiles utiles;
-    bool enClaro = false;
-    const QString clara = utiles.DecodificarClave(guardada, &enClaro);
-    if (!enClaro)
-        return clara;
-    try {
-        const QString cifrada = utiles.CodificarClave(guardada);
-        DB_Dll& d = Secundaria ? Sesion.gDBSecundaria() : Sesion.gDB();
-        // Only the value changes, and only while it is still the clear one read.
-        const QString sql = QStringLiteral("UPDATE ") + Sesion.gTablaConfiguracion + QStringLiteral(" SET VALOR = ")
-                            + DB_Dll::SQLValue(cifrada) + QStringLiteral(" WHERE CLAVE = ")
-                            + DB_Dll::SQLValue(vb::Trim(Clave)) + QStringLiteral(" AND VALOR = ") + DB_Dll::SQLValue(guardada);
-        if (d.gCnn.State() != ado::adStateClosed && !vb::Trim(Sesion.gTablaConfiguracion).isEmpty())
-            d.gCnn.Execute(sql);
-        if (!Secundaria && Sesion.memoriaCfg)
-            Sesion.memoriaCfg->olvida();
-    } catch (const std::exception&) {
-        // Without the installation key the password stays as it was; it still serves.
-    }
-    return clara;
+    DB_Dll& d = Secundaria ? Sesion.gDBSecundaria() : Sesion.gDB();
+    bool reescrita = false;
+    const db::ClaveCompartida leida =
+        db::LeeClaveCompartida(d, Sesion.gTablaConfiguracion, QStringLiteral("VALOR"),
+                               QStringLiteral("CLAVE = ") + DB_Dll::SQLValue(vb::Trim(Clave)), guardada, vb::Trim(Clave),
+                               &reescrita);
+    if (reescrita && !Secundaria && Sesion.memoriaCfg)
+        Sesion.memoriaCfg->olvida();
+    Ilegible = leida.error;
+    return leida.clara;
 }
 
 bool GrabaCfg(Session& Sesion, const QString& Clave, const Variant& Valor, const QString& Auxiliar, bool PoliticaNegocio,

@@ -60,11 +60,13 @@ bool GrabaCfg(Session& Sesion, const QString& Clave, const platform::Variant& Va
               bool PoliticaNegocio = false, const QString& Grupo = QStringLiteral("DATOS"), bool Recortar = true);
 
 // A password kept as a key's value (of the main database, or of the secondary one
-// with `Secundaria`): its clear text. Stored encrypted with the installation key;
-// a value still stored in clear is taken as it is and rewritten encrypted at once
-// (when it cannot be, it stays as it was and still serves). A key without a value
-// reads as Cfg reads it.
-QString CfgClave(Session& Sesion, const QString& Clave, bool Secundaria = false);
+// with `Secundaria`): its clear text. The value stays in the form every till and
+// the suite read (the suite helper's stored form, or clear as typed by hand); one
+// sealed with this till's key by an earlier version is written back in the
+// suite's form. A value this till cannot read gives "" and, in `Ilegible`, the
+// message for the operator (empty otherwise). A key without a value reads as Cfg
+// reads it.
+QString CfgClave(Session& Sesion, const QString& Clave, bool Secundaria, QString& Ilegible);
 
 // The same writer on the secondary database.
 bool GrabaCfgKQ(Session& Sesion, const QString& Clave, const platform::Variant& Valor, const QString& Auxiliar = {},

@@ -203,7 +203,7 @@ bool RecepcionMaestros::carga(QString& Pc, std::int16_t& id, QString& IdCliente,
         return !r.leftOnError;
     };
 
-    QString ftpServidor, ftpUsuario, ftpClave;
+    QString ftpServidor, ftpUsuario, ftpClave, ftpClaveIlegible;
     if (!lectura([&] {
             ModGlobal::ConectaBaseSecundaria(sesion_);
             // Without the secondary database there are no FTP keys: the FTP step says so.
@@ -211,10 +211,13 @@ bool RecepcionMaestros::carga(QString& Pc, std::int16_t& id, QString& IdCliente,
                 return;
             ftpServidor = ModGlobal::CfgKQ(sesion_, QStringLiteral("FTP_SERVER"));
             ftpUsuario = ModGlobal::CfgKQ(sesion_, QStringLiteral("FTP_USER"));
-            // Kept encrypted; one still stored in clear is encrypted from now on.
-            ftpClave = ModGlobal::CfgClave(sesion_, QStringLiteral("FTP_PASS"), true);
+            // Kept in the form every till of the shop reads.
+            ftpClave = ModGlobal::CfgClave(sesion_, QStringLiteral("FTP_PASS"), true, ftpClaveIlegible);
         }))
         return false;
+    // Never an empty password in place of one this till cannot read.
+    if (!desdeArchivo && !ftpClaveIlegible.isEmpty())
+        return aviso(ftpClaveIlegible);
 
     const QString carpeta = CarpetaRecepcion + QLatin1Char('\\');
     const QString carpetaTablas = carpeta + CarpetaTablas;

@@ -1,5 +1,6 @@
 #include "web/envio_correo.h"
 
+#include "db/clave_usuario.h"
 #include "db/db_dll.h"
 #include "platform/corvprint2/utiles.h"
 #include "platform/db/recordset.h"
@@ -18,26 +19,6 @@ QString PuertoDeEleccion(const QString& servidorCorreo)
         return QStringLiteral("25");
     return {};
 }
-
-namespace {
-
-// The user's mail password, read in clear from its row, written back encrypted: only
-// that column, and only while it still holds the clear text read. A form that does not
-// fit the column, or a key that cannot be had, leaves it as it was.
-void recifraClaveDeUsuario(Session& sesion, const QString& enClaro)
-{
-    try {
-        const QString cifrada = sesion.gObjUtil().CodificarClave(enClaro);
-        if (cifrada.size() > 100)
-            return;
-        sesion.gDB().gCnn.Execute(QStringLiteral("UPDATE ta_usuarios SET email_Password = ") + DB_Dll::SQLValue(cifrada)
-                                  + QStringLiteral(" WHERE nombre = ") + DB_Dll::SQLValue(sesion.gUsuarioLogeado)
-                                  + QStringLiteral(" AND email_Password = ") + DB_Dll::SQLValue(enClaro));
-    } catch (const std::exception&) {
-    }
-}
-
-} // namespace
 
 CuentaCorreo CargaConfiguracionCorreo(Session& sesion)
 {
@@ -62,16 +43,18 @@ CuentaCorreo CargaConfiguracionCorreo(Session& sesion)
     completa(c.NombreRemitente, "email_nombre");
     completa(c.ServidorOtro, "eMail_OtroServer");
     completa(c.PuertoCorreo, "email_puerto");
-    // Stored encrypted with the installation key, like every password of the system; a
-    // hand-typed clear one still works once, and is stored encrypted from then on.
+    // Stored in the suite's form, like every password the shop's tills share; one a
+    // till of an earlier version sealed with its own key goes back to that form.
     if (c.ClaveCorreo.trimmed().isEmpty()) {
-        c.ClaveCorreo = ModGlobal::CfgClave(sesion, QStringLiteral("email_password"));
+        c.ClaveCorreo = ModGlobal::CfgClave(sesion, QStringLiteral("email_password"), false, c.ClaveIlegible);
     } else {
-        bool enClaro = false;
-        const QString guardada = c.ClaveCorreo;
-        c.ClaveCorreo = u.DecodificarClave(guardada, &enClaro);
-        if (enClaro)
-            recifraClaveDeUsuario(sesion, guardada);
+        const db::ClaveCompartida leida = db::LeeClaveCompartida(
+            sesion.gDB(), QStringLiteral("ta_usuarios"), QStringLiteral("email_Password"),
+            QStringLiteral("nombre = ") + DB_Dll::SQLValue(sesion.gUsuarioLogeado) + QStringLiteral(" AND SISTEMA = ")
+                + DB_Dll::SQLValue(db::SistemaDelPrograma),
+            c.ClaveCorreo, QStringLiteral("email_Password del usuario ") + sesion.gUsuarioLogeado.trimmed());
+        c.ClaveCorreo = leida.clara;
+        c.ClaveIlegible = leida.error;
     }
     return c;
 }

@@ -18,6 +18,7 @@ struct CuentaCorreo {
     QString ServidorCorreo;   // "Gmail", "Hotmail", "Otro" in any case
     QString UsuarioCorreo;
     QString ClaveCorreo;
+    QString ClaveIlegible;    // when this till cannot read the stored password: why, for the operator
     QString NombreRemitente;
     QString ServidorOtro;
     QString PuertoCorreo;

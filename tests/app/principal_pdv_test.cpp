@@ -258,8 +258,8 @@ TEST_F(Arranque, AWrongUserOrPasswordIsToldAndEndsTheProgram)
     };
     const Caso casos[] = {
         {"DEMO", "otra", "El password registrado en la base de datos es incorrecto"},
-        // The stored password is verified with its letter case.
-        {"DEMO", "DEMO", "El password registrado en la base de datos es incorrecto"},
+        // Blanks are part of the password.
+        {"DEMO", "demo ", "El password registrado en la base de datos es incorrecto"},
         {"NADIE", "demo", "El usuario registrado en la base de datos es incorrecto"},
         // A quote in the name is a value, never part of the statement.
         {"X' OR '1'='1", "demo", "El usuario registrado en la base de datos es incorrecto"},
@@ -276,6 +276,37 @@ TEST_F(Arranque, AWrongUserOrPasswordIsToldAndEndsTheProgram)
         arranque = {};
     }
     EXPECT_EQ(ini(QStringLiteral("UserPassWord")), QStringLiteral("<ninguno>"));
+}
+
+TEST_F(Arranque, TheSignInIgnoresLetterCaseAndGivesAPasswordOnlyThisTillCouldReadTheSuitesForm)
+{
+    creaDemo();
+    const auto clave = [&](const char* usuario) {
+        return filas(QStringLiteral("SELECT Password FROM TA_USUARIOS WHERE NOMBRE = '%1'").arg(QLatin1String(usuario))).value(0);
+    };
+    // As an earlier version left them: DEMO's one-way ("demo"), CAJERO's sealed with this till's key.
+    const CorvPrint2::Utiles util;
+    filas(QStringLiteral("UPDATE TA_USUARIOS SET Password = "
+                         "'H1:600000:pvCL5ZdVgJQKEu7CixU93A:1IrTuk-U-T5ifHKf2DxeMapZuHQcBhhZwdg1bEcU6lM' WHERE NOMBRE = 'DEMO'"));
+    filas(QStringLiteral("UPDATE TA_USUARIOS SET Password = '%1' WHERE NOMBRE = 'CAJERO'").arg(util.SellarClave(QStringLiteral("cajero"))));
+    const QString supervisor = clave("SUPERVISOR");
+    for (const auto& [usuario, tecleada] : {std::pair{"DEMO", "demo"}, std::pair{"CAJERO", "CAJERO"},
+                                            std::pair{"DEMO", "DEMO"}, std::pair{"SUPERVISOR", "SuperVisor"}}) {
+        SCOPED_TRACE(std::string(usuario) + " / " + tecleada);
+        salidas.clear();
+        login(QString::fromUtf8(usuario), QString::fromUtf8(tecleada));
+        arranque = PrincipalPDV::Main(QString());
+        ASSERT_TRUE(arranque.ventas);
+        EXPECT_EQ(sesion->gUsuarioLogeado, QString::fromUtf8(usuario));
+        arranque.ventas->close();
+        arranque = {};
+    }
+    // In the suite's form, with the password's own letters; one already in it stays as it was.
+    EXPECT_EQ(util.LeerClave(clave("DEMO")).forma, CorvPrint2::Utiles::FormaClave::Compartida);
+    EXPECT_EQ(util.DecodificarClave(clave("DEMO")), QStringLiteral("demo"));
+    EXPECT_EQ(util.LeerClave(clave("CAJERO")).forma, CorvPrint2::Utiles::FormaClave::Compartida);
+    EXPECT_EQ(util.DecodificarClave(clave("CAJERO")), QStringLiteral("cajero"));
+    EXPECT_EQ(clave("SUPERVISOR"), supervisor);
 }
 
 // The sign-in row is written before the user is checked: every way the program

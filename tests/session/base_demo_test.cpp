@@ -36,11 +36,13 @@ TEST(BaseDemo, IsBuiltOnceWithUsersWhosePasswordsVerifyAndTheFiscalYearOfTheDay)
     c.Open(QStringLiteral("PROVIDER=SQLOLEDB;Server=sqlite:%1;Database =DEMO;UId=sa;Pwd=x;").arg(dir.path()));
     CorvPrint2::Utiles util;
     const QString demo = valor(c, QStringLiteral("SELECT Password FROM TA_USUARIOS WHERE NOMBRE = 'DEMO'"));
-    EXPECT_TRUE(demo.startsWith(QStringLiteral("H1:")));
-    EXPECT_TRUE(util.VerificarClave(QStringLiteral("demo"), demo));
-    EXPECT_FALSE(util.VerificarClave(QStringLiteral("DEMO"), demo));
-    EXPECT_TRUE(util.VerificarClave(
-        QStringLiteral("supervisor"), valor(c, QStringLiteral("SELECT Password FROM TA_USUARIOS WHERE NOMBRE = 'SUPERVISOR'"))));
+    // In the suite's stored form, never in clear.
+    EXPECT_EQ(util.LeerClave(demo).forma, CorvPrint2::Utiles::FormaClave::Compartida);
+    EXPECT_EQ(util.DecodificarClave(demo), QStringLiteral("demo"));
+    EXPECT_EQ(util.DecodificarClave(valor(c, QStringLiteral("SELECT Password FROM TA_USUARIOS WHERE NOMBRE = 'SUPERVISOR'"))),
+              QStringLiteral("supervisor"));
+    EXPECT_EQ(util.DecodificarClave(valor(c, QStringLiteral("SELECT Password FROM TA_USUARIOS WHERE NOMBRE = 'CAJERO'"))),
+              QStringLiteral("cajero"));
 
     // The user's cash box, business unit and warehouse exist.
     EXPECT_EQ(valor(c, QStringLiteral("SELECT c.Descripcion FROM TA_USUARIOS u JOIN V_TA_CAJAS c ON c.IdCajas = u.idcaja "

@@ -12,6 +12,7 @@
 #include "session/configuracion.h"
 #include "support/ftp_server.h"
 #include "support/rar4_writer.h"
+#include "support/terminales.h"
 
 #include <QDir>
 #include <QFile>
@@ -250,12 +251,49 @@ TEST_F(Recepcion, OverFtpLoadsTheTablesMarksTheTransmissionAndRecordsEachTable)
     EXPECT_FALSE(QFile::exists(platform::os::WinPath(sincro::CarpetaRecepcion + QStringLiteral("\\Comandos.txt"))));
     EXPECT_TRUE(dialogos().shown().empty());
 
-    // The password stored in clear is stored encrypted from its first use, and still serves.
-    const QString guardada = ModGlobal::CfgKQ(*sesion, QStringLiteral("FTP_PASS"));
-    EXPECT_TRUE(guardada.startsWith(QStringLiteral("E1:"))) << guardada.toStdString();
-    EXPECT_EQ(sesion->gObjUtil().DecodificarClave(guardada), QStringLiteral("secreta"));
-    EXPECT_TRUE(recibePorFtp()) << recepcion.ultimoError().toStdString();
-    EXPECT_EQ(ModGlobal::CfgKQ(*sesion, QStringLiteral("FTP_PASS")), guardada);
+    // The password typed in clear stays as the suite and the shop's other tills read it.
+    EXPECT_EQ(ModGlobal::CfgKQ(*sesion, QStringLiteral("FTP_PASS")), QStringLiteral("secreta"));
+}
+
+TEST_F(Recepcion, BothTillsOfTheShopLoadWithTheFtpPasswordAfterEitherHasUsedIt)
+{
+    ASSERT_TRUE(pdv::test::escribeRar4(ftpDir.path() + QStringLiteral("/Clientes/C1/TABLAS.RAR"), tablasDemo()));
+    pdv::test::ServidorFtp ftp(ftpDir.path(), QStringLiteral("tienda"), QStringLiteral("secreta"));
+    ASSERT_GT(ftp.puerto(), 0);
+    cfgKq(QStringLiteral("FTP_SERVER"), QStringLiteral("127.0.0.1 %1").arg(ftp.puerto()));
+    const auto guardada = [&] { return ModGlobal::CfgKQ(*sesion, QStringLiteral("FTP_PASS")); };
+    const CorvPrint2::Utiles util;
+    testsupport::Terminales cajas;
+    const auto recibeEn = [&](int caja) {
+        SCOPED_TRACE(caja);
+        cajas.usa(caja);
+        EXPECT_TRUE(recibePorFtp()) << recepcion.ultimoError().toStdString();
+        EXPECT_TRUE(dialogos().shown().empty());
+    };
+
+    // In the suite's stored form, either till loads, and neither changes it.
+    cfgKq(QStringLiteral("FTP_PASS"), util.CodificarClave(QStringLiteral("secreta")));
+    const QString compartida = guardada();
+    recibeEn(1);
+    recibeEn(0);
+    EXPECT_EQ(guardada(), compartida);
+
+    // As an earlier version left it: sealed with till 0's key. Till 1 cannot read it and
+    // says so, without trying the server with an empty password.
+    cajas.usa(0);
+    cfgKq(QStringLiteral("FTP_PASS"), util.SellarClave(QStringLiteral("secreta")));
+    cajas.usa(1);
+    dialogos().expectMsgBox(contains(QStringLiteral("La contraseña guardada en FTP_PASS no puede leerse en esta terminal")),
+                            mr::OK, QStringLiteral("Aviso al Operador"), mb::Critical);
+    EXPECT_FALSE(recibePorFtp());
+    dialogos().verify();
+    EXPECT_TRUE(recepcion.ultimoError().contains(QStringLiteral("Vuelva a ingresarla en la configuración")));
+    // Till 0 reads it and puts it back in the suite's form, which serves till 1 from then on.
+    recibeEn(0);
+    EXPECT_EQ(util.LeerClave(guardada()).forma, CorvPrint2::Utiles::FormaClave::Compartida);
+    EXPECT_EQ(util.DecodificarClave(guardada()), QStringLiteral("secreta"));
+    recibeEn(1);
+    recibeEn(0);
 }
 
 TEST_F(Recepcion, AFailingReceptionSaysSoAndLeavesTheTransmissionPending)

@@ -47,21 +47,11 @@ QWidget* ventanaVentas()
     return cargada;
 }
 
-// Whether the typed text unlocks against the stored password. The stored one-way
-// form ("H1:") is verified as the sign-in verifies it, with letter case counting;
-// the older reversible forms are decoded and compared without regard to case.
+// Whether the typed text unlocks against the stored password: compared as the
+// sign-in compares it. An empty stored password asks for nothing.
 bool claveDesbloquea(const QString& almacenada, const QString& tecleada)
 {
-    if (almacenada.isEmpty())
-        return true;
-    const CorvPrint2::Utiles& util = Session::actual().gObjUtil();
-    if (almacenada.startsWith(QLatin1String("H1:")))
-        return util.VerificarClave(tecleada, almacenada);
-    const QString clara = util.DecodificarClave(almacenada);
-    // A stored form that no longer decodes matches nothing.
-    if (clara.isEmpty())
-        return false;
-    return clara.compare(tecleada, Qt::CaseInsensitive) == 0;
+    return almacenada.isEmpty() || Session::actual().gObjUtil().VerificarClave(tecleada, almacenada);
 }
 
 } // namespace

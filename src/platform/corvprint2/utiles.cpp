@@ -8,6 +8,7 @@
 #include "platform/ui/dialog_service.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QStringList>
@@ -24,14 +25,20 @@ namespace {
 
 const QString EncryptedPrefix = QStringLiteral("E1:");
 const QString HashPrefix = QStringLiteral("H1:");
+const QString SharedPrefix = QStringLiteral("S1:");
 const QByteArray EncryptedContext = QByteArrayLiteral("CorvPrint2.E1");
+const QByteArray SharedContext = QByteArrayLiteral("CorvPrint2.S1");
+const QByteArray SharedCheckContext = QByteArrayLiteral("CorvPrint2.S1.control");
 
-constexpr int HashIterations = 600000;
-constexpr int HashSaltSize = 16;
-constexpr int HashSize = 32;
 // A stored count beyond this is not ours; refusing it keeps a tampered row from
 // tying up the terminal.
 constexpr int MaxHashIterations = 10000000;
+// The shared form: a short random salt, so that equal passwords do not look
+// equal, and a short check, so that a damaged value reads as damaged rather than
+// as another password. A password of up to 66 bytes (letters without accents
+// take one each) fits the 100 characters of TA_USUARIOS.Password.
+constexpr int SharedSaltSize = 4;
+constexpr int SharedCheckSize = 2;
 
 QString trimSpaces(const QString& s)
 {
@@ -59,7 +66,8 @@ bool verifyHash(const QString& typed, const QString& stored)
     return platform::os::constantTimeEqual(computed, *hash);
 }
 
-// The clear text of an "E1:" stored form; nullopt when it is damaged.
+// The clear text of an "E1:" stored form; nullopt when it is damaged or sealed
+// with another installation's key.
 std::optional<QString> decrypt(const QString& stored)
 {
     const auto box = platform::os::fromBase64Url(stored.mid(EncryptedPrefix.size()));
@@ -69,6 +77,45 @@ std::optional<QString> decrypt(const QString& stored)
     if (!plain)
         return std::nullopt;
     return QString::fromUtf8(*plain);
+}
+
+QByteArray sha256(std::initializer_list<QByteArrayView> parts)
+{
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    for (const QByteArrayView p : parts)
+        h.addData(p);
+    return h.result();
+}
+
+// The shared form's mask: a fixed, public derivation of the salt. It hides the
+// password from the eye, and from nothing else.
+QByteArray sharedMasked(const QByteArray& salt, QByteArray bytes)
+{
+    QByteArray mask;
+    for (quint32 block = 0; mask.size() < bytes.size(); ++block) {
+        const char counter[4] = {char(block >> 24), char(block >> 16), char(block >> 8), char(block)};
+        mask += sha256({SharedContext, salt, QByteArrayView(counter, 4)});
+    }
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        bytes[i] = char(bytes[i] ^ mask[i]);
+    return bytes;
+}
+
+QByteArray sharedCheck(const QByteArray& salt, const QByteArray& plain)
+{
+    return sha256({SharedCheckContext, salt, plain}).left(SharedCheckSize);
+}
+
+std::optional<QString> decodeShared(const QString& stored)
+{
+    const auto bytes = platform::os::fromBase64Url(stored.mid(SharedPrefix.size()));
+    if (!bytes || bytes->size() <= SharedSaltSize + SharedCheckSize)
+        return std::nullopt;
+    const QByteArray salt = bytes->left(SharedSaltSize);
+    const QByteArray plain = sharedMasked(salt, bytes->mid(SharedSaltSize + SharedCheckSize));
+    if (!platform::os::constantTimeEqual(sharedCheck(salt, plain), bytes->mid(SharedSaltSize, SharedCheckSize)))
+        return std::nullopt;
+    return QString::fromUtf8(plain);
 }
 
 } // namespace
@@ -226,52 +273,61 @@ QString Utiles::CodificarClave(const QString& texto) const
 {
     if (texto.isEmpty())
         return {};
+    const QByteArray plain = texto.toUtf8();
+    const QByteArray salt = platform::os::randomBytes(SharedSaltSize);
+    return SharedPrefix + platform::os::toBase64Url(salt + sharedCheck(salt, plain) + sharedMasked(salt, plain));
+}
+
+QString Utiles::SellarClave(const QString& texto) const
+{
+    if (texto.isEmpty())
+        return {};
     const QByteArray box =
         platform::os::aesGcmSeal(platform::os::installationKey(), texto.toUtf8(), EncryptedContext);
     return EncryptedPrefix + platform::os::toBase64Url(box);
 }
 
-QString Utiles::DecodificarClave(const QString& texto, bool* enClaro) const
+Utiles::ClaveLeida Utiles::LeerClave(const QString& almacenada) const
 {
-    if (enClaro)
-        *enClaro = false;
-    if (texto.startsWith(HashPrefix))
+    if (almacenada.isEmpty())
         return {};
-    if (!texto.startsWith(EncryptedPrefix)) {
-        if (enClaro)
-            *enClaro = !texto.trimmed().isEmpty();
-        return texto;
-    }
-    return decrypt(texto).value_or(QString());
-}
-
-bool Utiles::VerificarClave(const QString& tecleada, const QString& almacenada, QString* rehecha) const
-{
-    if (rehecha)
-        rehecha->clear();
     if (almacenada.startsWith(HashPrefix))
-        return verifyHash(tecleada, almacenada);
-    bool iguales = false;
-    if (!almacenada.startsWith(EncryptedPrefix)) {
-        iguales = almacenada == tecleada;
-    } else {
-        // A damaged stored form matches nothing, not even an empty password.
-        const auto clear = decrypt(almacenada);
-        iguales = clear && *clear == tecleada;
-    }
-    // A password that can be read back is rewritten one-way once it has signed in; an
-    // empty one is no password at all and stays as it is.
-    if (iguales && rehecha && !almacenada.isEmpty())
-        *rehecha = GenerarHashClave(tecleada);
-    return iguales;
+        return {QString(), FormaClave::UnaVia};
+    const auto abierta = [](const std::optional<QString>& clara, FormaClave forma) {
+        return clara ? ClaveLeida{*clara, forma} : ClaveLeida{QString(), FormaClave::Ilegible};
+    };
+    if (almacenada.startsWith(SharedPrefix))
+        return abierta(decodeShared(almacenada), FormaClave::Compartida);
+    if (almacenada.startsWith(EncryptedPrefix))
+        return abierta(decrypt(almacenada), FormaClave::Sellada);
+    return {almacenada, FormaClave::Clara};
 }
 
-QString Utiles::GenerarHashClave(const QString& clave) const
+QString Utiles::DecodificarClave(const QString& texto) const
 {
-    const QByteArray salt = platform::os::randomBytes(HashSaltSize);
-    const QByteArray hash = platform::os::pbkdf2Sha256(clave.toUtf8(), salt, HashIterations, HashSize);
-    return HashPrefix + QString::number(HashIterations) + u':' + platform::os::toBase64Url(salt) + u':'
-           + platform::os::toBase64Url(hash);
+    return LeerClave(texto).clara;
+}
+
+bool Utiles::VerificarClave(const QString& tecleada, const QString& almacenada, QString* compartida) const
+{
+    if (compartida)
+        compartida->clear();
+    if (almacenada.startsWith(HashPrefix)) {
+        if (!verifyHash(tecleada, almacenada))
+            return false;
+        // The hash matched the letters exactly as typed: they are the password.
+        if (compartida)
+            *compartida = CodificarClave(tecleada);
+        return true;
+    }
+    const ClaveLeida leida = LeerClave(almacenada);
+    // A stored form that cannot be read matches nothing, not even an empty password.
+    if (leida.forma == FormaClave::Ilegible || leida.clara.compare(tecleada, Qt::CaseInsensitive) != 0)
+        return false;
+    // Its own letters, not the typed ones: they may differ in case.
+    if (compartida && leida.forma == FormaClave::Sellada)
+        *compartida = CodificarClave(leida.clara);
+    return true;
 }
 
 bool Utiles::EsArrayDeControles(const QObject* control) const

@@ -81,21 +81,41 @@ public:
     // comes back trimmed and otherwise unchanged.
     QString ConvertirComaDecimal(const QString& texto, int digitosEnteros = 0, int digitosDecimales = 0) const;
 
-    // Stored form of a password or login name: "E1:" + base64url. "" stays "".
+    // The stored form of a password kept where the suite's other programs and the
+    // shop's other tills read it (TA_USUARIOS, configuration keys): "S1:" +
+    // base64url, turned back by DecodificarClave on any till without a key of its
+    // own. It keeps the password out of sight, not out of reach: whoever reads the
+    // row and has this program can read the password. "" stays "".
     QString CodificarClave(const QString& texto) const;
-    // The clear text of a stored form; a damaged stored form, or a one-way "H1:"
-    // form that no one can read back, gives "". A value without a prefix is one
-    // typed by hand in clear: it comes back unchanged, and `enClaro` (when given)
-    // tells the caller to store it encoded from now on.
-    QString DecodificarClave(const QString& texto, bool* enClaro = nullptr) const;
-    // True when `tecleada` is the password held in `almacenada`: an "H1:" hash is
-    // verified, any other stored text is decoded and compared. Letter case counts.
-    // When it matches a stored form that is not a one-way hash (a clear or an
-    // encoded password), `rehecha` (when given) receives the "H1:" form the
-    // caller stores in its place; otherwise it is left empty.
-    bool VerificarClave(const QString& tecleada, const QString& almacenada, QString* rehecha = nullptr) const;
-    // The "H1:" stored form of a user's password, for VerificarClave.
-    QString GenerarHashClave(const QString& clave) const;
+    // The stored form of a secret kept only in this till's own files (the INI
+    // store, BASES.TXT): "E1:" + base64url of an encryption under this
+    // installation's key, which no other till has. "" stays "".
+    QString SellarClave(const QString& texto) const;
+
+    // How a stored password was found.
+    enum class FormaClave {
+        Vacia,       // nothing stored
+        Clara,       // typed by hand in clear: read as it stands
+        Compartida,  // the suite's stored form of CodificarClave
+        Sellada,     // sealed with this installation's key (SellarClave)
+        UnaVia,      // "H1:", a one-way form an earlier version wrote for sign-in passwords
+        Ilegible,    // sealed with another installation's key, or damaged
+    };
+    struct ClaveLeida {
+        QString clara;   // "" for UnaVia and Ilegible
+        FormaClave forma = FormaClave::Vacia;
+    };
+    ClaveLeida LeerClave(const QString& almacenada) const;
+    // The clear text of a stored form (LeerClave's); "" when it cannot be read.
+    QString DecodificarClave(const QString& texto) const;
+    // True when `tecleada` is the password held in `almacenada`, compared without
+    // regard to letter case; the sign-in, the lock screen and the supervisor
+    // checks all compare through here. A one-way "H1:" form can only be verified
+    // with the letters as they were stored. When it matches a form only this till
+    // can read ("H1:", or sealed with this installation's key), `compartida`
+    // (when given) receives the suite's stored form the caller writes in its
+    // place; otherwise it is left empty.
+    bool VerificarClave(const QString& tecleada, const QString& almacenada, QString* compartida = nullptr) const;
 
     // True for a member of a control array.
     bool EsArrayDeControles(const QObject* control) const;

@@ -553,9 +553,12 @@ FrmEnviar::FinEnvio FrmEnviar::EnviaUno()
                                 return respuesta;
                             })
             .run({[&] {
-                r = s.services.mailer ? s.services.mailer->send(m, ajustes)
-                                      : platform::net::MailResult{platform::net::mailerr::Otro,
-                                                                  QStringLiteral("No hay servicio de correo en esta instalación"), {}};
+                // A password this till cannot read is never sent empty: the send fails with the reason.
+                r = !cuenta_.ClaveIlegible.isEmpty()
+                        ? platform::net::MailResult{platform::net::mailerr::Otro, cuenta_.ClaveIlegible, {}}
+                    : s.services.mailer ? s.services.mailer->send(m, ajustes)
+                                        : platform::net::MailResult{platform::net::mailerr::Otro,
+                                                                    QStringLiteral("No hay servicio de correo en esta instalación"), {}};
                 if (!r.ok()) {
                     // The operator reads the Spanish text; the transport's own words stay in the log.
                     if (!r.detail.isEmpty())

@@ -33,7 +33,10 @@ protected:
         agrega(QStringLiteral("Libre"), QStringLiteral("''"));
         agrega(QStringLiteral("SinClave"), QStringLiteral("NULL"));
         agrega(QStringLiteral("Cifrada"), QStringLiteral("'") + u.CodificarClave(QStringLiteral("Oculta")) + QStringLiteral("'"));
-        agrega(QStringLiteral("Hash"), QStringLiteral("'") + u.GenerarHashClave(QStringLiteral("Zeta9")) + QStringLiteral("'"));
+        agrega(QStringLiteral("Sellada"), QStringLiteral("'") + u.SellarClave(QStringLiteral("Oculta")) + QStringLiteral("'"));
+        // "Zeta9" in the one-way form an earlier version wrote.
+        agrega(QStringLiteral("Hash"),
+               QStringLiteral("'H1:1000:zYTia7kPXJZPY02pR-NR8A:BDLjnqgKbYb64q4paYTrgRaxGeQiWKvXWMz-rz_wgs4'"));
         agrega(QStringLiteral("O''Brien"), QStringLiteral("'plana'"));
         sesion->gUsuarioLogeado = QStringLiteral("Cajero");
         servidorEn(fh(21, 12, 2026, 10, 15, 0));
@@ -173,8 +176,9 @@ TEST_F(PantallaEspera, TheUsersPasswordUnlocks)
         {QStringLiteral("Cajero"), QStringLiteral("Secret"), false},
         {QStringLiteral("Cajero"), QString(), false},
         {QStringLiteral("Cifrada"), QStringLiteral("OCULTA"), true},
-        {QStringLiteral("Cifrada"), QStringLiteral("E1:"), false},
-        // The one-way stored form is verified as at sign-in: letter case counts.
+        {QStringLiteral("Cifrada"), QStringLiteral("S1:"), false},
+        {QStringLiteral("Sellada"), QStringLiteral("oculta"), true},
+        // The one-way stored form keeps the letters it was made with, at sign-in as here.
         {QStringLiteral("Hash"), QStringLiteral(" Zeta9 "), true},
         {QStringLiteral("Hash"), QStringLiteral("zeta9"), false},
         {QStringLiteral("O'Brien"), QStringLiteral("PLANA"), true},

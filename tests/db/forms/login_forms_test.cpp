@@ -21,6 +21,9 @@ using comuntest::SesionComun;
 namespace mr = platform::ui::mr;
 namespace mb = platform::ui::mb;
 
+// "Zeta9" in the one-way form an earlier version of the program wrote.
+const QString UnaViaZeta9 = QStringLiteral("H1:1000:zYTia7kPXJZPY02pR-NR8A:BDLjnqgKbYb64q4paYTrgRaxGeQiWKvXWMz-rz_wgs4");
+
 QString iniRecordado(const QString& seccion)
 {
     return CorvPrint2::Ini().LeerIni(QStringLiteral("QT582xb.INI"), seccion, QStringLiteral("UltimoLogin3"),
@@ -131,9 +134,11 @@ protected:
     {
         ejecuta(QStringLiteral("DELETE FROM TA_USUARIOS"));
         const CorvPrint2::Utiles u;
-        agrega(QStringLiteral("Zulema"), u.GenerarHashClave(QStringLiteral("Zeta9")), QStringLiteral("7"));
-        agrega(QStringLiteral("Beto"), u.GenerarHashClave(QStringLiteral("  ConBlancos ")), QStringLiteral("1"));
-        agrega(QStringLiteral("Ana"), u.CodificarClave(QStringLiteral("Cifrada")), QStringLiteral("12"));
+        agrega(QStringLiteral("Zulema"), u.CodificarClave(QStringLiteral("Zeta9")), QStringLiteral("7"));
+        agrega(QStringLiteral("Beto"), u.CodificarClave(QStringLiteral("  ConBlancos ")), QStringLiteral("1"));
+        agrega(QStringLiteral("Ana"), u.SellarClave(QStringLiteral("Cifrada")), QStringLiteral("12"));
+        // "Hache" in the one-way form an earlier version wrote: "Zeta9".
+        agrega(QStringLiteral("Hache"), UnaViaZeta9, QStringLiteral("5"));
         agrega(QStringLiteral("O'Brien"), QStringLiteral("plana"), QStringLiteral("3"));
         agrega(QStringLiteral("SinClave"), {}, {});
         agrega(QStringLiteral("Encargados"), QStringLiteral("g"), QStringLiteral("1"), QStringLiteral("QT582XB"), 1);
@@ -153,6 +158,21 @@ protected:
                     .arg(lit(nombre), lit(clave), lit(sistema), QString::number(grupo), lit(caja)));
     }
 
+    // The users' table keyed by name and system, as the suite's databases hold it:
+    // each system may have a user of the same name.
+    void usuariosPorSistema()
+    {
+        QString tabla = filas(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'TA_USUARIOS'")).value(0);
+        const QString clave = QStringLiteral(" CONSTRAINT \"PK_TA_USUARIOS\" PRIMARY KEY");
+        ASSERT_TRUE(tabla.contains(clave)) << tabla.toStdString();
+        tabla.remove(clave);
+        tabla.insert(tabla.lastIndexOf(u')'), QStringLiteral(", PRIMARY KEY (\"NOMBRE\", \"SISTEMA\")"));
+        const QString error = pdv::test::sqliteDirecto(
+            db.file(), QStringLiteral("ALTER TABLE TA_USUARIOS RENAME TO TA_USUARIOS_UNO; ") + tabla
+                           + QStringLiteral("; INSERT INTO TA_USUARIOS SELECT * FROM TA_USUARIOS_UNO; DROP TABLE TA_USUARIOS_UNO;"));
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    }
+
     static bool elige(Frm_LoginV& f, const QString& nombre)
     {
         const auto items = f.LstUsuarios->findItems(nombre, Qt::MatchExactly);
@@ -169,7 +189,7 @@ TEST_F(ControlSupervisor, ListsOnlyTheProgramsUsersSortedWithTheFirstChosen)
     QStringList lista;
     for (int i = 0; i < f.LstUsuarios->count(); ++i)
         lista << f.LstUsuarios->item(i)->text();
-    EXPECT_EQ(lista, (QStringList{"Ana", "Beto", "O'Brien", "SinClave", "Zulema"}));
+    EXPECT_EQ(lista, (QStringList{"Ana", "Beto", "Hache", "O'Brien", "SinClave", "Zulema"}));
     EXPECT_EQ(f.LstUsuarios->currentRow(), 0);
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Introduzca contraseña"));
     EXPECT_FALSE(f.windowFlags() & Qt::WindowCloseButtonHint);
@@ -180,10 +200,11 @@ TEST_F(ControlSupervisor, TheRightPasswordChangesTheSessionsUserAndCashBox)
 {
     struct Caso { const char* usuario; const char* tecleada; const char* clave; const char* caja; };
     const Caso casos[] = {
-        {"Zulema", "Zeta9", "Zeta9", "   7"},                        // one-way stored form
+        {"Zulema", "zETA9", "zETA9", "   7"},                        // letter case does not count
         {"Beto", "  ConBlancos ", "ConBlancos", "   1"},            // blanks are part of it; Clave comes back trimmed
-        {"Ana", "Cifrada", "Cifrada", "  12"},                      // encrypted stored form
-        {"O'Brien", "plana", "plana", "   3"},                      // older clear rows keep working
+        {"Ana", "CIFRADA", "CIFRADA", "  12"},                      // sealed with this till's key
+        {"Hache", "Zeta9", "Zeta9", "   5"},                        // one-way: the letters as stored
+        {"O'Brien", "Plana", "Plana", "   3"},                      // clear rows keep working
         {"SinClave", "", "", ""},                                   // Null counts as empty
     };
     for (const auto& c : casos) {
@@ -204,18 +225,25 @@ TEST_F(ControlSupervisor, TheRightPasswordChangesTheSessionsUserAndCashBox)
     }
 }
 
-TEST_F(ControlSupervisor, AReadablePasswordThatSignsInIsStoredOneWayFromThenOn)
+TEST_F(ControlSupervisor, APasswordOnlyThisTillCouldReadGoesBackToTheSuitesFormOnlyInThisSystemsRow)
 {
-    const auto clave = [&](const char* nombre) {
-        return filas(QStringLiteral("SELECT Password FROM TA_USUARIOS WHERE NOMBRE = ") + DB_Dll::SQLValue(QString::fromUtf8(nombre)))
+    const auto clave = [&](const char* nombre, const char* sistema = "QT582XB") {
+        return filas(QStringLiteral("SELECT Password FROM TA_USUARIOS WHERE NOMBRE = %1 AND SISTEMA = %2")
+                         .arg(DB_Dll::SQLValue(QString::fromUtf8(nombre)), DB_Dll::SQLValue(QString::fromUtf8(sistema))))
             .value(0);
     };
-    agrega(QStringLiteral("Xavier"), QStringLiteral("clara"), QStringLiteral("4"));
-    const QString cifrada = clave("Ana");
-    const QString unaVia = clave("Zulema");
+    // The suite keys its users by name and system: another system's user of the same
+    // name holds the same stored form and is none of this program's business.
+    usuariosPorSistema();
+    agrega(QStringLiteral("Hache"), UnaViaZeta9, QStringLiteral("5"), QStringLiteral("CONTAB"));
+    agrega(QStringLiteral("Ana"), clave("Ana"), QStringLiteral("12"), QStringLiteral("CONTAB"));
+    const QString sellada = clave("Ana");
+    const QString compartida = clave("Zulema");
+    const CorvPrint2::Utiles u;
     for (int vez = 0; vez < 2; ++vez) {
-        for (const auto& [usuario, tecleada] : {std::pair{"O'Brien", "plana"}, std::pair{"Ana", "Cifrada"},
-                                                std::pair{"Zulema", "Zeta9"}, std::pair{"SinClave", ""}}) {
+        for (const auto& [usuario, tecleada] : {std::pair{"O'Brien", "PLANA"}, std::pair{"Ana", "cifrada"},
+                                                std::pair{"Hache", "Zeta9"}, std::pair{"Zulema", "zeta9"},
+                                                std::pair{"SinClave", ""}}) {
             SCOPED_TRACE(usuario);
             dialogos().onModal<Frm_LoginV>([&](Frm_LoginV& f) {
                 EXPECT_TRUE(elige(f, QString::fromUtf8(usuario)));
@@ -226,25 +254,35 @@ TEST_F(ControlSupervisor, AReadablePasswordThatSignsInIsStoredOneWayFromThenOn)
             Frm_LoginV f;
             EXPECT_EQ(Session::actual().services.dialogs->showModal(f, QStringLiteral("Frm_LoginV")), QDialog::Accepted);
         }
-        EXPECT_TRUE(clave("O'Brien").startsWith(QStringLiteral("H1:"))) << clave("O'Brien").toStdString();
-        EXPECT_TRUE(clave("Ana").startsWith(QStringLiteral("H1:")) && clave("Ana") != cifrada);
-        EXPECT_EQ(clave("Zulema"), unaVia);
+        // Each in the suite's form, with the password's own letters.
+        EXPECT_EQ(u.LeerClave(clave("Ana")).forma, CorvPrint2::Utiles::FormaClave::Compartida);
+        EXPECT_EQ(u.DecodificarClave(clave("Ana")), QStringLiteral("Cifrada"));
+        EXPECT_EQ(u.LeerClave(clave("Hache")).forma, CorvPrint2::Utiles::FormaClave::Compartida);
+        EXPECT_EQ(u.DecodificarClave(clave("Hache")), QStringLiteral("Zeta9"));
+        // What the suite already reads stays as it is.
+        EXPECT_EQ(clave("O'Brien"), QStringLiteral("plana"));
+        EXPECT_EQ(clave("Zulema"), compartida);
         EXPECT_TRUE(clave("SinClave").isEmpty());
+        // The other system's rows of the same names are left as they were.
+        EXPECT_EQ(clave("Hache", "CONTAB"), UnaViaZeta9);
+        EXPECT_EQ(clave("Ana", "CONTAB"), sellada);
     }
     // A wrong password rewrites nothing.
+    agrega(QStringLiteral("Xavier"), u.SellarClave(QStringLiteral("clara")), QStringLiteral("4"));
+    const QString deXavier = clave("Xavier");
     dialogos().expectMsgBox("Clave Incorrecta", mr::OK, "Atención", mb::Information);
     Frm_LoginV f;
     ASSERT_TRUE(elige(f, QStringLiteral("Xavier")));
-    f.txtContrasenia->setText(QStringLiteral("Clara"));
+    f.txtContrasenia->setText(QStringLiteral("Clara "));
     f.CmdAceptar_Click();
     EXPECT_FALSE(f.OK);
-    EXPECT_EQ(clave("Xavier"), QStringLiteral("clara"));
+    EXPECT_EQ(clave("Xavier"), deXavier);
 }
 
 TEST_F(ControlSupervisor, AWrongPasswordSaysClaveIncorrectaAndAllowsAnotherTry)
 {
-    // Letter case counts, as the login form tells the user; surrounding blanks are not dropped.
-    for (const char* mala : {"zeta9", "ZETA9", " Zeta9", "Zeta9 ", "", "otra"}) {
+    // Surrounding blanks are not dropped; letter case alone makes no password wrong.
+    for (const char* mala : {" Zeta9", "Zeta9 ", "", "otra"}) {
         SCOPED_TRACE(mala);
         dialogos().expectMsgBox("Clave Incorrecta", mr::OK, "Atención", mb::Information);
         Frm_LoginV f;
@@ -261,9 +299,9 @@ TEST_F(ControlSupervisor, AWrongPasswordSaysClaveIncorrectaAndAllowsAnotherTry)
     dialogos().expectMsgBox("Clave Incorrecta", mr::OK, "Atención", mb::Information);
     Frm_LoginV f;
     ASSERT_TRUE(elige(f, QStringLiteral("Ana")));
-    f.txtContrasenia->setText(QStringLiteral("cifrada"));
+    f.txtContrasenia->setText(QStringLiteral("Cifrad"));
     f.CmdAceptar_Click();
-    f.txtContrasenia->setText(QStringLiteral("Cifrada"));
+    f.txtContrasenia->setText(QStringLiteral("cifrada"));
     f.CmdAceptar_Click();
     EXPECT_TRUE(f.OK);
     EXPECT_EQ(sesion->gUsuarioLogeado, QStringLiteral("Ana"));

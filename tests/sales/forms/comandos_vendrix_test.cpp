@@ -180,15 +180,15 @@ TEST_F(ComandosEnLaTienda, CloseInCommandLineModeHandsTheScreenBackCancelled)
 TEST_F(ComandosEnLaTienda, AWrongOrCancelledPasswordLeavesTheVoucherUntouched)
 {
     struct Caso {
-        const char* guardada;   // the stored setting: hashed ("hash") or the clear text of older settings
+        const char* guardada;   // the stored setting: in the suite's stored form ("codificada") or in clear
         const char* tecleada;
         bool acepta;
         bool mensaje;
     };
     const Caso casos[] = {
-        {"hash", "super1", true, true},   // letter case counts
-        {"hash", "", true, true},
-        {"Super1", "SUPER1", true, true},
+        {"codificada", "super2", true, true},
+        {"codificada", "", true, true},
+        {"Super1", "Super 1", true, true},
         {"Super1", "Super1", false, false},
     };
     auto f = abre(QString());
@@ -198,8 +198,8 @@ TEST_F(ComandosEnLaTienda, AWrongOrCancelledPasswordLeavesTheVoucherUntouched)
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.tecleada);
         configura(QStringLiteral("TPV_ClaveCancelar"),
-                  QString::fromLatin1(c.guardada) == QLatin1String("hash")
-                      ? sesion->gObjUtil().GenerarHashClave(QStringLiteral("Super1"))
+                  QString::fromLatin1(c.guardada) == QLatin1String("codificada")
+                      ? sesion->gObjUtil().CodificarClave(QStringLiteral("Super1"))
                       : QString::fromLatin1(c.guardada));
         dialogos().clearShown();
         clave(QString::fromLatin1(c.tecleada), c.acepta);
@@ -257,14 +257,15 @@ TEST_F(ComandosEnLaTienda, CloseAsksThePasswordForAnyRunningTotalAndWithYesEndsT
 
 TEST_F(ComandosEnLaTienda, CancelWithTheRightPasswordAndYesLogsTheTotalAndResets)
 {
-    auto f = abre(sesion->gObjUtil().GenerarHashClave(QStringLiteral("Super1")));
+    auto f = abre(sesion->gObjUtil().CodificarClave(QStringLiteral("Super1")));
     const QString tipo = f->CmbTC->currentText();
     // A negative running total asks the password as well.
     acredita(*f);
     const platform::Currency antes = total(*f);
     ASSERT_LT(antes, platform::Currency()) << vistos();
     dialogos().clearShown();
-    clave(QStringLiteral("  Super1 "));
+    // Trimmed, and compared without regard to letter case.
+    clave(QStringLiteral("  sUPER1 "));
     dialogos().expectMsgBox(kAbandonar, mr::Yes, QStringLiteral("Aviso al Operador"));
     f->Vendrix1_click(QStringLiteral("CANCELAR"));
     EXPECT_TRUE(dialogos().allConsumed());

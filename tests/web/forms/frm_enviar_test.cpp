@@ -4,12 +4,14 @@
 // the account, the provider table and the body.
 
 #include "common/sesion_comun.h"
+#include "db/clave_usuario.h"
 #include "platform/corvprint2/maquina.h"
 #include "platform/corvprint2/utiles.h"
 #include "platform/net/mailer.h"
 #include "platform/ui/widgets/html_preview.h"
 #include "support/puerto_cerrado.h"
 #include "support/smtp_server.h"
+#include "support/terminales.h"
 #include "web/envio_correo.h"
 #include "web/forms/frm_enviar.h"
 
@@ -24,6 +26,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+
+#include <functional>
 
 namespace {
 
@@ -136,7 +140,7 @@ TEST_F(FrmEnviarTest, ManualMessageByF2ReachesTheServerWithCommentAttachmentsAnd
     // The password, clear or stored, is in no column of the log.
     const QString todo = filas(QStringLiteral("SELECT * FROM V_MA_EMAILMOV")).join(u'|');
     EXPECT_FALSE(todo.contains(QStringLiteral("s3creta")));
-    EXPECT_FALSE(todo.contains(QStringLiteral("E1:")));
+    EXPECT_FALSE(todo.contains(QStringLiteral("S1:")));
     EXPECT_EQ(f.texto(1), QStringLiteral("cliente@example.com"));
     EXPECT_EQ(f.lstStatus->item(0)->text(), QStringLiteral("Mensaje enviado!"));
     EXPECT_TRUE(f.seEnvio);
@@ -297,27 +301,97 @@ TEST_F(FrmEnviarTest, TheUsersRowWinsOverTheKeysAndItsChoiceSetsThePort)
     EXPECT_EQ(correo::CargaConfiguracionCorreo(*sesion).PuertoCorreo, QStringLiteral("2525"));
 }
 
-TEST_F(FrmEnviarTest, AMailPasswordStoredInClearServesOnceAndIsStoredEncryptedFromThenOn)
+TEST_F(FrmEnviarTest, TheMailPasswordReadsOnBothTillsAndOneSealedByATillGoesBackToTheSuitesForm)
 {
-    const auto valorClave = [&] {
-        return filas(QStringLiteral("SELECT VALOR FROM TA_CONFIGURACION WHERE CLAVE = 'EMAIL_PASSWORD'")).value(0);
+    const CorvPrint2::Utiles util;
+    testsupport::Terminales cajas;
+    struct Lugar {
+        const char* nombre;
+        std::function<void(const QString&)> guarda;
+        std::function<QString()> guardada;
     };
-    configura(QStringLiteral("email_password"), QStringLiteral("a mano"));
-    EXPECT_EQ(correo::CargaConfiguracionCorreo(*sesion).ClaveCorreo, QStringLiteral("a mano"));
-    const QString guardada = valorClave();
-    EXPECT_TRUE(guardada.startsWith(QStringLiteral("E1:"))) << guardada.toStdString();
-    EXPECT_EQ(correo::CargaConfiguracionCorreo(*sesion).ClaveCorreo, QStringLiteral("a mano"));
-    EXPECT_EQ(valorClave(), guardada);
+    const Lugar lugares[] = {
+        {"email_password",
+         [&](const QString& v) { configura(QStringLiteral("email_password"), v); },
+         [&] { return filas(QStringLiteral("SELECT VALOR FROM TA_CONFIGURACION WHERE CLAVE = 'EMAIL_PASSWORD'")).value(0); }},
+        {"email_Password del usuario DEMO",
+         [&](const QString& v) {
+             ejecuta(QStringLiteral("DELETE FROM TA_USUARIOS"));
+             ejecuta(QStringLiteral("INSERT INTO TA_USUARIOS (NOMBRE, SISTEMA, eMail_Server, email_usuario, email_Password) "
+                                    "VALUES ('DEMO', 'QT582XB', 'Otro', 'yo@tienda.test', %1)")
+                         .arg(DB_Dll::SQLValue(v)));
+         },
+         [&] { return filas(QStringLiteral("SELECT email_Password FROM TA_USUARIOS")).value(0); }},
+    };
+    for (const Lugar& l : lugares) {
+        SCOPED_TRACE(l.nombre);
+        const auto lee = [&](int caja) {
+            cajas.usa(caja);
+            return correo::CargaConfiguracionCorreo(*sesion);
+        };
+        // Typed in clear, or in the suite's form: read on both tills and left as it is.
+        for (const QString& valor : {QStringLiteral("a mano"), util.CodificarClave(QStringLiteral("a mano"))}) {
+            l.guarda(valor);
+            for (int caja : {0, 1}) {
+                const correo::CuentaCorreo c = lee(caja);
+                EXPECT_EQ(c.ClaveCorreo, QStringLiteral("a mano"));
+                EXPECT_TRUE(c.ClaveIlegible.isEmpty());
+            }
+            EXPECT_EQ(l.guardada(), valor);
+        }
+        // Sealed with till 0's key by an earlier version: till 1 cannot read it and says
+        // why; till 0 reads it and puts it back in the suite's form, which till 1 reads.
+        cajas.usa(0);
+        l.guarda(util.SellarClave(QStringLiteral("Sellada")));
+        const QString sellada = l.guardada();
+        const correo::CuentaCorreo ilegible = lee(1);
+        EXPECT_TRUE(ilegible.ClaveCorreo.isEmpty());
+        EXPECT_EQ(ilegible.ClaveIlegible, db::MensajeClaveIlegible(QString::fromUtf8(l.nombre)));
+        EXPECT_EQ(l.guardada(), sellada);
+        EXPECT_EQ(lee(0).ClaveCorreo, QStringLiteral("Sellada"));
+        EXPECT_EQ(util.LeerClave(l.guardada()).forma, CorvPrint2::Utiles::FormaClave::Compartida);
+        const correo::CuentaCorreo leida = lee(1);
+        EXPECT_EQ(leida.ClaveCorreo, QStringLiteral("Sellada"));
+        EXPECT_TRUE(leida.ClaveIlegible.isEmpty());
+    }
+}
 
-    // The user's own row, the same way.
-    ejecuta(QStringLiteral("INSERT INTO TA_USUARIOS (NOMBRE, eMail_Server, email_usuario, email_Password) "
-                           "VALUES (%1, 'Otro', 'yo@tienda.test', 'de la fila')")
-                .arg(DB_Dll::SQLValue(sesion->gUsuarioLogeado)));
-    EXPECT_EQ(correo::CargaConfiguracionCorreo(*sesion).ClaveCorreo, QStringLiteral("de la fila"));
-    const QString fila = filas(QStringLiteral("SELECT email_Password FROM TA_USUARIOS")).value(0);
-    EXPECT_TRUE(fila.startsWith(QStringLiteral("E1:"))) << fila.toStdString();
-    EXPECT_EQ(correo::CargaConfiguracionCorreo(*sesion).ClaveCorreo, QStringLiteral("de la fila"));
-    EXPECT_EQ(valorClave(), guardada);
+TEST_F(FrmEnviarTest, BothTillsSendWithTheMailPasswordAfterEitherHasUsedIt)
+{
+    ASSERT_TRUE(cert.ok);
+    ServidorSmtp servidor(recibidos(), ServidorSmtp::Modo::Ofrecido, cert, QStringLiteral("ventas@tienda.test"),
+                          QStringLiteral("s3creta"));
+    ASSERT_GT(servidor.puerto(), 0);
+    testsupport::Terminales cajas;
+    const auto envia = [&](int caja) {
+        cajas.usa(caja);
+        FrmEnviar& f = FrmEnviar::porDefecto();
+        f.EnvioManual = true;
+        f.MostrarAntes = false;
+        f.asegurarCarga();
+        f.ponTexto(1, QStringLiteral("cliente@example.com"));
+        f.ponTexto(3, QStringLiteral("Hola"));
+        f.cmdSend_Click();
+        const bool enviado = f.seEnvio;
+        f.Unload();
+        return enviado;
+    };
+    // As an earlier version of till 0 left it: sealed with its own key.
+    cuentaOtro(servidor.puerto());
+    configura(QStringLiteral("email_password"), sesion->gObjUtil().SellarClave(QStringLiteral("s3creta")));
+    // Till 1 tells why it cannot send, and never tries the server with an empty password.
+    const QString motivo = db::MensajeClaveIlegible(QStringLiteral("email_password"));
+    dialogos()
+        .expectMsgBox(motivo, mr::OK, QStringLiteral(" No se envió el correo. "))
+        .expectMsgBox(contains(QStringLiteral("Ha ocurrido el Siguiente Error")), mr::Abort)
+        .expectMsgBox(motivo, mr::OK, QStringLiteral(" Error al enviar el amil "));
+    EXPECT_FALSE(envia(1));
+    dialogos().verify();
+    EXPECT_TRUE(servidor.mensajes().isEmpty());
+    EXPECT_TRUE(envia(0));
+    EXPECT_TRUE(envia(1));
+    EXPECT_TRUE(envia(0));
+    EXPECT_EQ(servidor.mensajes().size(), 3);
 }
 
 TEST(ReglasCorreo, ProviderTableBodyAndColour)
