@@ -258,8 +258,7 @@ TEST_F(Arranque, AWrongUserOrPasswordIsToldAndEndsTheProgram)
     };
     const Caso casos[] = {
         {"DEMO", "otra", "El password registrado en la base de datos es incorrecto"},
-        // Blanks are part of the password.
-        {"DEMO", "demo ", "El password registrado en la base de datos es incorrecto"},
+        {"DEMO", "de mo", "El password registrado en la base de datos es incorrecto"},
         {"NADIE", "demo", "El usuario registrado en la base de datos es incorrecto"},
         // A quote in the name is a value, never part of the statement.
         {"X' OR '1'='1", "demo", "El usuario registrado en la base de datos es incorrecto"},

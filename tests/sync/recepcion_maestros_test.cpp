@@ -288,6 +288,7 @@ TEST_F(Recepcion, BothTillsOfTheShopLoadWithTheFtpPasswordAfterEitherHasUsedIt)
     EXPECT_FALSE(recibePorFtp());
     dialogos().verify();
     EXPECT_TRUE(recepcion.ultimoError().contains(QStringLiteral("Vuelva a ingresarla en la configuración")));
+    dialogos().clearShown();
     // Till 0 reads it and puts it back in the suite's form, which serves till 1 from then on.
     recibeEn(0);
     EXPECT_EQ(util.LeerClave(guardada()).forma, CorvPrint2::Utiles::FormaClave::Compartida);

@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QUuid>
 
+#include <sqlite3.h>
+
 namespace {
 
 using comuntest::SesionComun;
@@ -162,7 +164,16 @@ protected:
     // each system may have a user of the same name.
     void usuariosPorSistema()
     {
-        QString tabla = filas(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'TA_USUARIOS'")).value(0);
+        // The table's own definition, read straight from the file.
+        QString tabla;
+        sqlite3* h = nullptr;
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_open_v2(QFile::encodeName(db.file()).constData(), &h, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK
+            && sqlite3_prepare_v2(h, "SELECT sql FROM sqlite_master WHERE name = 'TA_USUARIOS'", -1, &st, nullptr) == SQLITE_OK
+            && sqlite3_step(st) == SQLITE_ROW)
+            tabla = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+        sqlite3_close(h);
         const QString clave = QStringLiteral(" CONSTRAINT \"PK_TA_USUARIOS\" PRIMARY KEY");
         ASSERT_TRUE(tabla.contains(clave)) << tabla.toStdString();
         tabla.remove(clave);
