@@ -10,7 +10,9 @@ namespace db {
 namespace {
 
 // `columna` of the rows `condicion` selects gets `nueva`, but only where it still
-// holds `guardada`: a value another till or program wrote meanwhile stays.
+// holds `guardada`: a value another till or program wrote meanwhile stays. A
+// statement refused (a value too long for the column, a closed connection) leaves
+// the rows as they were: the form read still serves this till.
 bool reescribe(DB_Dll& base, const QString& tabla, const QString& columna, const QString& condicion,
                const QString& guardada, const QString& nueva)
 {
@@ -23,8 +25,6 @@ bool reescribe(DB_Dll& base, const QString& tabla, const QString& columna, const
                      + columna + QStringLiteral(" = ") + DB_Dll::SQLValue(guardada))
             .ok;
     } catch (const std::exception&) {
-        // A value that does not fit the column, or a closed connection: the form
-        // read still serves this till.
         return false;
     }
 }
