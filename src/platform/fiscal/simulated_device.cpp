@@ -136,6 +136,7 @@ QString textoCodigo(std::int32_t code)
     case codigo::MemoriaFiscal: return QStringLiteral("Error al grabar la memoria fiscal");
     case codigo::NoPermitido: return QStringLiteral("La impresora no emite ese tipo de comprobante");
     case codigo::SinItems: return QStringLiteral("El comprobante no tiene ítems");
+    case codigo::PagoInsuficiente: return QStringLiteral("Los pagos no cubren el total del comprobante");
     case codigo::YaConectado: return QStringLiteral("La impresora fiscal ya está conectada");
     default: return QStringLiteral("Error desconocido");
     }
@@ -456,6 +457,24 @@ std::int32_t SimulatedDevice::Impl::close(const QStringList& expectedKinds)
     }
     if (doc.value(k("items")).toArray().isEmpty())
         return codigo::SinItems;
+    // What the device computed is what it closes with.
+    if (subtotalDifference != 0) {
+        doc[k("total")] = monto::cents(subtotalCents());
+        doc[k("neto")] = monto::cents(centsOf(doc.value(k("neto"))) + subtotalDifference);
+    }
+    // A sale whose payments were given closes only once they cover its total;
+    // a credit note's payments only tell, and a document with none is paid on
+    // account or in cash by the device's default.
+    const QJsonArray pagos = doc.value(k("pagos")).toArray();
+    if (kind != QLatin1String("NC") && kind != QLatin1String("RM") && !pagos.isEmpty()) {
+        std::int64_t pagado = 0;
+        for (const auto& p : pagos)
+            pagado += centsOf(p.toObject().value(k("importe")));
+        if (pagado < centsOf(doc.value(k("total")))) {
+            answers[0] = textoCodigo(codigo::PagoInsuficiente);
+            return codigo::PagoInsuficiente;
+        }
+    }
     const QString counter = counterOf(kind, doc.value(k("letra")).toString());
     QJsonObject counters = mem.value(k("contadores")).toObject();
     const std::int64_t number = counters.value(counter).toInteger() + 1;
