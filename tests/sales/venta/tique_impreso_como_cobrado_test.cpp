@@ -11,6 +11,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <iterator>
+#include <random>
 
 namespace platform {
 // Amounts read as amounts in a failure.
@@ -199,6 +201,49 @@ TEST_F(TiqueImpresoComoCobrado, ThreeVatRatesAreKeptAsPrinted)
     EXPECT_EQ(ivaImpreso(doc), libros) << QJsonDocument(doc).toJson().toStdString() << "\n"
                                        << pdv::test::Describe(c).toStdString();
     EXPECT_GE(pagado(doc), impreso(doc.value(QStringLiteral("total"))));
+}
+
+} // namespace
+
+namespace {
+
+// Tickets of several lines at several rates, some discounted, some at a
+// typed price, some weighed (seeded): every one prints the total shown and
+// collected, and the books keep the printer's VAT rate by rate.
+TEST_F(TiqueImpresoComoCobrado, TicketsOfSeveralLinesAndRatesPrintAndKeepTheSameMoney)
+{
+    std::mt19937 azar(7);
+    const char* articulos[] = {"101", "102", "103", "104", "105", "107", "110", "111", "112", "00506"};
+    for (int n = 0; n < 25; ++n) {
+        SCOPED_TRACE(n);
+        auto v = abreVenta();
+        ASSERT_TRUE(v->eligeTipo(QStringLiteral("TK"))) << vistos();
+        ASSERT_TRUE(v->ponCliente(QStringLiteral("1103000"))) << vistos();
+        const int lineas = 1 + static_cast<int>(azar() % 5);
+        for (int i = 1; i <= lineas; ++i) {
+            const QString a = QString::fromLatin1(articulos[azar() % std::size(articulos)]);
+            const QString q = a == QLatin1String("00506") ? QStringLiteral("0,%1").arg(100 + azar() % 899)
+                                                          : QString::number(1 + azar() % 2);
+            ASSERT_TRUE(v->agregaArticulo(a, q)) << vistos();
+            if (azar() % 3 == 0) {
+                ASSERT_TRUE(v->cambiaPrecio(i, QStringLiteral("%1,%2").arg(100 + azar() % 2000).arg(azar() % 100, 2, 10,
+                                                                                                    QLatin1Char('0'))))
+                    << vistos();
+            }
+            if (azar() % 2 == 0) {
+                ASSERT_TRUE(v->cambiaDescuento(i, QString::number(1 + azar() % 40))) << vistos();
+            }
+        }
+        const Currency mostrado = v->totales().total;
+        const auto c = cobraYGraba(*v, mostrado);
+        ASSERT_TRUE(c.documentoFiscal) << memoriaFiscal();
+        const QJsonObject doc = *c.documentoFiscal;
+        EXPECT_EQ(impreso(doc.value(QStringLiteral("total"))), mostrado);
+        EXPECT_EQ(c.importe, mostrado);
+        EXPECT_GE(pagado(doc), mostrado);
+        EXPECT_EQ(ivaImpreso(doc), ivaLibros(*v)) << QJsonDocument(doc).toJson().toStdString() << "\n"
+                                                  << pdv::test::Describe(c).toStdString();
+    }
 }
 
 } // namespace
