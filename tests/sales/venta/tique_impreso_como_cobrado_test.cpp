@@ -243,11 +243,11 @@ TEST_F(TiqueImpresoComoCobrado, TicketsOfSeveralLinesAndRatesPrintAndKeepTheSame
         auto v = abreVenta();
         ASSERT_TRUE(v->eligeTipo(QStringLiteral("TK"))) << vistos();
         ASSERT_TRUE(v->ponCliente(QStringLiteral("1103000"))) << vistos();
-        const int lineas = 1 + static_cast<int>(azar() % 5);
+        const int lineas = 2 + static_cast<int>(azar() % 5);
         for (int i = 1; i <= lineas; ++i) {
             const QString a = QString::fromLatin1(articulos[azar() % std::size(articulos)]);
             const QString q = a == QLatin1String("00506") ? QStringLiteral("0,%1").arg(100 + azar() % 899)
-                                                          : QString::number(1 + azar() % 2);
+                                                          : QString::number(1 + azar() % 3);
             ASSERT_TRUE(v->agregaArticulo(a, q)) << vistos();
             if (azar() % 3 == 0) {
                 ASSERT_TRUE(v->cambiaPrecio(i, QStringLiteral("%1,%2").arg(100 + azar() % 2000).arg(azar() % 100, 2, 10,
@@ -257,6 +257,9 @@ TEST_F(TiqueImpresoComoCobrado, TicketsOfSeveralLinesAndRatesPrintAndKeepTheSame
             if (azar() % 2 == 0) {
                 ASSERT_TRUE(v->cambiaDescuento(i, QString::number(1 + azar() % 40))) << vistos();
             }
+            // Below the printer's largest ticket.
+            if (v->totales().total > Currency::fromInt(15000))
+                break;
         }
         const Currency mostrado = v->totales().total;
         const auto c = cobraYGraba(*v, mostrado);
