@@ -22,19 +22,33 @@ using platform::vb::UCase;
 
 namespace {
 
-std::int32_t tasaEntera(const QString& tasa)
-{
-    bool ok = false;
-    const int v = Trim(tasa).toInt(&ok);
-    return ok ? v : 0;
-}
-
 QString dosDecimales(Session& s, const Currency& c)
 {
     return c.toFixed(2).replace(u'.', s.gObjUtil().SeparadorDecimal());
 }
 
 } // namespace
+
+ImpresionFiscal::Pagos ImpresionFiscal::PagosQueCubrenElTotal() const
+{
+    Pagos p{pEfectivo, pCheques, pTarjetas};
+    // A printer that ended above the voucher closes only once it is paid in
+    // full: the payment takes the cents the books take through the rounding
+    // account, never more than what the payments left short of its total.
+    if (!SubtotalLeido || !(SubtotalImpresora > ImporteCpte))
+        return p;
+    const Currency pagado = p.efectivo + p.cheques + p.tarjetas;
+    if (!(SubtotalImpresora > pagado))
+        return p;
+    const Currency falta = std::min(SubtotalImpresora - pagado, SubtotalImpresora - ImporteCpte);
+    if (p.efectivo > Currency())
+        p.efectivo += falta;
+    else if (p.cheques > Currency())
+        p.cheques += falta;
+    else if (p.tarjetas > Currency())
+        p.tarjetas += falta;
+    return p;
+}
 
 void ImpresionFiscal::ComparaSubtotal()
 {
@@ -76,7 +90,7 @@ bool ImpresionFiscal::CierreTique()
             QString importe = Fijo(pDescuento, t900 ? 10 : 7, 2);
             QString k = QStringLiteral("D");
             QString tc = QStringLiteral("TK");
-            ok = PagoTique(s, d, importe, k, tasaEntera(Linea.TasaIva), tc);
+            ok = PagoTique(s, d, importe, k, TasaEntera(Linea.TasaIva), tc);
         }))
             return false;
     }
@@ -110,6 +124,7 @@ bool ImpresionFiscal::CierreTique()
         }
     }
     // 5. Payments; false when the run ended.
+    const Pagos pagos = PagosQueCubrenElTotal();
     auto pago = [&](const QString& texto, const Currency& monto) {
         if (!(monto > Currency()) || !ok)
             return true;
@@ -121,13 +136,13 @@ bool ImpresionFiscal::CierreTique()
             ok = PagoTique(s, d, importe, k, 0, tc);
         });
     };
-    if (!pago(pTextoEfectivo.isEmpty() ? QStringLiteral("Efectivo ") : pTextoEfectivo, pEfectivo)
-        || !pago(QStringLiteral("Cheques "), pCheques))
+    if (!pago(pTextoEfectivo.isEmpty() ? QStringLiteral("Efectivo ") : pTextoEfectivo, pagos.efectivo)
+        || !pago(QStringLiteral("Cheques "), pagos.cheques))
         return false;
-    if (pTarjetas > Currency() && ok) {
+    if (pagos.tarjetas > Currency() && ok) {
         if (pTextoTarjeta.isEmpty())
             pTextoTarjeta = QStringLiteral("Tarjeta");
-        if (!pago(pTextoTarjeta, pTarjetas))
+        if (!pago(pTextoTarjeta, pagos.tarjetas))
             return false;
     }
     // 6. Close.
@@ -197,7 +212,7 @@ bool ImpresionFiscal::CierreDocumento()
         if (ok && pDescuento > Currency()) {
             pDescuento = pDescuento.roundHalfEven(2);
             if (!pagoFactura(QStringLiteral(" Descuento "), Fijo(pDescuento, t900 ? 10 : 9, 2), QStringLiteral("D"),
-                             tasaEntera(Linea.TasaIva), QStringLiteral("NC"), ok))
+                             TasaEntera(Linea.TasaIva), QStringLiteral("NC"), ok))
                 return false;
         }
         if (ok) {
@@ -231,7 +246,7 @@ bool ImpresionFiscal::CierreDocumento()
         if (ok && pDescuento > Currency()) {
             pDescuento = pDescuento.roundHalfEven(2);
             if (!pagoFactura(QStringLiteral(" Descuento "), Fijo(pDescuento, t900 ? 10 : 7, 2), QStringLiteral("D"),
-                             tasaEntera(Linea.TasaIva), QStringLiteral("TKFC"), ok))
+                             TasaEntera(Linea.TasaIva), QStringLiteral("TKFC"), ok))
                 return false;
         }
         DifSubtotal = Currency();
@@ -287,13 +302,14 @@ bool ImpresionFiscal::CierreDocumento()
             }
         }
         // Payments.
+        const Pagos pagos = PagosQueCubrenElTotal();
         auto pago = [&](const QString& texto, const Currency& monto) {
             if (monto > Currency() && ok)
                 return pagoFactura(texto, Fijo(monto, 9, 2), QStringLiteral("T"), 0, QString(), ok);
             return true;
         };
-        if (!pago(QStringLiteral("Efectivo "), pEfectivo) || !pago(QStringLiteral("Cheques "), pCheques)
-            || !pago(pTextoTarjeta, pTarjetas))
+        if (!pago(QStringLiteral("Efectivo "), pagos.efectivo) || !pago(QStringLiteral("Cheques "), pagos.cheques)
+            || !pago(pTextoTarjeta, pagos.tarjetas))
             return false;
         if ((pEfectivo + pCheques + pTarjetas).isZero() && ok) {
             // On account: the document's own amount, never a zero.

@@ -70,6 +70,72 @@ Currency ImporteRespuesta(Session& s, const QString& entrada)
     return s.gObjUtil().ValorMoneda(entrada.mid(0, 10) + s.gObjUtil().SeparadorDecimal() + entrada.mid(10, 2));
 }
 
+std::int32_t TasaEntera(const QString& tasa)
+{
+    bool ok = false;
+    const int v = Trim(tasa).toInt(&ok);
+    return ok ? v : 0;
+}
+
+namespace {
+
+// a / b to the whole number, halves to even; up to the next whole number when `arriba`.
+std::int64_t divide(__int128 a, __int128 b, bool arriba)
+{
+    const bool negativo = (a < 0) != (b < 0);
+    if (a < 0)
+        a = -a;
+    if (b < 0)
+        b = -b;
+    __int128 q = a / b;
+    const __int128 r = a % b;
+    if (arriba ? r != 0 : (r * 2 > b || (r * 2 == b && q % 2 == 1)))
+        ++q;
+    return static_cast<std::int64_t>(negativo ? -q : q);
+}
+
+constexpr std::int64_t potencia10(int n)
+{
+    std::int64_t p = 1;
+    for (int i = 0; i < n; ++i)
+        p *= 10;
+    return p;
+}
+
+} // namespace
+
+Currency ImporteItemImpresora(const Currency& cantidad, const Currency& precio)
+{
+    // Ten-thousandths times ten-thousandths: the product in hundred-millionths, to cents.
+    const std::int64_t centavos = divide(static_cast<__int128>(cantidad.raw()) * precio.raw(), 1000000, false);
+    return Currency::fromRaw(centavos * 100);
+}
+
+ItemConDescuento ItemDeLaLinea(const Currency& cantidad, const Currency& precio, const Currency& importeLinea,
+                               int decimalesCantidad, int decimalesPrecio)
+{
+    ItemConDescuento r;
+    r.cantidad = cantidad.roundHalfEven(decimalesCantidad);
+    r.precio = precio.roundHalfEven(decimalesPrecio);
+    Currency item = ImporteItemImpresora(r.cantidad, r.precio);
+    if (item < importeLinea && r.cantidad > Currency()) {
+        // The least price of the slot whose item reaches the line.
+        const std::int64_t paso = potencia10(4 - decimalesPrecio);
+        const std::int64_t minimo =
+            divide(divide(static_cast<__int128>(importeLinea.raw()) * Currency::Scale, r.cantidad.raw(), true), paso,
+                   true)
+            * paso;
+        r.precio = std::max(r.precio, Currency::fromRaw(minimo));
+        item = ImporteItemImpresora(r.cantidad, r.precio);
+    }
+    if (item < importeLinea) {
+        r.ajustable = false;
+        return r;
+    }
+    r.descuento = item - importeLinea;
+    return r;
+}
+
 namespace {
 
 bool esS(const QString& campo)
@@ -177,9 +243,11 @@ bool ImpresionFiscal::ImprimeLineasArticulos()
         return false;
     const bool letraA = sameText(LetraCpte, QStringLiteral("A"));
     const bool remito = sameText(TipoDocFiscal, QStringLiteral("E"));
+    const bool conDescuentoPropio = ItemsConDescuentoPropio();
     for (;;) {
         bool fin = false;
         bool enviar = true;
+        Currency descuentoLinea;
         if (!paso([&] {
             fin = rs.Eof();
             if (fin)
@@ -215,9 +283,33 @@ bool ImpresionFiscal::ImprimeLineasArticulos()
                 N = sinIva;
             }
             Linea.Operacion = operacion(cantidad, P);
-            const Currency Q = cantidad.abs();
+            Currency Q = cantidad.abs();
             P = P.abs();
             N = N.abs();
+            // A row without its line's amount (written by another program) goes as it came.
+            const QString totalLinea = Trim(campo("Total"));
+            if (conDescuentoPropio && !remito && Linea.Operacion == QLatin1String("M") && !totalLinea.isEmpty()) {
+                // The item at the line's own price, and the device's discount
+                // for what the line takes off it: the device prints the amount
+                // the sale worked and the cashier collected, where the
+                // discounted unit price rounded to its slot printed another.
+                // The line as the sale shows it: its amount and its internal
+                // taxes, each to the cent.
+                const Currency importeLinea = util.ValorMoneda(totalLinea).abs().roundHalfEven(2)
+                                              + (impuestos.abs() * Q).roundHalfEven(2);
+                // The slots the device multiplies: the control's fixed digits
+                // (quantity and price change places with three decimals), the
+                // library's texts of four decimals.
+                const bool control = !EsT900();
+                const int dq = !control ? 4 : TresDecimales ? 2 : 3;
+                const int dp = !control ? 4 : TresDecimales ? 3 : 2;
+                const ItemConDescuento item = ItemDeLaLinea(Q, importe.abs(), importeLinea, dq, dp);
+                if (item.ajustable) {
+                    Q = item.cantidad;
+                    P = item.precio;
+                    descuentoLinea = item.descuento;
+                }
+            }
             if (!TresDecimales) {
                 Linea.CantidadOcx = Fijo(Q, 5, 3);
                 Linea.CantidadTexto = Texto4(s, Q);
@@ -278,7 +370,7 @@ bool ImpresionFiscal::ImprimeLineasArticulos()
             return false;
         if (fin)
             return true;
-        if (!EnviaYAvanza(rs, enviar))
+        if (!EnviaYAvanza(rs, enviar, descuentoLinea))
             return !Abandonada;
     }
 }
@@ -337,13 +429,55 @@ bool ImpresionFiscal::ImprimeLineasObservaciones()
     }
 }
 
-bool ImpresionFiscal::EnviaYAvanza(platform::db::Recordset& rs, bool enviar)
+bool ImpresionFiscal::EnviaYAvanza(platform::db::Recordset& rs, bool enviar, const Currency& descuento)
 {
     if (enviar && !EnviaLineaFiscal())
         return false;
     if (!ImpresionOk)
         return false;
+    if (enviar && descuento > Currency() && (!EnviaDescuentoLinea(descuento) || !ImpresionOk))
+        return false;
     return paso([&] { rs.MoveNext(); });
+}
+
+bool ImpresionFiscal::ItemsConDescuentoPropio()
+{
+    // Letter A sends net prices; the library opens the kinds other than the
+    // ticket with net prices too.
+    if (sameText(LetraCpte, QStringLiteral("A")))
+        return false;
+    const QString k = UCase(TipoDocFiscal);
+    if (k == QLatin1String("G"))
+        return true;
+    const bool fiscal = k == QLatin1String("F") || k == QLatin1String("D") || k == QLatin1String("T")
+                        || k == QLatin1String("N") || k == QLatin1String("M");
+    return fiscal && !EsT900();
+}
+
+bool ImpresionFiscal::EnviaDescuentoLinea(const Currency& descuento)
+{
+    const bool tique = sameText(TipoDocFiscal, QStringLiteral("G"));
+    const bool t900 = EsT900();
+    const QString k = UCase(TipoDocFiscal);
+    if (!paso([&] {
+        QString importe = Fijo(descuento, t900 ? 10 : 7, 2);
+        QString clase = QStringLiteral("D");
+        if (tique) {
+            QString d = QStringLiteral("Descuento");
+            QString tc = QStringLiteral("TK");
+            ImpresionOk = PagoTique(s, d, importe, clase, TasaEntera(Linea.TasaIva), tc);
+        } else {
+            QString d = QStringLiteral(" Descuento ");
+            QString tc = k == QLatin1String("N") || k == QLatin1String("M") ? QStringLiteral("NC") : QStringLiteral("TKFC");
+            ImpresionOk = !PRNFiscal_ocx_SendInvoicePayment(s, d, importe, clase, TasaEntera(Linea.TasaIva), tc).isEmpty();
+        }
+    }))
+        return false;
+    if (!ImpresionOk) {
+        s.msgBox(QStringLiteral("Error en Formato registro ") + Linea.Descripcion, mb::OkOnly);
+        AbortaImpresoraApagada();
+    }
+    return true;
 }
 
 bool ImpresionFiscal::EnviaLineaFiscal()

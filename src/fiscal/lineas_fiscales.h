@@ -88,6 +88,25 @@ QString Fijo(const platform::Currency& valor, std::int16_t N, std::int16_t M);
 QString Texto4(Session& s, const platform::Currency& valor);
 // Characters 1-10, the separator and 11-12 of an answer entry, as an amount.
 platform::Currency ImporteRespuesta(Session& s, const QString& entrada);
+// A rate of four digits as the whole number a discount line carries ("2100" 2100, else 0).
+std::int32_t TasaEntera(const QString& tasa);
+// The amount the device gives an item: the quantity and unit price as it
+// received them multiplied and rounded once to the cent, halves to even.
+platform::Currency ImporteItemImpresora(const platform::Currency& cantidad, const platform::Currency& precio);
+// The item that makes the device print a line's own amount. The device
+// multiplies the quantity and the unit price it is sent, each rounded to its
+// slot's decimals (`decimalesCantidad`, `decimalesPrecio`), while the sale
+// works the line exactly: the price goes up to the next step of its slot when
+// the product would fall short of the line, and the discount is what the item
+// is above it, sent as the device's own discount of that item. `ajustable`
+// is false when the line cannot be sent so (its amount above what any price
+// of the slot gives it); the item then goes as it came.
+struct ItemConDescuento {
+    platform::Currency cantidad, precio, descuento;
+    bool ajustable = true;
+};
+ItemConDescuento ItemDeLaLinea(const platform::Currency& cantidad, const platform::Currency& precio,
+                               const platform::Currency& importeLinea, int decimalesCantidad, int decimalesPrecio);
 
 // Whether the device still holds an open document. `sabido` is false when the
 // device could not tell (no answer): the document is then taken as open.
@@ -187,12 +206,27 @@ public:
     // The common tail of the line loops: sends the current line (unless told
     // not to), then moves to the next row; false when the document failed or
     // the run ended.
-    bool EnviaYAvanza(platform::db::Recordset& rs, bool enviar);
+    bool EnviaYAvanza(platform::db::Recordset& rs, bool enviar,
+                      const platform::Currency& descuento = platform::Currency());
+    // The device's discount of the item just sent (a ticket's or another
+    // document's discount line, at the item's rate); a refusal aborts the
+    // document as a refused item does. False when the run ended.
+    [[nodiscard]] bool EnviaDescuentoLinea(const platform::Currency& descuento);
+    // Whether this document's items take their amount with VAT on the device
+    // and a discount line of their own: tickets, and the control's invoice
+    // kinds of a letter other than A.
+    bool ItemsConDescuentoPropio();
     // Opens the voucher's rows of one kind under the error exit; false when
     // there are none or the run ended.
     bool AbreFilas(platform::db::Recordset& rs, QString sql);
     [[nodiscard]] bool CierreTique();
     [[nodiscard]] bool CierreDocumento();
+    // The payments sent to the device: the caller's, the first of them raised
+    // by what a printer that ended above the voucher lacks to be paid in full.
+    struct Pagos {
+        platform::Currency efectivo, cheques, tarjetas;
+    };
+    Pagos PagosQueCubrenElTotal() const;
     // Compares the printer's subtotal with the stored total: keeps a pending
     // adjustment (AjusteAntesDelCierre, AjusteRedondeo), or fails the document
     // beyond the limit.

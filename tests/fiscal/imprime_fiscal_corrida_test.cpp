@@ -428,8 +428,9 @@ TEST_F(ImprimeFiscalControl, PricesAndRatesByLetterDiscountAndExemption)
                        linea("REDUCIDA", "11.05", "10", "10.5", "0", "0", 0)});
     guardaComprobante(QStringLiteral("FC"), QStringLiteral("000100000012A"),
                       {linea("DTO A", "121", "100", "21", "10", "2", 0)}, QStringLiteral("1"));
-    imprime(QStringLiteral("FC"), QStringLiteral("000100000011B"), monto("1"));
-    imprime(QStringLiteral("FC"), QStringLiteral("000100000012A"), monto("1"));
+    // Paid amply: the printer closes no sale paid short.
+    imprime(QStringLiteral("FC"), QStringLiteral("000100000011B"), monto("1000"));
+    imprime(QStringLiteral("FC"), QStringLiteral("000100000012A"), monto("1000"));
 
     struct Caso { const char* descripcion; const char* precio; const char* tasa; };
     const Caso casos[] = {

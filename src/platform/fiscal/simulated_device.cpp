@@ -136,6 +136,7 @@ QString textoCodigo(std::int32_t code)
     case codigo::MemoriaFiscal: return QStringLiteral("Error al grabar la memoria fiscal");
     case codigo::NoPermitido: return QStringLiteral("La impresora no emite ese tipo de comprobante");
     case codigo::SinItems: return QStringLiteral("El comprobante no tiene ítems");
+    case codigo::PagoInsuficiente: return QStringLiteral("Los pagos no cubren el total del comprobante");
     case codigo::YaConectado: return QStringLiteral("La impresora fiscal ya está conectada");
     default: return QStringLiteral("Error desconocido");
     }
@@ -313,16 +314,42 @@ std::int64_t centsOf(const QJsonValue& v)
            * (v.toString().startsWith(QLatin1Char('-')) ? -1 : 1);
 }
 
-// Adds a line (signed cents) to the document's running totals.
-void acumula(QJsonObject& doc, std::int64_t total, std::int64_t vat, int rateBp)
+// The document's totals from what it holds: the VAT of each rate worked once
+// on the rate's whole amount (with VAT, or net on a document of net prices),
+// as the device prints it per rate; the internal taxes and other taxes beside.
+void recalcula(QJsonObject& doc)
 {
-    doc[k("total")] = monto::cents(centsOf(doc.value(k("total"))) + total);
-    doc[k("iva")] = monto::cents(centsOf(doc.value(k("iva"))) + vat);
-    doc[k("neto")] = monto::cents(centsOf(doc.value(k("neto"))) + (total - vat));
-    QJsonObject porTasa = doc.value(k("ivaPorTasa")).toObject();
-    const QString key = tasaTexto(rateBp);
-    porTasa[key] = monto::cents(centsOf(porTasa.value(key)) + vat);
+    const bool conIva = doc.value(k("preciosConIva")).toBool();
+    const QJsonObject bases = doc.value(k("basePorTasa")).toObject();
+    QJsonObject porTasa;
+    std::int64_t iva = 0, gravado = 0;
+    for (auto it = bases.begin(); it != bases.end(); ++it) {
+        const int rateBp = it.key().toInt();
+        const std::int64_t base = centsOf(it.value());
+        const std::int64_t vat = monto::divHalfEven(static_cast<__int128>(base) * rateBp,
+                                                    conIva ? 10000 + rateBp : 10000);
+        porTasa[tasaTexto(rateBp)] = monto::cents(vat);
+        iva += vat;
+        gravado += conIva ? base : base + vat;
+    }
+    const std::int64_t internos = centsOf(doc.value(k("internos")));
+    const std::int64_t otros = centsOf(doc.value(k("otros")));
     doc[k("ivaPorTasa")] = porTasa;
+    doc[k("iva")] = monto::cents(iva);
+    doc[k("total")] = monto::cents(gravado + internos + otros);
+    doc[k("neto")] = monto::cents(gravado - iva + internos);
+}
+
+// Adds a line to the document (signed cents): its amount at its rate as it was
+// given (with VAT or net, by the document), and its internal taxes.
+void acumula(QJsonObject& doc, std::int64_t base, std::int64_t internal, int rateBp)
+{
+    QJsonObject bases = doc.value(k("basePorTasa")).toObject();
+    const QString key = QString::number(rateBp);
+    bases[key] = monto::cents(centsOf(bases.value(key)) + base);
+    doc[k("basePorTasa")] = bases;
+    doc[k("internos")] = monto::cents(centsOf(doc.value(k("internos"))) + internal);
+    recalcula(doc);
 }
 
 // The VAT and the total of an amount at a rate, by whether the amount includes it.
@@ -372,7 +399,7 @@ std::int32_t SimulatedDevice::Impl::addItem(const QString& description, std::int
         item[k("textos")] = QJsonArray::fromStringList(extra);
     items.append(item);
     doc[k("items")] = items;
-    acumula(doc, sign * total, sign * vat, rateBp);
+    acumula(doc, sign * (amount - internal), sign * internal, rateBp);
     mem[k("abierto")] = doc;
     return codigo::Ok;
 }
@@ -387,7 +414,7 @@ std::int32_t SimulatedDevice::Impl::addDiscount(const QString& description, std:
     list.append(QJsonObject{{k("descripcion"), description}, {k("importe"), monto::cents(total)},
                             {k("iva"), monto::cents(vat)}, {k("tasa"), tasaTexto(rateBp)}});
     doc[k("descuentos")] = list;
-    acumula(doc, -total, -vat, rateBp);
+    acumula(doc, -amountCents, 0, rateBp);
     mem[k("abierto")] = doc;
     return codigo::Ok;
 }
@@ -416,7 +443,8 @@ std::int32_t SimulatedDevice::Impl::addOtherTax(const QString& code, const QStri
     list.append(QJsonObject{{k("codigo"), code}, {k("descripcion"), description},
                             {k("importe"), monto::cents(amountCents)}});
     doc[k("tributos")] = list;
-    doc[k("total")] = monto::cents(centsOf(doc.value(k("total"))) + amountCents);
+    doc[k("otros")] = monto::cents(centsOf(doc.value(k("otros"))) + amountCents);
+    recalcula(doc);
     mem[k("abierto")] = doc;
     return codigo::Ok;
 }
@@ -456,6 +484,24 @@ std::int32_t SimulatedDevice::Impl::close(const QStringList& expectedKinds)
     }
     if (doc.value(k("items")).toArray().isEmpty())
         return codigo::SinItems;
+    // What the device computed is what it closes with.
+    if (subtotalDifference != 0) {
+        doc[k("total")] = monto::cents(subtotalCents());
+        doc[k("neto")] = monto::cents(centsOf(doc.value(k("neto"))) + subtotalDifference);
+    }
+    // A sale whose payments were given closes only once they cover its total;
+    // a credit note's payments only tell, and a document with none is paid on
+    // account or in cash by the device's default.
+    const QJsonArray pagos = doc.value(k("pagos")).toArray();
+    if (kind != QLatin1String("NC") && kind != QLatin1String("RM") && !pagos.isEmpty()) {
+        std::int64_t pagado = 0;
+        for (const auto& p : pagos)
+            pagado += centsOf(p.toObject().value(k("importe")));
+        if (pagado < centsOf(doc.value(k("total")))) {
+            answers[0] = textoCodigo(codigo::PagoInsuficiente);
+            return codigo::PagoInsuficiente;
+        }
+    }
     const QString counter = counterOf(kind, doc.value(k("letra")).toString());
     QJsonObject counters = mem.value(k("contadores")).toObject();
     const std::int64_t number = counters.value(counter).toInteger() + 1;

@@ -46,6 +46,7 @@ inline constexpr std::int32_t ComandoDesconocido = 12;
 inline constexpr std::int32_t MemoriaFiscal = 13;      // the fiscal memory could not be written
 inline constexpr std::int32_t NoPermitido = 14;        // a document kind the device does not issue
 inline constexpr std::int32_t SinItems = 15;           // a close with nothing sold
+inline constexpr std::int32_t PagoInsuficiente = 17;   // a close whose payments fall short of the total
 inline constexpr std::int32_t YaConectado = 16777219;  // Conectar on a connected link
 } // namespace codigo
 
@@ -96,7 +97,8 @@ public:
     // The next close is refused: the control's fiscal status "B640" with the
     // message in answer field 1; the library's code CierreRechazado.
     void refuseNextClose(const QString& message);
-    // The subtotal answers the stored total plus `difference` (e.g. "0.01").
+    // The device computes its documents `difference` away from their items
+    // (e.g. "0.01"): the subtotal answers it and the closed document keeps it.
     void setSubtotalDifference(const QString& difference);
     // Leaves a document open, as after a failure of an earlier run:
     // kind "T" ticket, "F" invoice-kind (with letter), "X" non-fiscal.

@@ -171,6 +171,38 @@ TEST_P(VentaFiscalTipos, ADeliveryNoteIsPrintedAsADeliveryNoteWithoutPrices)
     EXPECT_EQ(dispositivo->openDocumentKind(), QString());
 }
 
+// A discounted line of an invoice B goes at its own price with the control's
+// discount of the item: the printed total is the one shown (the discounted
+// unit price, 1237,005, printed 3711,00). The library takes invoices with net
+// prices, as letter A: the item goes at the discounted price there.
+TEST_P(VentaFiscalTipos, AnInvoiceBWithADiscountedLinePrintsTheTotalShown)
+{
+    if (biblioteca())
+        GTEST_SKIP() << "the library's invoices take net prices";
+    sesion->configuracion().gMaxDto = platform::Currency::fromInt(100);
+    ASSERT_NO_FATAL_FAILURE(vende(QStringLiteral("FC"), kConsumidor, {QStringLiteral("104")}));
+    ASSERT_EQ(venta->encabezado().letra, QStringLiteral("B"));
+    ASSERT_TRUE(venta->cambiaCantidad(1, QStringLiteral("3"))) << vistos();
+    ASSERT_TRUE(venta->cambiaPrecio(1, QStringLiteral("1374,45"))) << vistos();
+    ASSERT_TRUE(venta->cambiaDescuento(1, QStringLiteral("10"))) << vistos();
+    const platform::Currency mostrado = venta->totales().total;
+    ASSERT_EQ(mostrado, platform::Currency::fromRaw(37110200));
+    ASSERT_TRUE(venta->agregaPago(ventas::PagoVenta::Efectivo(mostrado))) << vistos();
+    const ventas::Resultado r = grabaEnImpresora();
+    ASSERT_TRUE(r) << r.mensaje().toStdString() << " | " << vistos();
+    const QJsonArray docs = documentos();
+    ASSERT_EQ(docs.size(), 1) << vistos();
+    const QJsonObject d = docs[0].toObject();
+    EXPECT_EQ(d.value(QStringLiteral("total")).toString(), QStringLiteral("3711.02")) << json(d);
+    EXPECT_EQ(d.value(QStringLiteral("items")).toArray().at(0).toObject().value(QStringLiteral("importe")).toString(),
+              QStringLiteral("4123.35"))
+        << json(d);
+    EXPECT_EQ(d.value(QStringLiteral("descuentos")).toArray().size(), 1) << json(d);
+    EXPECT_EQ(importe(QStringLiteral("SELECT Importe FROM V_MV_CPTE WHERE LTRIM(TC) = 'FC' AND IDCOMPROBANTE = '")
+                      + venta->ultimoComprobante() + QStringLiteral("'")),
+              mostrado);
+}
+
 INSTANTIATE_TEST_SUITE_P(PerLink, VentaFiscalTipos,
                          ::testing::Values(fiscaltest::kModeloControl, fiscaltest::kModeloBiblioteca),
                          [](const ::testing::TestParamInfo<QString>& i) {

@@ -334,14 +334,15 @@ TEST_F(TiqueQueNoSeGraba, BeyondThePrintersLimitTheDocumentIsCancelledAndNothing
     EXPECT_EQ(filas(QStringLiteral("V_MV_CPTEINSUMOS WHERE LTRIM(TC) = 'TK'")), antes.at(1) + 1);
 }
 
-// The ticket of 3711,02 the printer prints as 3711,00: the books' rewrite to
-// the printer's figures fails where it writes the lines, the entry or the
-// receipt. The printer still holds the document open then: it is cancelled,
+// The ticket of 3711,02 a printer that works it two cents below prints as
+// 3711,00: the books' rewrite to the printer's figures fails where it writes
+// the lines, the entry or the receipt. The printer still holds the document open then: it is cancelled,
 // nothing is stored, and the same ticket saved again is printed and stored
 // once, its header, lines, entry and receipt on the printer's figures.
 TEST_F(TiqueQueNoSeGraba, ARewriteToThePrintersFiguresThatFailsCancelsTheDocumentAndStoresNothing)
 {
     ASSERT_NO_FATAL_FAILURE(impresorFiscal());
+    dispositivo->setSubtotalDifference(QStringLiteral("-0.02"));
     const QString archivo = QDir(nueva->path()).filePath(QStringLiteral("DEMO.sqlite"));
     const struct {
         const char* donde;
