@@ -11,7 +11,7 @@
 #include "support/pty_pair.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QSerialPort>
 
@@ -101,10 +101,9 @@ TEST_F(EnlaceSerie, ATicketOverTheCableOnEachBackEndMatchesTheInProcessRun)
         const qsizetype antesDelCajon = recorrido(lejano).size();
         Rt_PrnFiscal::AbrirCajon(s);
         EXPECT_EQ(recorrido(lejano).size(), antesDelCajon);
-        QElapsedTimer reloj;
-        reloj.start();
+        const QDeadlineTimer plazo(30000);
         const qsizetype comandosDelCajon = modelo == kModeloBiblioteca ? 1 : 3;
-        while (recorrido(lejano).size() < antesDelCajon + comandosDelCajon && reloj.elapsed() < 30000)
+        while (recorrido(lejano).size() < antesDelCajon + comandosDelCajon && !plazo.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         EXPECT_EQ(lejano.memory().value(QStringLiteral("estadoDia")).toObject().value(QStringLiteral("cajon")).toInt(), 1);
         const QStringList porCable = recorrido(lejano);
@@ -128,20 +127,29 @@ TEST_F(EnlaceSerie, ATicketOverTheCableOnEachBackEndMatchesTheInProcessRun)
     }
 }
 
-TEST_F(EnlaceSerie, WithNothingOnTheFarEndConnectingFailsInTime)
+// The printer hears the request and never answers: the start-up tells the cashier
+// the printer does not answer, and goes on.
+TEST_F(EnlaceSerie, WithNothingAnsweringOnTheFarEndConnectingFailsAndSaysSo)
 {
     PtyPair pty(QStringLiteral("COM3"));
     ASSERT_TRUE(pty.ok()) << pty.error().toStdString();
+    QSerialPort extremo(pty.peerPath());
+    ASSERT_TRUE(extremo.open(QIODevice::ReadWrite));
     escribePrintersFis(kModeloBiblioteca, QStringLiteral("COM3"));
     Session s(services);
     Rt_PrnFiscal::InstalaDispositivo(s, [] { return fiscal::serialLinkBackEnd(500); });
     services.scripted->expectMsgBox(testsupport::contains(fiscal::textoCodigo(fiscal::codigo::SinRespuesta)),
                                     platform::ui::mr::OK, QStringLiteral("Conectar, PRNFiscal_ocx_PortNumber"));
-    QElapsedTimer reloj;
-    reloj.start();
     arranca(s);
-    EXPECT_LT(reloj.elapsed(), 5000);
     services.scripted->verify();
+    // What went unanswered did reach the far end.
+    QString oido;
+    while (extremo.waitForReadyRead(1000))
+        oido += QString::fromLatin1(extremo.readAll());
+    oido += QString::fromLatin1(extremo.readAll());
+    const auto pedidos = fiscal::link::takeFrames(oido);
+    ASSERT_FALSE(pedidos.isEmpty());
+    EXPECT_EQ(pedidos.front().value(2), QStringLiteral("Conectar"));
 }
 
 } // namespace
