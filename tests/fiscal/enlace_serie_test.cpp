@@ -8,6 +8,7 @@
 
 #include "platform/fiscal/serial_link.h"
 #include "platform/basic/cp1252.h"
+#include "support/extremo_callado.h"
 #include "support/pty_pair.h"
 
 #include <QCoreApplication>
@@ -133,8 +134,8 @@ TEST_F(EnlaceSerie, WithNothingAnsweringOnTheFarEndConnectingFailsAndSaysSo)
 {
     PtyPair pty(QStringLiteral("COM3"));
     ASSERT_TRUE(pty.ok()) << pty.error().toStdString();
-    QSerialPort extremo(pty.peerPath());
-    ASSERT_TRUE(extremo.open(QIODevice::ReadWrite));
+    testsupport::ExtremoCallado lejano(pty.peerPath());
+    ASSERT_TRUE(lejano.abierto());
     escribePrintersFis(kModeloBiblioteca, QStringLiteral("COM3"));
     Session s(services);
     Rt_PrnFiscal::InstalaDispositivo(s, [] { return fiscal::serialLinkBackEnd(500); });
@@ -143,13 +144,8 @@ TEST_F(EnlaceSerie, WithNothingAnsweringOnTheFarEndConnectingFailsAndSaysSo)
     arranca(s);
     services.scripted->verify();
     // What went unanswered did reach the far end.
-    QString oido;
-    while (extremo.waitForReadyRead(1000))
-        oido += QString::fromLatin1(extremo.readAll());
-    oido += QString::fromLatin1(extremo.readAll());
-    const auto pedidos = fiscal::link::takeFrames(oido);
-    ASSERT_FALSE(pedidos.isEmpty());
-    EXPECT_EQ(pedidos.front().value(2), QStringLiteral("Conectar"));
+    ASSERT_TRUE(lejano.esperaOir(1));
+    EXPECT_EQ(lejano.oidas().front(), QStringLiteral("Conectar"));
 }
 
 } // namespace

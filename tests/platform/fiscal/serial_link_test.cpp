@@ -2,6 +2,7 @@
 #include "platform/fiscal/simulated_device.h"
 #include "platform/serial/comm_port.h"
 #include "support/fake_services.h"
+#include "support/extremo_callado.h"
 #include "support/pty_pair.h"
 
 #include <QCoreApplication>
@@ -31,38 +32,6 @@ struct ServedPeer {
         port.setPortName(path);
         if (port.open(QIODevice::ReadWrite))
             server = std::make_unique<SerialLinkServer>(device, &port);
-    }
-};
-
-// The far end of the cable with nothing that answers: it only notes the
-// functions of the requests it hears, as this thread's events bring them.
-struct ExtremoCallado {
-    QSerialPort port;
-    QString buffer;
-    QStringList oidas;
-    bool abierto = false;
-    explicit ExtremoCallado(const QString& path)
-    {
-        port.setPortName(path);
-        abierto = port.open(QIODevice::ReadWrite);
-        QObject::connect(&port, &QSerialPort::readyRead, [this] { lee(); });
-    }
-    void lee()
-    {
-        buffer += QString::fromLatin1(port.readAll());
-        for (const QStringList& f : link::takeFrames(buffer))
-            oidas << f.value(2);
-    }
-    // Runs this thread's events until `cuantas` requests were heard; false if
-    // they do not come within the bound.
-    bool esperaOir(qsizetype cuantas)
-    {
-        const QDeadlineTimer plazo(30000);
-        while (oidas.size() < cuantas && !plazo.hasExpired()) {
-            port.waitForReadyRead(50);
-            lee();
-        }
-        return oidas.size() >= cuantas;
     }
 };
 
@@ -195,14 +164,14 @@ TEST(SerialLink, NothingOnTheFarEndIsADeviceFailureOnceTheTimeOutHasRun)
 {
     PtyPair pty(S("COM3"));
     ASSERT_TRUE(pty.ok()) << pty.error().toStdString();
-    ExtremoCallado lejano(pty.peerPath());
-    ASSERT_TRUE(lejano.abierto);
+    testsupport::ExtremoCallado lejano(pty.peerPath());
+    ASSERT_TRUE(lejano.abierto());
     FiscalBackEnd be = serialLinkBackEnd(400);
     ASSERT_EQ(be.library->ConfigurarPuerto(S("3")), 0);
     const std::int32_t code = be.library->Conectar();
     EXPECT_EQ(code, codigo::SinRespuesta);
     ASSERT_TRUE(lejano.esperaOir(1));
-    EXPECT_EQ(lejano.oidas, QStringList{S("Conectar")});
+    EXPECT_EQ(lejano.oidas(), QStringList{S("Conectar")});
     QString text(200, QChar(0));
     be.library->ConsultarDescripcionDeError(code, text, 200);
     EXPECT_EQ(text.left(text.indexOf(QChar(0))), S("La impresora fiscal no responde"));
@@ -210,7 +179,7 @@ TEST(SerialLink, NothingOnTheFarEndIsADeviceFailureOnceTheTimeOutHasRun)
     EXPECT_FALSE(be.control->Status(S("N")));
     EXPECT_EQ(be.control->FiscalStatus(), QString());
     ASSERT_TRUE(lejano.esperaOir(2));
-    EXPECT_EQ(lejano.oidas, (QStringList{S("Conectar"), S("Status")}));
+    EXPECT_EQ(lejano.oidas(), (QStringList{S("Conectar"), S("Status")}));
 }
 
 TEST(SerialLink, PortsMapByTheirWholeNumberAndUsbIsAnEntryOfTheMap)
@@ -310,25 +279,25 @@ TEST(SerialLink, CommandsWhoseAnswersNobodyReadsLeaveTheCallerAtOnceAndKeepTheir
         // Nothing answers on the far end, and the link waits a minute for an answer.
         PtyPair pty(S("COM3"));
         ASSERT_TRUE(pty.ok()) << pty.error().toStdString();
-        ExtremoCallado lejano(pty.peerPath());
-        ASSERT_TRUE(lejano.abierto);
+        testsupport::ExtremoCallado lejano(pty.peerPath());
+        ASSERT_TRUE(lejano.abierto());
         FiscalBackEnd be = serialLinkBackEnd(60000);
         be.control->setPortNumber(3);
         // The caller does not wait: a caller that waited would have run this thread's
         // events, and the far end would have heard the commands meanwhile.
         be.control->runIgnoringAnswers(drawer);
-        EXPECT_TRUE(lejano.oidas.isEmpty()) << lejano.oidas.join(u',').toStdString();
+        EXPECT_TRUE(lejano.oidas().isEmpty()) << lejano.oidas().join(u',').toStdString();
         // Each command waits only briefly on the link's thread, never the link's minute,
         // before the next one's turn: all three are heard.
-        ASSERT_TRUE(lejano.esperaOir(3)) << lejano.oidas.join(u',').toStdString();
-        EXPECT_EQ(lejano.oidas, (QStringList{S("Indicator"), S("Drawer"), S("Indicator")}));
+        ASSERT_TRUE(lejano.esperaOir(3)) << lejano.oidas().join(u',').toStdString();
+        EXPECT_EQ(lejano.oidas(), (QStringList{S("Indicator"), S("Drawer"), S("Indicator")}));
 
         // The link goes only once the commands handed to it are done: none is dropped.
         be.control->runIgnoringAnswers(drawer);
         be.control.reset();
         be.library.reset();
-        ASSERT_TRUE(lejano.esperaOir(6)) << lejano.oidas.join(u',').toStdString();
-        EXPECT_EQ(lejano.oidas.mid(3), (QStringList{S("Indicator"), S("Drawer"), S("Indicator")}));
+        ASSERT_TRUE(lejano.esperaOir(6)) << lejano.oidas().join(u',').toStdString();
+        EXPECT_EQ(lejano.oidas().mid(3), (QStringList{S("Indicator"), S("Drawer"), S("Indicator")}));
     }
 }
 

@@ -253,17 +253,21 @@ TEST_F(SecuenciaDemo, AtTheTimberYardTheHeaderNeverClosesTheOrder)
 TEST_F(SecuenciaDemo, ARefusedBatchShowsTheServersNumberOnceBeforeItsWords)
 {
     ASSERT_NO_FATAL_FAILURE(cargaRemito());
+    // One save the database refuses with 547 "falla forzada": one box, nothing stored.
+    const auto rechazada = [&] {
+        dialogos().expectMsgBox(QStringLiteral("547 falla forzada"), mr::OK, QStringLiteral("Aviso al operador"), mb::Critical);
+        graba();
+        dialogos().verify();
+        EXPECT_EQ(resultado.fin, ventas::FinGrabacion::Fallida);
+        const auto rechazo = cv.tomaRechazo();
+        ASSERT_TRUE(rechazo);
+        EXPECT_EQ(rechazo->numero(), 547);
+        EXPECT_EQ(rechazo->mensaje(), QStringLiteral("falla forzada"));
+        EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTE") + donde()), 0);
+    };
     ASSERT_NO_FATAL_FAILURE(sqliteDirecto(QStringLiteral(
         "CREATE TRIGGER prueba_falla BEFORE INSERT ON V_MV_CPTEINSUMOS BEGIN SELECT RAISE(ABORT, 'falla forzada'); END")));
-    dialogos().expectMsgBox(QStringLiteral("547 falla forzada"), mr::OK, QStringLiteral("Aviso al operador"), mb::Critical);
-    graba();
-    dialogos().verify();
-    EXPECT_EQ(resultado.fin, ventas::FinGrabacion::Fallida);
-    const auto rechazo = cv.tomaRechazo();
-    ASSERT_TRUE(rechazo);
-    EXPECT_EQ(rechazo->numero(), 547);
-    EXPECT_EQ(rechazo->mensaje(), QStringLiteral("falla forzada"));
-    EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTE") + donde()), 0);
+    rechazada();
     ASSERT_NO_FATAL_FAILURE(sqliteDirecto(QStringLiteral("DROP TRIGGER prueba_falla")));
 
     // The database refuses the opening of the save's transaction (the save reads its
@@ -271,16 +275,8 @@ TEST_F(SecuenciaDemo, ARefusedBatchShowsTheServersNumberOnceBeforeItsWords)
     auto fallas = std::make_shared<platform::db::FaultInjector>();
     gDB().gCnn.setFaultInjector(fallas);
     fallas->failNextStatements(2, platform::db::serverError(547, QStringLiteral("falla forzada")));
-    dialogos().expectMsgBox(QStringLiteral("547 falla forzada"), mr::OK, QStringLiteral("Aviso al operador"), mb::Critical);
-    graba();
+    rechazada();
     fallas->reset();
-    dialogos().verify();
-    EXPECT_EQ(resultado.fin, ventas::FinGrabacion::Fallida);
-    const auto alAbrir = cv.tomaRechazo();
-    ASSERT_TRUE(alAbrir);
-    EXPECT_EQ(alAbrir->numero(), 547);
-    EXPECT_EQ(alAbrir->mensaje(), QStringLiteral("falla forzada"));
-    EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTE") + donde()), 0);
 }
 
 // A commit the database refuses (a deferred key checked only then) is rolled

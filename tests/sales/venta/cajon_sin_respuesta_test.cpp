@@ -7,11 +7,8 @@
 #include "venta_fixture.h"
 
 #include "platform/fiscal/serial_link.h"
+#include "support/extremo_callado.h"
 #include "support/pty_pair.h"
-
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QSerialPort>
 
 namespace {
 
@@ -19,34 +16,20 @@ using platform::Currency;
 using ventas::PagoVenta;
 using ventatest::VentaPorLaPuerta;
 
-// The silent printer on the far end: it notes the functions of the requests it
-// hears, as this thread's events bring them, and answers none.
-struct ImpresoraCallada {
-    QSerialPort port;
-    QString buffer;
-    QStringList oidas;
-    bool abierta = false;
-    explicit ImpresoraCallada(const QString& path)
-    {
-        port.setPortName(path);
-        abierta = port.open(QIODevice::ReadWrite);
-        QObject::connect(&port, &QSerialPort::readyRead, [this] {
-            buffer += QString::fromLatin1(port.readAll());
-            for (const QStringList& f : fiscal::link::takeFrames(buffer))
-                oidas << f.value(2);
-        });
-    }
-    // The drawer's commands heard so far (the library's raw command or the control's).
-    qsizetype cajon() const { return oidas.count(QStringLiteral("Drawer")) + oidas.count(QStringLiteral("EnviarComando")); }
-    // Runs this thread's events until the drawer was heard `veces` times; false if not within the bound.
-    bool esperaCajon(qsizetype veces)
-    {
-        const QDeadlineTimer plazo(30000);
-        while (cajon() < veces && !plazo.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        return cajon() >= veces;
-    }
-};
+// The drawer's commands among what the printer heard (the library's raw command or the control's).
+qsizetype cajon(const testsupport::ExtremoCallado& impresora)
+{
+    return impresora.oidas().count(QStringLiteral("Drawer")) + impresora.oidas().count(QStringLiteral("EnviarComando"));
+}
+
+// Lets the printer hear until the drawer was heard `veces` times; false if it is not.
+bool esperaCajon(testsupport::ExtremoCallado& impresora, qsizetype veces)
+{
+    while (cajon(impresora) < veces)
+        if (!impresora.esperaOir(impresora.oidas().size() + 1))
+            return false;
+    return true;
+}
 
 class CajonSinRespuesta : public VentaPorLaPuerta {
 protected:
@@ -54,7 +37,7 @@ protected:
     void impresoraCallada()
     {
         ASSERT_TRUE(cable.ok()) << cable.error().toStdString();
-        ASSERT_TRUE(lejana.abierta);
+        ASSERT_TRUE(lejana.abierto());
         ASSERT_NO_FATAL_FAILURE(registroImpresoraFiscal());
         // A short wait for the calls that need their answer (the start-up's
         // port set-up), so that the test is cheap.
@@ -77,7 +60,7 @@ protected:
     }
 
     PtyPair cable{QStringLiteral("COM3")};
-    ImpresoraCallada lejana{cable.peerPath()};
+    testsupport::ExtremoCallado lejana{cable.peerPath()};
 };
 
 // Each call hands the drawer's commands to the link and returns: a call that waited
@@ -92,24 +75,24 @@ TEST_F(CajonSinRespuesta, TheSaveAndTheRefusedShortPaymentLeaveTheDrawerToTheLin
     // A short payment: refused, the voucher kept.
     ASSERT_TRUE(venta->agregaPago(PagoVenta::Efectivo(Currency::fromInt(1))));
     services.scripted->expectMsgBox(testsupport::contains(QStringLiteral("Total Cobrado incorrecto")), platform::ui::mr::OK);
-    const qsizetype antes = lejana.cajon();
+    const qsizetype antes = cajon(lejana);
     const auto rechazada = venta->graba();
-    EXPECT_EQ(lejana.cajon(), antes) << "the refusal waited: " << lejana.oidas.join(u',').toStdString();
+    EXPECT_EQ(cajon(lejana), antes) << "the refusal waited: " << lejana.oidas().join(u',').toStdString();
     EXPECT_FALSE(rechazada);
     EXPECT_TRUE(rechazada.mensaje().contains(QStringLiteral("Total Cobrado incorrecto"))) << rechazada.mensaje().toStdString();
     EXPECT_EQ(venta->lineas().size(), 1u);
     services.scripted->verify();
-    ASSERT_TRUE(lejana.esperaCajon(antes + 1)) << lejana.oidas.join(u',').toStdString();
+    ASSERT_TRUE(esperaCajon(lejana, antes + 1)) << lejana.oidas().join(u',').toStdString();
 
     // The whole amount: saved, the next voucher ready.
     ASSERT_TRUE(venta->quitaPago(0));
     ASSERT_TRUE(venta->agregaPago(PagoVenta::Efectivo()));
-    const qsizetype antesDeGrabar = lejana.cajon();
+    const qsizetype antesDeGrabar = cajon(lejana);
     const auto grabada = venta->graba();
-    EXPECT_EQ(lejana.cajon(), antesDeGrabar) << "the save waited: " << lejana.oidas.join(u',').toStdString();
+    EXPECT_EQ(cajon(lejana), antesDeGrabar) << "the save waited: " << lejana.oidas().join(u',').toStdString();
     ASSERT_TRUE(grabada) << grabada.mensaje().toStdString() << " | " << vistos();
     EXPECT_TRUE(venta->lineas().empty());
-    EXPECT_TRUE(lejana.esperaCajon(antesDeGrabar + 1)) << lejana.oidas.join(u',').toStdString();
+    EXPECT_TRUE(esperaCajon(lejana, antesDeGrabar + 1)) << lejana.oidas().join(u',').toStdString();
 }
 
 } // namespace
