@@ -2,6 +2,7 @@
 
 #include "platform/basic/cp1252.h"
 #include "platform/db/connection.h"
+#include "platform/net/textos_transporte.h"
 #include "platform/os/ansi_text_file.h"
 #include "platform/os/paths.h"
 #include "platform/os/win_path.h"
@@ -18,6 +19,7 @@
 #include <archive_entry.h>
 #include <curl/curl.h>
 #include <array>
+#include <cerrno>
 #include <memory>
 #include <vector>
 
@@ -112,20 +114,25 @@ QString descargaFtpBatch(const SesionFtpBatch& s, const QString& nombre, bool& r
     curl_easy_setopt(curl, CURLOPT_TRANSFERTEXT, 0L);
     const CURLcode rc = curl_easy_perform(curl);
     curl_off_t esperado = -1, llegado = 0;
+    long respuesta = 0;
     curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &esperado);
     curl_easy_getinfo(curl, CURLINFO_SIZE_DOWNLOAD_T, &llegado);
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &respuesta);
     curl_easy_cleanup(curl);
     if (rc != CURLE_OK) {
         f.cancelWriting();
-        const QString causa = errorCurl[0] ? QString::fromUtf8(errorCurl) : QString::fromUtf8(curl_easy_strerror(rc));
+        // The library's English goes to the log; the operator reads the cause in Spanish.
+        const QString causa = platform::net::textoErrorTransporte(
+            int(rc), errorCurl[0] ? QString::fromUtf8(errorCurl) : QString::fromUtf8(curl_easy_strerror(rc)));
         if (rc == CURLE_LOGIN_DENIED)
-            return QStringLiteral("El servidor FTP rechazó el usuario o la clave (%1).").arg(causa);
+            return QStringLiteral("El servidor FTP rechazó el usuario o la clave.");
         if (rc == CURLE_REMOTE_FILE_NOT_FOUND || rc == CURLE_FTP_COULDNT_RETR_FILE)
-            return QStringLiteral("No hay %1 en el servidor FTP para este cliente (%2).").arg(nombre, causa);
+            return QStringLiteral("No hay %1 en el servidor FTP para este cliente.").arg(nombre);
         if (rc == CURLE_PARTIAL_FILE)
-            return QStringLiteral("La transferencia de %1 quedó incompleta: llegaron %2 bytes (%3).")
-                .arg(nombre).arg(qint64(llegado)).arg(causa);
-        return QStringLiteral("No se pudo traer %1 del servidor FTP: %2").arg(nombre, causa);
+            return QStringLiteral("La transferencia de %1 quedó incompleta: llegaron %2 bytes.").arg(nombre).arg(qint64(llegado));
+        // The server's last reply code tells its administrator what it refused.
+        const QString codigo = respuesta > 0 ? QStringLiteral(" (respuesta del servidor: %1)").arg(respuesta) : QString();
+        return QStringLiteral("No se pudo traer %1 del servidor FTP: %2%3").arg(nombre, causa, codigo);
     }
     // A server that ends the transfer as if done before the size it gave: not the archive.
     if (esperado >= 0 && llegado != esperado) {
@@ -285,6 +292,30 @@ LecturaRar4 entradasRar4(const QString& ruta, std::vector<EntradaRar4>& entradas
     return LecturaRar4::Leida;
 }
 
+// What went wrong reading an archive, in Spanish. The library's words are English,
+// and none at all for an archive cut right after its first headers; they go to the log.
+QString motivoDesempaque(archive* a)
+{
+    const char* texto = archive_error_string(a);
+    const QString original = texto ? QString::fromUtf8(texto) : QString();
+    const int numero = archive_errno(a);
+    qWarning("Desempaque (libarchive %d): %s", numero, qUtf8Printable(original));
+    const auto dice = [&](const char* palabra) { return original.contains(QLatin1String(palabra), Qt::CaseInsensitive); };
+    if (numero == ENOMEM)
+        return QStringLiteral("no hay memoria suficiente para desempacarlo.");
+    if (numero == EIO)
+        return QStringLiteral("no se pudo leer del disco.");
+    if (dice("encrypt") || dice("password") || dice("passphrase"))
+        return QStringLiteral("está protegido con contraseña.");
+    if (dice("volume"))
+        return QStringLiteral("es una parte de un archivo en varios volúmenes.");
+    if (dice("crc") || dice("checksum"))
+        return QStringLiteral("sus datos no coinciden con su control (CRC).");
+    if (dice("unsupported") || dice("not supported") || dice("unknown"))
+        return QStringLiteral("usa un formato o una compresión que no se puede leer.");
+    return QStringLiteral("se corta antes de terminar o sus cabeceras no se entienden.");
+}
+
 QString desempacaArchivoBatch(const QString& archivo, const QString& carpeta)
 {
     const QString ruta = platform::os::WinPath(archivo);
@@ -302,8 +333,7 @@ QString desempacaArchivoBatch(const QString& archivo, const QString& carpeta)
     archive_read_support_format_rar5(a.get());
     const QByteArray r = QFile::encodeName(ruta);
     if (archive_read_open_filename(a.get(), r.constData(), 64 * 1024) != ARCHIVE_OK)
-        return QStringLiteral("El archivo %1 no es un RAR que se pueda leer: %2")
-            .arg(archivo, QString::fromUtf8(archive_error_string(a.get())));
+        return QStringLiteral("El archivo %1 no es un RAR que se pueda leer: %2").arg(archivo, motivoDesempaque(a.get()));
     const QString destino = platform::os::WinPath(carpeta);
     QDir().mkpath(destino);
     // Everything is unpacked into a folder of its own first and moved into place only when
@@ -315,7 +345,7 @@ QString desempacaArchivoBatch(const QString& archivo, const QString& carpeta)
         QString preparado, final;
     };
     std::vector<Listo> listos;
-    const auto errorLibreria = [&] { return QString::fromUtf8(archive_error_string(a.get())); };
+    const auto errorLibreria = [&] { return motivoDesempaque(a.get()); };
     archive_entry* e = nullptr;
     size_t indice = 0;
     for (;;) {

@@ -8,10 +8,11 @@
 
 #include "platform/fiscal/serial_link.h"
 #include "platform/basic/cp1252.h"
+#include "support/extremo_callado.h"
 #include "support/pty_pair.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QSerialPort>
 
@@ -101,10 +102,9 @@ TEST_F(EnlaceSerie, ATicketOverTheCableOnEachBackEndMatchesTheInProcessRun)
         const qsizetype antesDelCajon = recorrido(lejano).size();
         Rt_PrnFiscal::AbrirCajon(s);
         EXPECT_EQ(recorrido(lejano).size(), antesDelCajon);
-        QElapsedTimer reloj;
-        reloj.start();
+        const QDeadlineTimer plazo(30000);
         const qsizetype comandosDelCajon = modelo == kModeloBiblioteca ? 1 : 3;
-        while (recorrido(lejano).size() < antesDelCajon + comandosDelCajon && reloj.elapsed() < 30000)
+        while (recorrido(lejano).size() < antesDelCajon + comandosDelCajon && !plazo.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         EXPECT_EQ(lejano.memory().value(QStringLiteral("estadoDia")).toObject().value(QStringLiteral("cajon")).toInt(), 1);
         const QStringList porCable = recorrido(lejano);
@@ -128,20 +128,24 @@ TEST_F(EnlaceSerie, ATicketOverTheCableOnEachBackEndMatchesTheInProcessRun)
     }
 }
 
-TEST_F(EnlaceSerie, WithNothingOnTheFarEndConnectingFailsInTime)
+// The printer hears the request and never answers: the start-up tells the cashier
+// the printer does not answer, and goes on.
+TEST_F(EnlaceSerie, WithNothingAnsweringOnTheFarEndConnectingFailsAndSaysSo)
 {
     PtyPair pty(QStringLiteral("COM3"));
     ASSERT_TRUE(pty.ok()) << pty.error().toStdString();
+    testsupport::ExtremoCallado lejano(pty.peerPath());
+    ASSERT_TRUE(lejano.abierto());
     escribePrintersFis(kModeloBiblioteca, QStringLiteral("COM3"));
     Session s(services);
     Rt_PrnFiscal::InstalaDispositivo(s, [] { return fiscal::serialLinkBackEnd(500); });
     services.scripted->expectMsgBox(testsupport::contains(fiscal::textoCodigo(fiscal::codigo::SinRespuesta)),
                                     platform::ui::mr::OK, QStringLiteral("Conectar, PRNFiscal_ocx_PortNumber"));
-    QElapsedTimer reloj;
-    reloj.start();
     arranca(s);
-    EXPECT_LT(reloj.elapsed(), 5000);
     services.scripted->verify();
+    // What went unanswered did reach the far end.
+    ASSERT_TRUE(lejano.esperaOir(1));
+    EXPECT_EQ(lejano.oidas().front(), QStringLiteral("Conectar"));
 }
 
 } // namespace

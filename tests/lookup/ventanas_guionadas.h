@@ -3,7 +3,7 @@
 // was done to them, and play the operator through a script when shown. The
 // fixture installs them in the session's window factory.
 
-#include "lookup/ventana_consulta.h"
+#include "support/ventana_consulta_muda.h"
 #include "session/session_state.h"
 
 #include <QStringList>
@@ -18,7 +18,7 @@ struct Fila {
     bool marcada = false;
 };
 
-class ListaGuionada : public VentanaConsulta {
+class ListaGuionada : public testsupport::VentanaConsultaMuda {
 public:
     // What the operator does when the window is shown; the default cancels.
     std::function<void(ListaGuionada&)> usuario;

@@ -11,6 +11,7 @@
 #include "platform/os/win_path.h"
 #include "session/configuracion.h"
 #include "support/ftp_server.h"
+#include "support/puerto_cerrado.h"
 #include "support/rar4_writer.h"
 #include "support/terminales.h"
 
@@ -309,8 +310,21 @@ TEST_F(Recepcion, AFailingReceptionSaysSoAndLeavesTheTransmissionPending)
         {"clave equivocada", [&] { pdv::test::escribeRar4(rar, tablasDemo()); cfgKq(QStringLiteral("FTP_PASS"), QStringLiteral("otra")); },
          "rechazó el usuario o la clave"},
         {"sin archivo", [&] { QFile::remove(rar); }, "No hay TABLAS.RAR"},
+        {"servidor apagado",
+         [&] {
+             pdv::test::escribeRar4(rar, tablasDemo());
+             cfgKq(QStringLiteral("FTP_SERVER"), QStringLiteral("127.0.0.1 %1").arg(testsupport::puertoCerrado()));
+         },
+         "No se pudo traer TABLAS.RAR del servidor FTP: No se pudo conectar con el servidor"},
         {"archivo cortado", [&] { QFile f(rar); f.open(QIODevice::WriteOnly); f.write(pdv::test::archivoRar4(tablasDemo()).left(300)); },
          "dañado o incompleto"},
+        // Cut right after the mark, and right after the archive's own header: the library gives no words.
+        {"sólo la marca",
+         [&] { QFile f(rar); f.open(QIODevice::WriteOnly); f.write(pdv::test::archivoRar4(tablasDemo()).left(7)); },
+         "dañado o incompleto: se corta antes de terminar"},
+        {"sólo la cabecera",
+         [&] { QFile f(rar); f.open(QIODevice::WriteOnly); f.write(pdv::test::archivoRar4(tablasDemo()).left(20)); },
+         "dañado o incompleto: se corta antes de terminar"},
         {"fila corta", [&] { pdv::test::escribeRar4(rar, tablasDemo(1)); }, "ARTICULOS.TXT, línea 3"},
         // One byte of a table's data changed on the way: its CRC no longer matches.
         {"un byte cambiado",
@@ -334,8 +348,15 @@ TEST_F(Recepcion, AFailingReceptionSaysSoAndLeavesTheTransmissionPending)
         cfgKq(QStringLiteral("FTP_PASS"), QStringLiteral("secreta"));
         c.prepara();
         dialogos().expectMsgBox(contains(QString::fromUtf8(c.mensaje)), mr::OK, QStringLiteral("Aviso al Operador"), mb::Critical);
+        dialogos().clearShown();
         EXPECT_FALSE(recibePorFtp());
         dialogos().verify();
+        // The whole reason in Spanish: none of the transfer or archive library's English.
+        ASSERT_EQ(dialogos().shown().size(), 1u);
+        const QString texto = dialogos().shown().front().text;
+        for (const char* ingles : {"denied", "Access", "not found", "Failed", "connect to", "Truncated", "Invalid", "header"})
+            EXPECT_FALSE(texto.contains(QLatin1String(ingles))) << texto.toStdString();
+        EXPECT_FALSE(texto.trimmed().endsWith(u':')) << texto.toStdString();
         EXPECT_EQ(pendiente(), QStringLiteral("True"));
         EXPECT_TRUE(registradas.isEmpty());
         EXPECT_EQ(filas(QStringLiteral("SELECT IdArticulo FROM V_MA_ARTICULOS ORDER BY IdArticulo")), articulosAntes);

@@ -202,6 +202,7 @@ void FrmPesaje::Mostrar()
 void FrmPesaje::ponEstado(const QString& texto)
 {
     lblDetalle->setText(texto);
+    lecturaFallida_ = false;
 }
 
 bool FrmPesaje::Form_Load()
@@ -346,10 +347,15 @@ void FrmPesaje::RecibeEventoPuerto()
         QString lectura;
         if (recepcion.Recibe(MSComm1->Input(), lectura)) {
             balanza::EstadoLectura estado = balanza::EstadoLectura::Vacia;
-            if (const auto kilos = balanza::KilosDeLectura(lectura, estado))
+            if (const auto kilos = balanza::KilosDeLectura(lectura, estado)) {
                 txtfields[1]->setText(*kilos);
-            else if (estado != balanza::EstadoLectura::Vacia)
+                // A good reading ends what a bad one said: the status line no longer tells of it.
+                if (lecturaFallida_)
+                    ponEstado(QString());
+            } else if (estado != balanza::EstadoLectura::Vacia) {
                 ponEstado(balanza::MensajeLectura(estado, lectura));
+                lecturaFallida_ = true;
+            }
             try {
                 MSComm1->setInBufferCount(0);
             } catch (const platform::VbError&) {

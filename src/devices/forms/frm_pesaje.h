@@ -124,4 +124,6 @@ private:
     void ponEstado(const QString& texto);
     PantallaVentasBalanza& ventas_;
     bool descargado_ = false;
+    // The status line tells of a reading the scale sent garbled.
+    bool lecturaFallida_ = false;
 };

@@ -9,10 +9,12 @@
 #include <QSet>
 #include <QStringList>
 #include <QtGlobal>
+#include <chrono>
 #include <cstdio>
 #include <limits>
 #include <mutex>
 #include <sqlite3.h>
+#include <unordered_map>
 #include <vector>
 
 namespace platform::db::mantenimiento {
@@ -80,6 +82,9 @@ struct Traza {
     std::mutex m;
     FILE* f = nullptr;
     bool abierta = false;
+    // When each running statement started. SQLite's own measure counts whole
+    // milliseconds, which leaves most statements of a sale at zero.
+    std::unordered_map<const void*, std::chrono::steady_clock::time_point> inicio;
 };
 
 Traza& traza()
@@ -90,12 +95,28 @@ Traza& traza()
 
 int anotaSentencia(unsigned tipo, void*, void* p, void* x)
 {
+    const auto ahora = std::chrono::steady_clock::now();
+    Traza& t = traza();
+    if (tipo == SQLITE_TRACE_STMT) {
+        // A trigger's program reports here again within its statement ("-- TRIGGER …"):
+        // the statement's own start counts.
+        const char* texto = static_cast<const char*>(x);
+        std::lock_guard<std::mutex> l(t.m);
+        if (texto && texto[0] == '-' && texto[1] == '-')
+            t.inicio.emplace(p, ahora);
+        else
+            t.inicio[p] = ahora;
+        return 0;
+    }
     if (tipo != SQLITE_TRACE_PROFILE)
         return 0;
     const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(p));
-    const double ms = double(*static_cast<sqlite3_int64*>(x)) / 1e6;
-    Traza& t = traza();
     std::lock_guard<std::mutex> l(t.m);
+    double ms = double(*static_cast<sqlite3_int64*>(x)) / 1e6;
+    if (const auto i = t.inicio.find(p); i != t.inicio.end()) {
+        ms = std::chrono::duration<double, std::milli>(ahora - i->second).count();
+        t.inicio.erase(i);
+    }
     if (!t.f)
         return 0;
     const QByteArray hora = QDateTime::currentDateTime().toString(Qt::ISODateWithMs).toUtf8();
@@ -187,7 +208,7 @@ void instalaTraza(sqlite3* db)
         if (!t.f)
             return;
     }
-    sqlite3_trace_v2(db, SQLITE_TRACE_PROFILE, anotaSentencia, nullptr);
+    sqlite3_trace_v2(db, SQLITE_TRACE_STMT | SQLITE_TRACE_PROFILE, anotaSentencia, nullptr);
 }
 
 SinEsperaDeDisco::SinEsperaDeDisco(Connection& cn)

@@ -1,6 +1,5 @@
 #include "platform/net/mail_headers.h"
 
-#include <QRegularExpression>
 #include <QUrl>
 
 #include <cctype>
@@ -154,11 +153,60 @@ QString visible(const QString& texto)
     return v;
 }
 
+// The elements of an address list: split at each "," or ";" that stands
+// outside a quoted name ("Pérez, Juan" <juan@example.com>, as address books
+// write it) and outside the angle brackets of an address.
+static QStringList partesDeLista(const QString& lista)
+{
+    QStringList partes;
+    QString actual;
+    bool entreComillas = false;
+    bool entreAngulos = false;
+    for (qsizetype i = 0; i < lista.size(); ++i) {
+        const QChar c = lista[i];
+        if (entreComillas && c == u'\\' && i + 1 < lista.size()) {
+            actual += c;
+            actual += lista[++i];
+            continue;
+        }
+        if (c == u'"' && !entreAngulos)
+            entreComillas = !entreComillas;
+        else if (c == u'<' && !entreComillas)
+            entreAngulos = true;
+        else if (c == u'>' && !entreComillas)
+            entreAngulos = false;
+        if ((c == u',' || c == u';') && !entreComillas && !entreAngulos) {
+            partes << actual;
+            actual.clear();
+            continue;
+        }
+        actual += c;
+    }
+    partes << actual;
+    return partes;
+}
+
+// A quoted name without its quotes and its escapes ("Pérez, \"Juan\"" reads
+// Pérez, "Juan"); any other name as it stands.
+static QString nombreSinComillas(const QString& nombre)
+{
+    if (nombre.size() < 2 || !nombre.startsWith(u'"') || !nombre.endsWith(u'"'))
+        return nombre;
+    QString n;
+    for (qsizetype i = 1; i < nombre.size() - 1; ++i) {
+        if (nombre[i] == u'\\' && i + 1 < nombre.size() - 1)
+            ++i;
+        n += nombre[i];
+    }
+    return n.trimmed();
+}
+
 // One element of a list: "Name <address>" or a bare address.
 static std::optional<DireccionCorreo> leeElemento(const QString& parte, QString& error)
 {
+    // Named between angle quotes: the element may hold quotes of its own.
     const auto malo = [&](const QString& por) {
-        error = QStringLiteral("La dirección de correo \"%1\" no es válida%2.").arg(visible(parte.trimmed()), por);
+        error = QStringLiteral("La dirección de correo «%1» no es válida%2.").arg(visible(parte.trimmed()), por);
         return std::nullopt;
     };
     if (tieneControl(parte))
@@ -171,9 +219,7 @@ static std::optional<DireccionCorreo> leeElemento(const QString& parte, QString&
         if (cierra < 0 || !t.mid(cierra + 1).trimmed().isEmpty())
             return malo(QString());
         d.direccion = t.mid(abre + 1, cierra - abre - 1).trimmed();
-        d.nombre = t.left(abre).trimmed();
-        if (d.nombre.size() >= 2 && d.nombre.startsWith(u'"') && d.nombre.endsWith(u'"'))
-            d.nombre = d.nombre.mid(1, d.nombre.size() - 2).trimmed();
+        d.nombre = nombreSinComillas(t.left(abre).trimmed());
         if (d.nombre.size() > 200)
             return malo(QString());
     } else {
@@ -228,8 +274,7 @@ bool esDireccionDeCorreo(const QString& direccion)
 std::optional<QList<DireccionCorreo>> leeListaDeCorreo(const QString& lista, QString& error)
 {
     QList<DireccionCorreo> salida;
-    static const QRegularExpression separadores(QStringLiteral("[;,]"));
-    for (const QString& parte : lista.split(separadores)) {
+    for (const QString& parte : partesDeLista(lista)) {
         if (parte.trimmed().isEmpty() && !tieneControl(parte))
             continue;
         const auto d = leeElemento(parte, error);
@@ -243,8 +288,7 @@ std::optional<QList<DireccionCorreo>> leeListaDeCorreo(const QString& lista, QSt
 QStringList direccionesDeCorreo(const QString& lista)
 {
     QStringList salida;
-    static const QRegularExpression separadores(QStringLiteral("[;,]"));
-    for (const QString& parte : lista.split(separadores)) {
+    for (const QString& parte : partesDeLista(lista)) {
         QString d = parte.trimmed();
         const qsizetype abre = d.lastIndexOf(QLatin1Char('<'));
         if (abre >= 0) {

@@ -48,6 +48,26 @@ QString textoErrorTransporte(int codigoCurl, const QString& detalle)
         return QStringLiteral("No se pudo leer el archivo a enviar.");
     case CURLE_OUT_OF_MEMORY:
         return QStringLiteral("No hay memoria suficiente para la transferencia.");
+    case CURLE_REMOTE_FILE_NOT_FOUND:
+    case CURLE_FTP_COULDNT_RETR_FILE:
+        return QStringLiteral("El archivo pedido no está en el servidor.");
+    case CURLE_FTP_WEIRD_PASV_REPLY:
+    case CURLE_FTP_WEIRD_227_FORMAT:
+    case CURLE_FTP_CANT_GET_HOST:
+    case CURLE_FTP_PORT_FAILED:
+    case CURLE_FTP_ACCEPT_FAILED:
+    case CURLE_FTP_ACCEPT_TIMEOUT:
+    case CURLE_FTP_PRET_FAILED:
+        return QStringLiteral("No se pudo abrir la conexión de datos con el servidor FTP: revise el cortafuegos del "
+                              "equipo y del servidor.");
+    case CURLE_FTP_COULDNT_SET_TYPE:
+        return QStringLiteral("El servidor FTP no aceptó la transferencia en modo binario.");
+    case CURLE_QUOTE_ERROR:
+        return QStringLiteral("El servidor rechazó una orden de la transferencia.");
+    case CURLE_REMOTE_DISK_FULL:
+        return QStringLiteral("El servidor no tiene lugar en su disco.");
+    case CURLE_ABORTED_BY_CALLBACK:
+        return QStringLiteral("La transferencia se canceló.");
     case CURLE_TOO_MANY_REDIRECTS:
         return QStringLiteral("El servidor redirige sin fin.");
     case CURLE_FILESIZE_EXCEEDED:

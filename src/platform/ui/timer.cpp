@@ -1,13 +1,18 @@
 #include "platform/ui/timer.h"
 
 #include <QPointer>
+#include <QTimerEvent>
 
 namespace platform::ui {
 
-Timer::Timer(QObject* parent) : QObject(parent)
+Timer::Timer(QObject* parent) : QObject(parent) {}
+
+void Timer::timerEvent(QTimerEvent* evento)
 {
-    qtimer_.setSingleShot(false);
-    connect(&qtimer_, &QTimer::timeout, this, [this] { tick(); });
+    if (evento->timerId() != id_)
+        return QObject::timerEvent(evento);
+    proximo_.setRemainingTime(interval_);
+    tick();
 }
 
 void Timer::setInterval(int milisegundos)
@@ -26,17 +31,20 @@ void Timer::setEnabled(bool activo)
 
 void Timer::reprograma()
 {
-    if (enabled_ && interval_ > 0)
-        qtimer_.start(interval_);
-    else
-        qtimer_.stop();
+    if (id_)
+        killTimer(id_);
+    id_ = 0;
+    if (enabled_ && interval_ > 0) {
+        id_ = startTimer(interval_);
+        proximo_.setRemainingTime(interval_);
+    }
 }
 
 bool Timer::fire()
 {
     if (!enabled_ || interval_ <= 0)
         return false;
-    qtimer_.start(interval_);
+    reprograma();
     tick();
     return true;
 }

@@ -4,8 +4,8 @@
 // (the nested event loop delivers them). Tests call fire() to get a tick at
 // once instead of waiting for the interval.
 
+#include <QDeadlineTimer>
 #include <QObject>
-#include <QTimer>
 #include <functional>
 
 namespace platform::ui {
@@ -35,18 +35,24 @@ public:
     bool fire();
 
     // True while a real tick is due.
-    bool isRunning() const { return qtimer_.isActive(); }
+    bool isRunning() const { return id_ != 0; }
     // Milliseconds until the next real tick; -1 when none is due.
-    int remainingTime() const { return qtimer_.remainingTime(); }
+    int remainingTime() const { return id_ ? int(proximo_.remainingTime()) : -1; }
 
 signals:
     void Tick();
+
+protected:
+    // The ticks come to the control itself, so that an error that escapes its
+    // handler is reported as the form's timer ("FrmMvVentas.Timer1").
+    void timerEvent(QTimerEvent* evento) override;
 
 private:
     void reprograma();
     void tick();
 
-    QTimer qtimer_;
+    int id_ = 0;
+    QDeadlineTimer proximo_;
     int interval_ = 0;
     bool enabled_ = false;
     std::function<void()> handler_;

@@ -680,7 +680,9 @@ bool GrabacionVenta::AbreTransaccion()
                                ? e.Description
                                : QString::number(e.NativeError) + QStringLiteral(" ") + e.Description;
     msgBox(motivo, mb::Critical | mb::OkOnly, kAvisoOperador);
-    Form.rechaza(motivo, int(e.NativeError));
+    // The refusal carries the server's number apart, as a refused batch does: in its words
+    // too, whoever shows it with its number would show the number twice.
+    Form.rechaza(e.Description, int(e.NativeError));
     HayError = true;
     return false;
 }

@@ -965,6 +965,9 @@ TEST_F(GrabacionDirecta, AmountsNoShopSellsAtAreRefusedWithTheFieldsMessageAndNo
         {"cien", "157,30", "El costo informado no es un numero: cien"},
     };
     const QStringList antes = filas(QStringLiteral("SELECT COUNT(*) FROM V_MA_ARTICULOS"));
+    const QString yerba = QStringLiteral("SELECT PRECIO1, COSTO FROM V_MA_ARTICULOS WHERE IdArticulo = ") + DB_Dll::SQLValue(yerbaId);
+    const QStringList yerbaAntes = filas(yerba);
+    ASSERT_EQ(yerbaAntes.size(), 1);
     for (const auto& c : casos) {
         SCOPED_TRACE(c.precio);
         avisos.clear();
@@ -983,8 +986,8 @@ TEST_F(GrabacionDirecta, AmountsNoShopSellsAtAreRefusedWithTheFieldsMessageAndNo
         EXPECT_EQ(avisos.size(), 1);
     }
     EXPECT_EQ(filas(QStringLiteral("SELECT COUNT(*) FROM V_MA_ARTICULOS")), antes);
-    EXPECT_EQ(filas(QStringLiteral("SELECT PRECIO1 FROM V_MA_ARTICULOS WHERE IdArticulo = ") + DB_Dll::SQLValue(yerbaId)),
-              filas(QStringLiteral("SELECT PRECIO1 FROM V_MA_ARTICULOS WHERE IdArticulo = ") + DB_Dll::SQLValue(yerbaId)));
+    // The stored article keeps its price and cost.
+    EXPECT_EQ(filas(yerba), yerbaAntes);
     // The highest amount a shop may ask still goes in; blank amounts stay blank.
     for (const char* bueno : {"99999999999,99", "0", ""})
         EXPECT_FALSE(AltaArticulo::ImporteInvalido(AltaArticulo::CampoImporte::Precio, QLatin1String(bueno))) << bueno;

@@ -268,6 +268,13 @@ TEST_F(BalanzaVentana, ASixteenDigitReplyIsRefusedOnTheStatusLineAndTheWindowKee
         kilosTrasElRuido = w.txtfields[1]->text();
         abiertaTrasElRuido = w.isVisible();
 
+        // The next good reading takes the weight and the refusal leaves the status line.
+        balanza.digitos = "0000130";
+        w.CMdPesar_Click();
+        EXPECT_TRUE(bombeaHasta([&] { return w.txtfields[1]->text() == QStringLiteral("13"); }))
+            << w.txtfields[1]->text().toStdString();
+        EXPECT_EQ(w.lblDetalle->text(), QString());
+
         // A weight typed beyond any label is refused on the status line too.
         w.ChkImprimir->setChecked(true);
         w.ImprimeEtiquetas(1, QStringLiteral("00501"), QStringLiteral("999999999999999"));

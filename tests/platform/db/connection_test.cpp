@@ -233,14 +233,15 @@ TEST(Connection, AStatementWaitsForAnotherConnectionsLockThenSaysTheDatabaseIsBu
     EXPECT_EQ(dbtest::count(*cn, QStringLiteral("V_TA_UNIDAD")), 2);
 }
 
-TEST(Connection, BuildsAFreshDatabaseFromTheSchemaQuickly)
+// How long the build takes is measured in bench/.
+TEST(Connection, BuildsAFreshDatabaseFromTheSchema)
 {
-    QElapsedTimer t;
-    t.start();
     TestDatabase db(QStringLiteral("RAPIDA"));
     auto cn = db.open();
     EXPECT_EQ(dbtest::count(*cn, QStringLiteral("TA_CONFIGURACION")), 0);
-    EXPECT_LT(t.elapsed(), 2000);   // a sanity bound only; speed is measured in bench/
+    EXPECT_EQ(dbtest::count(*cn, QStringLiteral("V_MA_ARTICULOS")), 0);
+    EXPECT_TRUE(cn->Execute(QStringLiteral("INSERT INTO V_TA_UNIDAD (IdUnidad) VALUES ('K')")).ok);
+    EXPECT_EQ(dbtest::count(*cn, QStringLiteral("V_TA_UNIDAD")), 1);
 }
 
 // Two tables of codes under the case- and blank-insensitive collation, one side padded

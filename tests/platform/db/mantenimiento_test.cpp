@@ -8,6 +8,7 @@
 #include "platform/db/sqlite_mantenimiento.h"
 #include "platform/db/sqlite_provider.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <sqlite3.h>
@@ -80,7 +81,10 @@ TEST(MantenimientoSqlite, StatisticsTakenSmallAreTakenAgainWhenTheTableOutgrewTh
     cn.Close();
 }
 
-TEST(MantenimientoSqlite, TheTraceWritesEachStatementWithItsTimeAndNoneOfItsValues)
+// The file is chosen once per program: one test reads the trace. Most statements of a
+// sale take well under a millisecond, so each is timed to the microsecond, not in whole
+// milliseconds that read "0.000" for nearly all.
+TEST(MantenimientoSqlite, TheTraceWritesEachStatementWithItsTimeToTheMicrosecondAndNoneOfItsValues)
 {
     QTemporaryDir dir;
     const QString traza = QDir(dir.path()).filePath(QStringLiteral("traza.txt"));
@@ -93,10 +97,27 @@ TEST(MantenimientoSqlite, TheTraceWritesEachStatementWithItsTimeAndNoneOfItsValu
     dbtest::run(cn, QStringLiteral("INSERT INTO USUARIOS (NOMBRE, CLAVE) VALUES ('cajero', 'Secreta99')"));
     EXPECT_EQ(dbtest::scalar(cn, QStringLiteral("SELECT NOMBRE FROM USUARIOS WHERE CLAVE = 'Secreta99'")),
               QStringLiteral("cajero"));
+    dbtest::run(cn, QStringLiteral("CREATE TABLE LINEAS (N int NULL)"));
+    for (int i = 0; i < 30; ++i)
+        dbtest::run(cn, QStringLiteral("INSERT INTO LINEAS (N) VALUES (%1)").arg(i));
     cn.Close();
     QFile f(traza);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QString texto = QString::fromUtf8(f.readAll());
+    const QStringList lineas = texto.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_GE(lineas.size(), 33);
+    int conFraccion = 0;
+    for (const QString& l : lineas) {
+        const QString tiempo = l.section(u'\t', 1, 1);
+        ASSERT_TRUE(tiempo.endsWith(QStringLiteral(" ms"))) << l.toStdString();
+        const QString numero = tiempo.chopped(3);
+        ASSERT_EQ(numero.section(u'.', 1).size(), 3) << l.toStdString();
+        bool ok = false;
+        ASSERT_TRUE(numero.toDouble(&ok) >= 0 && ok) << l.toStdString();
+        if (!numero.endsWith(QStringLiteral(".000")))
+            ++conFraccion;
+    }
+    EXPECT_GT(conFraccion, lineas.size() / 2) << texto.toStdString();
     EXPECT_TRUE(texto.contains(QStringLiteral("INSERT INTO"))) << texto.toStdString();
     EXPECT_TRUE(texto.contains(QStringLiteral(" ms\t"))) << texto.toStdString();
     EXPECT_TRUE(texto.contains(QStringLiteral("USUARIOS"))) << texto.toStdString();

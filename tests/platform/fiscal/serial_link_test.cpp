@@ -2,11 +2,11 @@
 #include "platform/fiscal/simulated_device.h"
 #include "platform/serial/comm_port.h"
 #include "support/fake_services.h"
+#include "support/extremo_callado.h"
 #include "support/pty_pair.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QProcess>
@@ -158,25 +158,28 @@ TEST(SerialLink, BackEndsOfOneLinkShareAnOpenPort)
               (QStringList{S("Conectar"), S("DateTime"), S("Desconectar"), S("Drawer")}));
 }
 
-TEST(SerialLink, NothingOnTheFarEndIsADeviceFailureWithinTheTimeOut)
+// The device hears each request and never answers: the call comes back, when its
+// time-out has run, as the device failure, never as a hang.
+TEST(SerialLink, NothingOnTheFarEndIsADeviceFailureOnceTheTimeOutHasRun)
 {
     PtyPair pty(S("COM3"));
     ASSERT_TRUE(pty.ok()) << pty.error().toStdString();
+    testsupport::ExtremoCallado lejano(pty.peerPath());
+    ASSERT_TRUE(lejano.abierto());
     FiscalBackEnd be = serialLinkBackEnd(400);
     ASSERT_EQ(be.library->ConfigurarPuerto(S("3")), 0);
-    QElapsedTimer timer;
-    timer.start();
     const std::int32_t code = be.library->Conectar();
     EXPECT_EQ(code, codigo::SinRespuesta);
-    EXPECT_LT(timer.elapsed(), 3000);
+    ASSERT_TRUE(lejano.esperaOir(1));
+    EXPECT_EQ(lejano.oidas(), QStringList{S("Conectar")});
     QString text(200, QChar(0));
     be.library->ConsultarDescripcionDeError(code, text, 200);
     EXPECT_EQ(text.left(text.indexOf(QChar(0))), S("La impresora fiscal no responde"));
     be.control->setPortNumber(3);
-    timer.restart();
     EXPECT_FALSE(be.control->Status(S("N")));
-    EXPECT_LT(timer.elapsed(), 3000);
     EXPECT_EQ(be.control->FiscalStatus(), QString());
+    ASSERT_TRUE(lejano.esperaOir(2));
+    EXPECT_EQ(lejano.oidas(), (QStringList{S("Conectar"), S("Status")}));
 }
 
 TEST(SerialLink, PortsMapByTheirWholeNumberAndUsbIsAnEntryOfTheMap)
@@ -273,23 +276,28 @@ TEST(SerialLink, CommandsWhoseAnswersNobodyReadsLeaveTheCallerAtOnceAndKeepTheir
                   (QStringList{S("Conectar"), S("EnviarComando"), S("Desconectar")}));
     }
     {
-        // Nothing on the far end: the caller does not wait, and each command
-        // waits only briefly on the link's thread before the next call's turn.
+        // Nothing answers on the far end, and the link waits a minute for an answer.
         PtyPair pty(S("COM3"));
         ASSERT_TRUE(pty.ok()) << pty.error().toStdString();
-        FiscalBackEnd be = serialLinkBackEnd(3000);
+        testsupport::ExtremoCallado lejano(pty.peerPath());
+        ASSERT_TRUE(lejano.abierto());
+        FiscalBackEnd be = serialLinkBackEnd(60000);
         be.control->setPortNumber(3);
-        // A caller that waited would wait the link's whole 3 s for the first answer.
-        QElapsedTimer timer;
-        timer.start();
+        // The caller does not wait: a caller that waited would have run this thread's
+        // events, and the far end would have heard the commands meanwhile.
         be.control->runIgnoringAnswers(drawer);
-        EXPECT_LT(timer.elapsed(), 3000);
-        timer.restart();
+        EXPECT_TRUE(lejano.oidas().isEmpty()) << lejano.oidas().join(u',').toStdString();
+        // Each command waits only briefly on the link's thread, never the link's minute,
+        // before the next one's turn: all three are heard.
+        ASSERT_TRUE(lejano.esperaOir(3)) << lejano.oidas().join(u',').toStdString();
+        EXPECT_EQ(lejano.oidas(), (QStringList{S("Indicator"), S("Drawer"), S("Indicator")}));
+
+        // The link goes only once the commands handed to it are done: none is dropped.
+        be.control->runIgnoringAnswers(drawer);
         be.control.reset();
         be.library.reset();
-        // The link goes once its commands are done: three short waits, not even one of 3 s.
-        EXPECT_LT(timer.elapsed(), 3000);
-        EXPECT_GE(timer.elapsed(), 600);
+        ASSERT_TRUE(lejano.esperaOir(6)) << lejano.oidas().join(u',').toStdString();
+        EXPECT_EQ(lejano.oidas().mid(3), (QStringList{S("Indicator"), S("Drawer"), S("Indicator")}));
     }
 }
 

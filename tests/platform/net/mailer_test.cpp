@@ -291,6 +291,32 @@ TEST_F(MailerTest, NamesBeyondAsciiGoOutAsTheStandardsWriteThemWithAMessageId)
     EXPECT_EQ(partes[5].toObject()[QStringLiteral("nombre")].toString(), QStringLiteral("nota \"b\".txt"));
 }
 
+// An address-book name holding a comma goes out as one recipient with its name, and a
+// refused address is named between angle quotes, its own quotes left as they are.
+TEST_F(MailerTest, AQuotedNameWithACommaIsSentToItsAddress)
+{
+    ServidorSmtp servidor(recibidos, ServidorSmtp::Modo::Plano, {}, QStringLiteral("ventas@tienda.test"),
+                          QStringLiteral("s3creta"));
+    ASSERT_GT(servidor.puerto(), 0);
+    MailMessage m = mensaje();
+    m.to = QStringLiteral("\"Pérez, Juan\" <juan@example.com>; \"Gomez, Ana\" <ana@example.com>");
+    const MailResult r = CurlMailer().send(m, ajustes(servidor.puerto(), SmtpTls::IfOffered));
+    ASSERT_TRUE(r.ok()) << r.description.toStdString();
+    ASSERT_EQ(servidor.mensajes().size(), 1);
+    const QJsonObject x = servidor.mensajes()[0];
+    EXPECT_EQ(x[QStringLiteral("para")].toArray(),
+              (QJsonArray{QStringLiteral("juan@example.com"), QStringLiteral("ana@example.com")}));
+    const QString para = x[QStringLiteral("encabezados")].toObject()[QStringLiteral("To")].toString();
+    EXPECT_TRUE(para.contains(QStringLiteral("?= <juan@example.com>"))) << para.toStdString();
+    EXPECT_TRUE(para.contains(QStringLiteral("\"Gomez, Ana\" <ana@example.com>"))) << para.toStdString();
+
+    m.to = QStringLiteral("\"Pérez, Juan\" <juan@@example.com>");
+    const MailResult mala = CurlMailer().send(m, ajustes(servidor.puerto(), SmtpTls::IfOffered));
+    EXPECT_EQ(mala.errorNumber, mailerr::Otro);
+    EXPECT_EQ(mala.description, QStringLiteral("La dirección de correo «\"Pérez, Juan\" <juan@@example.com>» no es válida."));
+    EXPECT_EQ(servidor.mensajes().size(), 1);
+}
+
 // A server that answers with the bytes given and then closes, for one connection.
 class ServidorCrudo {
 public:
@@ -368,14 +394,33 @@ TEST(MailerReglas, AnAddressIsADotAtomAtAHostName)
     EXPECT_FALSE(platform::net::esDireccionDeCorreo(QString(65, u'a') + QStringLiteral("@example.com")));
 
     QString error;
-    const auto lista = platform::net::leeListaDeCorreo(QStringLiteral("\"Pérez, J\" <j@example.com>; ; b@example.com"), error);
-    EXPECT_FALSE(lista) << "a comma splits the list: \"Pérez\" is no address";
-    const auto buena = platform::net::leeListaDeCorreo(QStringLiteral("\"Pérez J\" <j@example.com>; ; b@example.com;"), error);
-    ASSERT_TRUE(buena);
-    ASSERT_EQ(buena->size(), 2);
-    EXPECT_EQ(buena->at(0).nombre, QStringLiteral("Pérez J"));
-    EXPECT_EQ(buena->at(0).direccion, QStringLiteral("j@example.com"));
-    EXPECT_TRUE(buena->at(1).nombre.isEmpty());
+    // A comma or semicolon inside a quoted name belongs to the name, as address books write it.
+    const struct {
+        const char* lista;
+        std::vector<std::pair<const char*, const char*>> leidas;   // name, address
+    } listas[] = {
+        {"\"Pérez J\" <j@example.com>; ; b@example.com;", {{"Pérez J", "j@example.com"}, {"", "b@example.com"}}},
+        {"\"Pérez, Juan\" <j@example.com>; ; b@example.com", {{"Pérez, Juan", "j@example.com"}, {"", "b@example.com"}}},
+        {"\"Caja; 2\" <c@example.com>, \"Gómez, Ana\" <a@example.com>",
+         {{"Caja; 2", "c@example.com"}, {"Gómez, Ana", "a@example.com"}}},
+        {"\"Pérez, \\\"Juan\\\"\" <j@example.com>", {{"Pérez, \"Juan\"", "j@example.com"}}},
+        {"Ana <ana@example.com>, b@example.com", {{"Ana", "ana@example.com"}, {"", "b@example.com"}}},
+    };
+    for (const auto& l : listas) {
+        SCOPED_TRACE(l.lista);
+        const auto leida = platform::net::leeListaDeCorreo(QString::fromUtf8(l.lista), error);
+        ASSERT_TRUE(leida) << error.toStdString();
+        ASSERT_EQ(leida->size(), qsizetype(l.leidas.size()));
+        for (size_t i = 0; i < l.leidas.size(); ++i) {
+            EXPECT_EQ(leida->at(i).nombre, QString::fromUtf8(l.leidas[i].first));
+            EXPECT_EQ(leida->at(i).direccion, QString::fromUtf8(l.leidas[i].second));
+        }
+    }
+    EXPECT_EQ(platform::net::direccionesDeCorreo(QStringLiteral("\"Pérez, Juan\" <j@example.com>; b@example.com")),
+              (QStringList{QStringLiteral("j@example.com"), QStringLiteral("b@example.com")}));
+    // A quote never closed does not swallow the next address unseen: the element is refused.
+    EXPECT_FALSE(platform::net::leeListaDeCorreo(QStringLiteral("\"Pérez, Juan <j@example.com>; b@example.com"), error));
+    EXPECT_TRUE(error.contains(QStringLiteral("no es válida"))) << error.toStdString();
 }
 
 TEST(MailerReglas, PortAndSecureChoiceGiveTheEncryptionAndAddressListsGiveBareAddresses)

@@ -31,6 +31,14 @@ TEST(TextosTransporte, TheLibrarysEnglishBecomesSpanish)
         {CURLE_COULDNT_CONNECT, "Failed to connect to 127.0.0.1 port 1",
          "No se pudo conectar con el servidor: puede estar apagado o fuera de alcance."},
         {CURLE_OPERATION_TIMEDOUT, "", "El servidor no respondió a tiempo."},
+        // What a reception by FTP meets.
+        {CURLE_REMOTE_FILE_NOT_FOUND, "Remote file not found", "El archivo pedido no está en el servidor."},
+        {CURLE_FTP_WEIRD_PASV_REPLY, "Weird PASV reply",
+         "No se pudo abrir la conexión de datos con el servidor FTP: revise el cortafuegos del equipo y del servidor."},
+        {CURLE_FTP_ACCEPT_TIMEOUT, "Accept timeout occurred while waiting server connect",
+         "No se pudo abrir la conexión de datos con el servidor FTP: revise el cortafuegos del equipo y del servidor."},
+        {CURLE_FTP_COULDNT_SET_TYPE, "", "El servidor FTP no aceptó la transferencia en modo binario."},
+        {CURLE_QUOTE_ERROR, "QUOT command failed with 550", "El servidor rechazó una orden de la transferencia."},
         {CURLE_BAD_FUNCTION_ARGUMENT, "", "Falló la comunicación con el servidor (código 43)."},
     };
     for (const auto& c : casos)

@@ -3,10 +3,12 @@
 // window goes on taking events.
 
 #include "platform/ui/widgets/aplicacion.h"
+#include "platform/ui/timer.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -96,6 +98,40 @@ TEST(UltimoRecurso, TheRoutineNamesTheWindowAndTheReceiverOrItsClass)
     EXPECT_EQ(platform::ui::rutinaDeEvento(sinNombre, &e), QStringLiteral("FrmPesaje.QPushButton"));
     EXPECT_EQ(platform::ui::rutinaDeEvento(&hijo, &e), QStringLiteral("MSComm1.QObject"));
     EXPECT_EQ(platform::ui::rutinaDeEvento(nullptr, &e), QStringLiteral("(sin destinatario)"));
+}
+
+// A form's timer control: its ticks are events of the control itself, so what escapes
+// its handler is told as the form's timer, not as a nameless QTimer.
+TEST(UltimoRecurso, ATimersTickNamesTheWindowAndTheTimer)
+{
+    QDialog ventana;
+    ventana.setObjectName(QStringLiteral("FrmMvVentas"));
+    auto* timer = new platform::ui::Timer(&ventana);
+    timer->setObjectName(QStringLiteral("Timer1"));
+
+    // Who receives each timer event, as the application's dispatch sees it.
+    struct Receptores : QObject {
+        QObject* ultimo = nullptr;
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            if (e->type() == QEvent::Timer)
+                ultimo = o;
+            return false;
+        }
+    } receptores;
+    qApp->installEventFilter(&receptores);
+    QString rutina;
+    timer->onTimer([&] {
+        if (rutina.isEmpty())
+            rutina = platform::ui::rutinaDeEvento(receptores.ultimo, nullptr);
+    });
+    timer->setInterval(5);
+    timer->setEnabled(true);
+    const QDeadlineTimer plazo(30000);
+    while (rutina.isEmpty() && !plazo.hasExpired())
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    qApp->removeEventFilter(&receptores);
+    EXPECT_EQ(rutina, QStringLiteral("FrmMvVentas.Timer1"));
 }
 
 } // namespace

@@ -6,7 +6,7 @@
 #include "sales/venta/arranque_venta.h"
 #include "tienda_demo.h"
 
-#include "lookup/ventana_consulta.h"
+#include "support/ventana_consulta_muda.h"
 #include "platform/toolbar/widgets/vendrix_widget.h"
 #include "sales/save/grabacion_venta.h"
 #include "common/columnas_grillas.h"
@@ -163,7 +163,7 @@ TEST_F(ModosInicioVentana, ModificacionPedidosWithAKeyOpensTheOrderOnTheOrderNot
 
 // The reception dates the cashier ticks, one list after another; an empty
 // list is the cashier's cancel.
-class FechasTildadas : public VentanaConsulta {
+class FechasTildadas : public testsupport::VentanaConsultaMuda {
 public:
     explicit FechasTildadas(std::vector<QStringList>* listas) : listas_(listas) {}
     void Cargar() override {}
@@ -176,16 +176,6 @@ public:
         if (!fechas.isEmpty())
             Valores = std::make_shared<QStringList>(fechas);
     }
-    void Descargar() override {}
-    void DesmarcaFilas() override {}
-    void PoneTitulo(const QString&) override {}
-    void OcultaNuevaBusqueda() override {}
-    void ListaConChecks(bool) override {}
-    void ColumnaUnica(const QString&) override {}
-    void AgregaFila(const QString&, bool) override {}
-    int AnchoPantalla() const override { return 15360; }
-    void PoneAncho(int) override {}
-
 private:
     std::vector<QStringList>* listas_;
 };

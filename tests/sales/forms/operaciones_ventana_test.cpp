@@ -6,7 +6,7 @@
 
 #include "db/forms/frm_input_contrasenia.h"
 #include "db/forms/frm_tpv_espera.h"
-#include "lookup/ventana_consulta.h"
+#include "support/ventana_consulta_muda.h"
 #include "payment/forms/frm_tarjeta.h"
 #include "common/fecha_servidor.h"
 #include "platform/basic/cp1252.h"
@@ -45,7 +45,7 @@ namespace mr = platform::ui::mr;
 using platform::os::files::Qt582xbIni;
 
 // A lookup window that keeps the statement it was asked to list and chooses nothing.
-class ConsultaQueAnota : public VentanaConsulta {
+class ConsultaQueAnota : public testsupport::VentanaConsultaMuda {
 public:
     explicit ConsultaQueAnota(QStringList* sentencias) : sentencias_(sentencias) {}
     void Cargar() override
@@ -58,16 +58,6 @@ public:
         Cargar();
         *sentencias_ << sql;
     }
-    void Descargar() override {}
-    void DesmarcaFilas() override {}
-    void PoneTitulo(const QString&) override {}
-    void OcultaNuevaBusqueda() override {}
-    void ListaConChecks(bool) override {}
-    void ColumnaUnica(const QString&) override {}
-    void AgregaFila(const QString&, bool) override {}
-    int AnchoPantalla() const override { return 15360; }
-    void PoneAncho(int) override {}
-
 private:
     QStringList* sentencias_;
 };

@@ -10,7 +10,7 @@
 #include "common/columnas_grillas.h"
 #include "voucher/consultas_comprobantes.h"
 
-#include "lookup/ventana_consulta.h"
+#include "support/ventana_consulta_muda.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -46,7 +46,7 @@ public:
 };
 
 // The lookup's multiple choice ticking the insurer claims 7 and 9.
-class MutualesDeVentana : public VentanaConsulta {
+class MutualesDeVentana : public testsupport::VentanaConsultaMuda {
 public:
     void Cargar() override
     {
@@ -61,15 +61,6 @@ public:
         else
             Valores->append({QStringLiteral("7"), QStringLiteral("9")});
     }
-    void Descargar() override {}
-    void DesmarcaFilas() override {}
-    void PoneTitulo(const QString&) override {}
-    void OcultaNuevaBusqueda() override {}
-    void ListaConChecks(bool) override {}
-    void ColumnaUnica(const QString&) override {}
-    void AgregaFila(const QString&, bool) override {}
-    int AnchoPantalla() const override { return 15360; }
-    void PoneAncho(int) override {}
 };
 
 class OtrosConceptosVentana : public ventastest::TiendaDemoVentas {

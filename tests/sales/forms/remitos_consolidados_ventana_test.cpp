@@ -5,7 +5,7 @@
 #include "tienda_demo.h"
 
 #include "common/columnas_grillas.h"
-#include "lookup/ventana_consulta.h"
+#include "support/ventana_consulta_muda.h"
 #include "platform/toolbar/widgets/vendrix_widget.h"
 
 #include <QLineEdit>
@@ -13,7 +13,7 @@
 namespace {
 
 // The multiple choice: the cashier ticks the three notes of the week.
-class TresRemitos : public VentanaConsulta {
+class TresRemitos : public testsupport::VentanaConsultaMuda {
 public:
     explicit TresRemitos(bool* conChecks) : conChecks_(conChecks) {}
     void Cargar() override
@@ -27,16 +27,6 @@ public:
         *conChecks_ = CheckBoxes;
         *Valores << QStringLiteral("000100000911R") << QStringLiteral("000100000912R") << QStringLiteral("000100000913R");
     }
-    void Descargar() override {}
-    void DesmarcaFilas() override {}
-    void PoneTitulo(const QString&) override {}
-    void OcultaNuevaBusqueda() override {}
-    void ListaConChecks(bool) override {}
-    void ColumnaUnica(const QString&) override {}
-    void AgregaFila(const QString&, bool) override {}
-    int AnchoPantalla() const override { return 15360; }
-    void PoneAncho(int) override {}
-
 private:
     bool* conChecks_;
 };

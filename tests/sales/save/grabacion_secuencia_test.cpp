@@ -11,6 +11,7 @@
 #include "session/configuracion_tienda.h"
 
 #include <QRegularExpression>
+#include "platform/db/fault_injection.h"
 
 namespace ventatest {
 namespace {
@@ -245,6 +246,37 @@ TEST_F(SecuenciaDemo, AtTheTimberYardTheHeaderNeverClosesTheOrder)
     EXPECT_TRUE(cv.FinalizarPedido);
     for (const QString& s : g.ListaDeSentencias)
         EXPECT_FALSE(s.contains(QStringLiteral("FINALIZADA = 1"))) << s.toStdString();
+}
+
+// A batch the database refuses: the cashier reads the server's number once, then
+// its words; the refusal handed on carries them apart.
+TEST_F(SecuenciaDemo, ARefusedBatchShowsTheServersNumberOnceBeforeItsWords)
+{
+    ASSERT_NO_FATAL_FAILURE(cargaRemito());
+    // One save the database refuses with 547 "falla forzada": one box, nothing stored.
+    const auto rechazada = [&] {
+        dialogos().expectMsgBox(QStringLiteral("547 falla forzada"), mr::OK, QStringLiteral("Aviso al operador"), mb::Critical);
+        graba();
+        dialogos().verify();
+        EXPECT_EQ(resultado.fin, ventas::FinGrabacion::Fallida);
+        const auto rechazo = cv.tomaRechazo();
+        ASSERT_TRUE(rechazo);
+        EXPECT_EQ(rechazo->numero(), 547);
+        EXPECT_EQ(rechazo->mensaje(), QStringLiteral("falla forzada"));
+        EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTE") + donde()), 0);
+    };
+    ASSERT_NO_FATAL_FAILURE(sqliteDirecto(QStringLiteral(
+        "CREATE TRIGGER prueba_falla BEFORE INSERT ON V_MV_CPTEINSUMOS BEGIN SELECT RAISE(ABORT, 'falla forzada'); END")));
+    rechazada();
+    ASSERT_NO_FATAL_FAILURE(sqliteDirecto(QStringLiteral("DROP TRIGGER prueba_falla")));
+
+    // The database refuses the opening of the save's transaction (the save reads its
+    // settings with one statement first): the same box, the same refusal.
+    auto fallas = std::make_shared<platform::db::FaultInjector>();
+    gDB().gCnn.setFaultInjector(fallas);
+    fallas->failNextStatements(2, platform::db::serverError(547, QStringLiteral("falla forzada")));
+    rechazada();
+    fallas->reset();
 }
 
 // A commit the database refuses (a deferred key checked only then) is rolled

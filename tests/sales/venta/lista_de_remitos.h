@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lookup/ventana_consulta.h"
+#include "support/ventana_consulta_muda.h"
 
 #include <QStringList>
 #include <memory>
@@ -10,7 +10,7 @@ namespace ventatest {
 
 // The lookup's list as the cashier uses it: it notes the statement and
 // whether rows carry check boxes, and ticks the keys the test names.
-class ListaDeRemitos : public VentanaConsulta {
+class ListaDeRemitos : public testsupport::VentanaConsultaMuda {
 public:
     struct Visto {
         QString sql;
@@ -42,16 +42,6 @@ public:
         }
         Valores->append(marcadas_);
     }
-    void Descargar() override {}
-    void DesmarcaFilas() override {}
-    void PoneTitulo(const QString&) override {}
-    void OcultaNuevaBusqueda() override {}
-    void ListaConChecks(bool) override {}
-    void ColumnaUnica(const QString&) override {}
-    void AgregaFila(const QString&, bool) override {}
-    int AnchoPantalla() const override { return 15360; }
-    void PoneAncho(int) override {}
-
 private:
     QStringList marcadas_;
     std::vector<Visto>* vistos_;

@@ -7,7 +7,7 @@
 #include "venta_fixture.h"
 #include "reglas_de_la_venta.h"
 
-#include "lookup/ventana_consulta.h"
+#include "support/ventana_consulta_muda.h"
 #include "sales/loading/carga_pendiente.h"
 #include "sales/save/grabacion_venta.h"
 #include "support/test_database.h"
@@ -42,7 +42,7 @@ private:
 };
 
 // The lookup's multiple choice: notes its statement and ticks the ids named.
-class ListaDeMutuales : public VentanaConsulta {
+class ListaDeMutuales : public testsupport::VentanaConsultaMuda {
 public:
     ListaDeMutuales(QStringList marcadas, QStringList* vistas) : marcadas_(std::move(marcadas)), vistas_(vistas) {}
     void Cargar() override
@@ -64,16 +64,6 @@ public:
         else
             Valores->append(marcadas_);
     }
-    void Descargar() override {}
-    void DesmarcaFilas() override {}
-    void PoneTitulo(const QString&) override {}
-    void OcultaNuevaBusqueda() override {}
-    void ListaConChecks(bool) override {}
-    void ColumnaUnica(const QString&) override {}
-    void AgregaFila(const QString&, bool) override {}
-    int AnchoPantalla() const override { return 15360; }
-    void PoneAncho(int) override {}
-
 private:
     QStringList marcadas_;
     QStringList* vistas_;

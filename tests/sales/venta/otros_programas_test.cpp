@@ -8,7 +8,7 @@
 #include "venta_fixture.h"
 #include "reglas_de_la_venta.h"
 
-#include "lookup/ventana_consulta.h"
+#include "support/ventana_consulta_muda.h"
 #include "platform/grid/flex_grid_model.h"
 #include "sales/bonos_recepcionados.h"
 #include "sales/modos_inicio.h"
@@ -96,7 +96,7 @@ TEST(BonosRecepcionados, TheReceptionDateReadsTheSameWhateverFormItCameIn)
 
 // The lookup of the reception dates: the cashier ticks the dates given, or
 // cancels when none are.
-class FechasDeBonos : public VentanaConsulta {
+class FechasDeBonos : public testsupport::VentanaConsultaMuda {
 public:
     FechasDeBonos(QStringList fechas, bool* conChecks, QString* campo) : fechas_(std::move(fechas)), conChecks_(conChecks), campo_(campo) {}
     void Cargar() override {}
@@ -107,16 +107,6 @@ public:
         if (!fechas_.isEmpty())
             Valores = std::make_shared<QStringList>(fechas_);
     }
-    void Descargar() override {}
-    void DesmarcaFilas() override {}
-    void PoneTitulo(const QString&) override {}
-    void OcultaNuevaBusqueda() override {}
-    void ListaConChecks(bool) override {}
-    void ColumnaUnica(const QString&) override {}
-    void AgregaFila(const QString&, bool) override {}
-    int AnchoPantalla() const override { return 15360; }
-    void PoneAncho(int) override {}
-
 private:
     QStringList fechas_;
     bool* conChecks_;
