@@ -5,6 +5,7 @@
 #include "db/db_dll.h"
 #include "fiscal/lineas_fiscales.h"
 #include "fiscal/rt_prnfiscal.h"
+#include "totals/cls_totales.h"
 #include "platform/basic/vbstrings.h"
 #include "platform/corvprint2/utiles.h"
 #include "platform/ui/dialog_service.h"
@@ -32,20 +33,29 @@ QString dosDecimales(Session& s, const Currency& c)
 ImpresionFiscal::Pagos ImpresionFiscal::PagosQueCubrenElTotal() const
 {
     Pagos p{pEfectivo, pCheques, pTarjetas};
-    // A printer that ended above the voucher closes only once it is paid in
-    // full: the payment takes the cents the books take through the rounding
-    // account, never more than what the payments left short of its total.
-    if (!SubtotalLeido || !(SubtotalImpresora > ImporteCpte))
-        return p;
+    // A printer closes a document only once it is paid in full. The payments
+    // sent take the cents the books take through the rounding account: what
+    // the printer ended above the voucher, and what the cashier was allowed to
+    // collect short of it. Never more: the rest of a voucher partly on account
+    // is not a payment the printer is sent.
+    const Currency total = SubtotalLeido ? SubtotalImpresora : ImporteCpte;
     const Currency pagado = p.efectivo + p.cheques + p.tarjetas;
-    if (!(SubtotalImpresora > pagado))
+    if (!(pagado > Currency()) || !(total > pagado))
         return p;
-    const Currency falta = std::min(SubtotalImpresora - pagado, SubtotalImpresora - ImporteCpte);
+    Currency cubre;
+    if (SubtotalLeido && SubtotalImpresora > ImporteCpte)
+        cubre += SubtotalImpresora - ImporteCpte;
+    const Currency cobradoDeMenos = pTotales.mTotalDebitos - (pTotales.mTotalCreditos + pTotales.mTotalCobrado);
+    if (cobradoDeMenos > Currency())
+        cubre += std::min(cobradoDeMenos, clsTotales::ToleranciaCobro);
+    const Currency falta = std::min(total - pagado, cubre);
+    if (!(falta > Currency()))
+        return p;
     if (p.efectivo > Currency())
         p.efectivo += falta;
     else if (p.cheques > Currency())
         p.cheques += falta;
-    else if (p.tarjetas > Currency())
+    else
         p.tarjetas += falta;
     return p;
 }

@@ -394,7 +394,7 @@ std::optional<ComprobanteVenta::FinGrabar> ComprobanteVenta::GrabarControlCobro(
     const bool controla = igualRecortado(base, "TK")
                           || (EsContado && (igualRecortado(base, "NC") || igualRecortado(base, "NCFP") || mEsFacturaContado));
     if (controla) {
-        static const Currency tolerancia = Currency::fromRaw(1000);   // 0.1
+        const Currency tolerancia = clsTotales::ToleranciaCobro;
         const Currency debitos = t.mTotalDebitos;
         const Currency creditos = t.mTotalCreditos;
         const Currency cubierto = creditos + t.mTotalCobrado;

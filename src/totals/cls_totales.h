@@ -95,6 +95,10 @@ public:
     bool mEsProveedores = false;
     bool mEsModificacion = false;
     bool mEsFacturaContado = false;
+    // What a cash sale may be collected short of its total and still be saved
+    // (the difference goes to the rounding account); the fiscal printer is
+    // still paid its whole total.
+    static inline const Currency ToleranciaCobro = Currency::fromRaw(1000);   // 0,10
     Currency mTotalDebitos;
     Currency mTotalCobrado;
     Currency mTotalCreditos;
