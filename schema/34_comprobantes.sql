@@ -50,6 +50,9 @@ CREATE TABLE dbo.V_MV_CPTE (
     ImporteIVA money NULL,
     ImporteIVARec money NULL,
     ImporteIVA2 money NULL,
+    -- The VAT of the third rate (AlicIVA3), ours: a voucher without an entry
+    -- (a delivery note, an order) keeps it nowhere else.
+    ImporteIVA3 money NULL,
     importeImpuestosInternos money NULL,
     NetoGravado money NULL,
     NetoNoGravado money NULL,
@@ -365,9 +368,22 @@ FROM dbo.V_MV_CPTE c
 WHERE ISNULL(c.ANULADA, 0) = 0
   AND LTRIM(RTRIM(c.TC)) IN ('NC', 'NCFP', 'CBCT', 'CBFP')
 GO
--- The balance of a customer (with a seller) sums these two views for one account
--- and seller: read by this index, only that customer's vouchers, never every
--- voucher the shop stored.
+-- The account's whole balance, all sellers together: what it owes less what is
+-- owed to it. Built from the vouchers themselves, not from the running balances
+-- of MA_CUENTAS_SALDOS, which only a till with a central server keeps: on any
+-- other till they stay empty and every customer would read 0 whatever they
+-- bought on credit. A read by account reaches only that account's vouchers
+-- through the index below. An account without vouchers has no row.
+CREATE VIEW dbo.Ve_SaldosCta AS /* ours: unpaid vouchers less pending credits, per account */
+SELECT m.Cuenta AS CUENTA, SUM(m.SALDO) AS Saldo
+FROM (SELECT i.Cuenta, i.SALDO FROM dbo.VE_CPTES_IMPAGOS i
+      UNION ALL
+      SELECT p.Cuenta, -p.SALDO FROM dbo.VE_CPTES_CREDITOS_PENDIENTES p) m
+GROUP BY m.Cuenta
+GO
+-- The balance of a customer sums these two views for one account (and seller,
+-- when one is asked): read by this index, only that customer's vouchers, never
+-- every voucher the shop stored.
 -- SQL Server: CREATE NONCLUSTERED INDEX IX_V_MV_CPTE_CUENTA ON dbo.V_MV_CPTE (Cuenta, IdVendedor)
 CREATE NONCLUSTERED INDEX IX_V_MV_CPTE_CUENTA ON dbo.V_MV_CPTE (Cuenta, IdVendedor)
 GO
