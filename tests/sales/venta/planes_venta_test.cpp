@@ -347,6 +347,10 @@ TEST_F(PlanesVenta, NoStatementOfTheSaleReadsAGrowingTableWholeWhateverTheStatis
     ASSERT_TRUE(std::any_of(capturadas.begin(), capturadas.end(), [](const QString& sql) {
         return sql.contains(QStringLiteral("ORDER BY IDCOMPROBANTE DESC"), Qt::CaseInsensitive);
     })) << "the voucher query's statements were not captured";
+    // The credit check read the customer's whole balance from the vouchers.
+    ASSERT_TRUE(std::any_of(capturadas.begin(), capturadas.end(), [](const QString& sql) {
+        return sql.contains(QStringLiteral("from Ve_SaldosCta where"), Qt::CaseInsensitive);
+    })) << "the balance read was not captured";
     const QSet<QString> sentencias = capturadas;
 
     struct Caso {

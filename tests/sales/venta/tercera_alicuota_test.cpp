@@ -9,7 +9,7 @@ using platform::Currency;
 using ventas::PagoVenta;
 using ventatest::VentaPorLaPuerta;
 
-Currency pesos(const char* t) { return Currency::fromDouble(QString::fromLatin1(t).toDouble()).roundHalfEven(4); }
+Currency montoT(const char* t) { return Currency::fromDouble(QString::fromLatin1(t).toDouble()).roundHalfEven(4); }
 
 class TerceraAlicuota : public VentaPorLaPuerta {};
 
@@ -37,7 +37,7 @@ TEST_F(TerceraAlicuota, EveryVoucherTypeStoresTheThirdRateAndItsVatInItsHeader)
         ASSERT_TRUE(v->ponCliente(QString::fromLatin1(caso.cuenta))) << vistos();
         for (const char* codigo : {"101", "110", "107"})
             ASSERT_TRUE(v->agregaArticulo(QString::fromLatin1(codigo))) << vistos();
-        ASSERT_EQ(v->totales().total, pesos("9050"));
+        ASSERT_EQ(v->totales().total, montoT("9050"));
         if (caso.cobra)
             ASSERT_TRUE(v->agregaPago(PagoVenta::Efectivo(v->totales().total))) << vistos();
         const auto r = v->graba();
@@ -47,14 +47,14 @@ TEST_F(TerceraAlicuota, EveryVoucherTypeStoresTheThirdRateAndItsVatInItsHeader)
                                      .arg(v->ultimoTipo().trimmed(), v->ultimoComprobante());
         const auto col = [&](const char* c) { return importe(QStringLiteral("SELECT ") + QLatin1String(c) + cabecera); };
         // Each rate in the order it came, with the VAT its lines hold.
-        EXPECT_EQ(col("AlicIva"), pesos("21"));
-        EXPECT_EQ(col("ImporteIVA"), pesos("668.18"));
-        EXPECT_EQ(col("AlicIva2"), pesos("10.5"));
-        EXPECT_EQ(col("ImporteIVA2"), pesos("218.55"));
-        EXPECT_EQ(col("AlicIVA3"), pesos("27"));
-        EXPECT_EQ(col("ImporteIVA3"), pesos("616.54"));
+        EXPECT_EQ(col("AlicIva"), montoT("21"));
+        EXPECT_EQ(col("ImporteIVA"), montoT("668.18"));
+        EXPECT_EQ(col("AlicIva2"), montoT("10.5"));
+        EXPECT_EQ(col("ImporteIVA2"), montoT("218.55"));
+        EXPECT_EQ(col("AlicIVA3"), montoT("27"));
+        EXPECT_EQ(col("ImporteIVA3"), montoT("616.54"));
         // So the header adds up from its own columns.
-        EXPECT_EQ(col("Importe"), pesos("9050"));
+        EXPECT_EQ(col("Importe"), montoT("9050"));
         EXPECT_EQ(col("NetoGravado + NetoNoGravado + ImporteIVA + ImporteIVA2 + ImporteIVA3"), col("Importe"));
     }
 }
