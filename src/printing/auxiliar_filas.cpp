@@ -425,8 +425,11 @@ bool AgregaFilasInsumos(CpteAuxiliar& c)
         // and VAT apart below the lines: the buyer adds the lines up to the
         // net. A line stored with its VAT (a shop whose prices include it)
         // prints its amount less that VAT, worked out as the voucher's own is.
-        const bool letraA = vb::sameText(c.Letra, QStringLiteral("A"));
-        bool netosDeLasLineas = letraA;
+        // A proforma the shop has show its VAT shows it on every line.
+        const bool proformaConIva = robaIva
+                                    && (vb::sameText(vb::Trim(c.TC), QStringLiteral("FP"))
+                                        || vb::sameText(vb::Trim(c.TC), QStringLiteral("NCFP")));
+        const bool letraA = vb::sameText(c.Letra, QStringLiteral("A")) && !proformaConIva;
         Currency sumaNetos, netoUltima;
         std::size_t ultimaLinea = 0;
         int lineasNetas = 0;
@@ -464,8 +467,6 @@ bool AgregaFilasInsumos(CpteAuxiliar& c)
                 const Currency cien = Currency::fromInt(100);
                 precio = precio + precio * alicuota / cien;
                 total = total + total * alicuota / cien;
-                // A proforma that shows its VAT shows it on every line.
-                netosDeLasLineas = false;
             } else if (letraA) {
                 if (precio != sinIva)
                     total = total - totales::IvaIncluido(c.s->configuracion(), total, alicuota.toDouble());
@@ -528,7 +529,7 @@ bool AgregaFilasInsumos(CpteAuxiliar& c)
         // of the voucher's rates: the last line takes the drift, so the lines
         // add up to the articles' net the voucher stores. A wider gap is no
         // rounding and is left as it stands.
-        if (netosDeLasLineas && lineasNetas > 0 && !c.ImporteInsumos.isNullOrEmpty()) {
+        if (letraA && lineasNetas > 0 && !c.ImporteInsumos.isNullOrEmpty()) {
             const Currency deriva = moneda(c, c.ImporteInsumos) - sumaNetos;
             if (!deriva.isZero() && deriva.abs() <= Currency::fromDouble(0.01) * lineasNetas)
                 for (ValorColumna& v : c.Filas[ultimaLinea].Columnas)
