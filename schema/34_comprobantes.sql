@@ -372,14 +372,17 @@ GO
 -- owed to it. Built from the vouchers themselves, not from the running balances
 -- of MA_CUENTAS_SALDOS, which only a till with a central server keeps: on any
 -- other till they stay empty and every customer would read 0 whatever they
--- bought on credit. A read by account reaches only that account's vouchers
--- through the index below. An account without vouchers has no row.
+-- bought on credit. One row per account that has a voucher in either view, none
+-- for the others. Read by account: each sum is that account's vouchers alone,
+-- through the index below (a sum grouped over the whole union would be worked
+-- out for every account before the account asked for is picked).
 CREATE VIEW dbo.Ve_SaldosCta AS /* ours: unpaid vouchers less pending credits, per account */
-SELECT m.Cuenta AS CUENTA, SUM(m.SALDO) AS Saldo
-FROM (SELECT i.Cuenta, i.SALDO FROM dbo.VE_CPTES_IMPAGOS i
-      UNION ALL
-      SELECT p.Cuenta, -p.SALDO FROM dbo.VE_CPTES_CREDITOS_PENDIENTES p) m
-GROUP BY m.Cuenta
+SELECT a.CODIGO AS CUENTA,
+    ISNULL((SELECT SUM(i.SALDO) FROM dbo.VE_CPTES_IMPAGOS i WHERE i.Cuenta = a.CODIGO), 0)
+    - ISNULL((SELECT SUM(p.SALDO) FROM dbo.VE_CPTES_CREDITOS_PENDIENTES p WHERE p.Cuenta = a.CODIGO), 0) AS Saldo
+FROM dbo.MA_CUENTAS a
+WHERE EXISTS (SELECT 1 FROM dbo.VE_CPTES_IMPAGOS i WHERE i.Cuenta = a.CODIGO)
+   OR EXISTS (SELECT 1 FROM dbo.VE_CPTES_CREDITOS_PENDIENTES p WHERE p.Cuenta = a.CODIGO)
 GO
 -- The balance of a customer sums these two views for one account (and seller,
 -- when one is asked): read by this index, only that customer's vouchers, never

@@ -140,6 +140,8 @@ TEST_F(ImprimeFiscalControl, ACreditInvoicePrintsTheCustomersBalanceFromTheVouch
     ejecuta(QStringLiteral("DELETE FROM V_TA_Cpra_Vta WHERE IDCOND_CPRA_VTA = '  22'"));
     ejecuta(QStringLiteral("INSERT INTO V_TA_Cpra_Vta (IDCOND_CPRA_VTA, Descripcion, CantidadDias) VALUES ('  22', "
                            "'CUENTA CORRIENTE 30 DIAS', 30)"));
+    ejecuta(QStringLiteral("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TIPOVISTA) SELECT '000123', 'PEÑA HNOS', 'CL' "
+                           "WHERE NOT EXISTS (SELECT * FROM MA_CUENTAS WHERE CODIGO = '000123')"));
     ejecuta(QStringLiteral("INSERT INTO V_MV_CPTE (TC, IdComprobante, IdComplemento, SUCURSAL, NUMERO, LETRA, Cuenta, "
                            "Importe) VALUES ('FC', '000100000020A', 0, '0001', '00000020', 'A', '000123', 1000), "
                            "('NC', '000100000003A', 0, '0001', '00000003', 'A', '000123', 200)"));

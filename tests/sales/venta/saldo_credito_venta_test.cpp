@@ -86,6 +86,9 @@ TEST_F(SaldoCredito, TheBalanceIsTheUnpaidVouchersLessThePendingCredits)
                          vendedor ? QStringLiteral("'%1'").arg(QLatin1String(vendedor)) : QStringLiteral("NULL"),
                          QLatin1String(importe)));
     };
+    for (const char* cuenta : {"7700001", "7700002", "7700003"})
+        ejecuta(QStringLiteral("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TIPOVISTA) VALUES ('%1', 'CLIENTE %1', 'CL')")
+                    .arg(QLatin1String(cuenta)));
     cabecera("FC", "000900000001A", "7700001", "  11", "1000");
     cabecera("ND", "000900000002A", "7700001", "  12", "50.5");
     cabecera("NC", "000900000003A", "7700001", nullptr, "200");
