@@ -77,6 +77,3 @@ CREATE TABLE dbo.TA_CUENTASIVA (
     CFI_RETIGAN varchar(15) NULL
 )
 GO
-CREATE VIEW dbo.Ve_SaldosCta AS /* ours: the account's whole balance, the running balance row without a seller */
-SELECT cuenta AS CUENTA, SALDO AS Saldo FROM dbo.MA_CUENTAS_SALDOS WHERE idvendedor = ''
-GO

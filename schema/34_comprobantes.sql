@@ -50,6 +50,9 @@ CREATE TABLE dbo.V_MV_CPTE (
     ImporteIVA money NULL,
     ImporteIVARec money NULL,
     ImporteIVA2 money NULL,
+    -- The VAT of the third rate (AlicIVA3), ours: a voucher without an entry
+    -- (a delivery note, an order) keeps it nowhere else.
+    ImporteIVA3 money NULL,
     importeImpuestosInternos money NULL,
     NetoGravado money NULL,
     NetoNoGravado money NULL,
@@ -365,9 +368,25 @@ FROM dbo.V_MV_CPTE c
 WHERE ISNULL(c.ANULADA, 0) = 0
   AND LTRIM(RTRIM(c.TC)) IN ('NC', 'NCFP', 'CBCT', 'CBFP')
 GO
--- The balance of a customer (with a seller) sums these two views for one account
--- and seller: read by this index, only that customer's vouchers, never every
--- voucher the shop stored.
+-- The account's whole balance, all sellers together: what it owes less what is
+-- owed to it. Built from the vouchers themselves, not from the running balances
+-- of MA_CUENTAS_SALDOS, which only a till with a central server keeps: on any
+-- other till they stay empty and every customer would read 0 whatever they
+-- bought on credit. One row per account that has a voucher in either view, none
+-- for the others. Read by account: each sum is that account's vouchers alone,
+-- through the index below (a sum grouped over the whole union would be worked
+-- out for every account before the account asked for is picked).
+CREATE VIEW dbo.Ve_SaldosCta AS /* ours: unpaid vouchers less pending credits, per account */
+SELECT a.CODIGO AS CUENTA,
+    ISNULL((SELECT SUM(i.SALDO) FROM dbo.VE_CPTES_IMPAGOS i WHERE i.Cuenta = a.CODIGO), 0)
+    - ISNULL((SELECT SUM(p.SALDO) FROM dbo.VE_CPTES_CREDITOS_PENDIENTES p WHERE p.Cuenta = a.CODIGO), 0) AS Saldo
+FROM dbo.MA_CUENTAS a
+WHERE EXISTS (SELECT 1 FROM dbo.VE_CPTES_IMPAGOS i WHERE i.Cuenta = a.CODIGO)
+   OR EXISTS (SELECT 1 FROM dbo.VE_CPTES_CREDITOS_PENDIENTES p WHERE p.Cuenta = a.CODIGO)
+GO
+-- The balance of a customer sums these two views for one account (and seller,
+-- when one is asked): read by this index, only that customer's vouchers, never
+-- every voucher the shop stored.
 -- SQL Server: CREATE NONCLUSTERED INDEX IX_V_MV_CPTE_CUENTA ON dbo.V_MV_CPTE (Cuenta, IdVendedor)
 CREATE NONCLUSTERED INDEX IX_V_MV_CPTE_CUENTA ON dbo.V_MV_CPTE (Cuenta, IdVendedor)
 GO

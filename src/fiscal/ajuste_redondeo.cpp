@@ -125,7 +125,8 @@ bool ImpresionFiscal::EscribeAjuste(bool& escrito, QString& error)
                         + QStringLiteral(", ImporteIVA = ") + numero(iva1) + QStringLiteral(", AlicIVA = ")
                         + numero(alic) + QStringLiteral(", AlicIVA2 = ") + numero(alic2)
                         + QStringLiteral(", AlicIVA3 = ") + numero(alic3) + QStringLiteral(", ImporteIVA2 = ")
-                        + numero(iva2) + QStringLiteral(" WHERE TC = '")
+                        + numero(iva2) + QStringLiteral(", ImporteIVA3 = ") + numero(pTotales.mImporteIVA3)
+                        + QStringLiteral(" WHERE TC = '")
                         + DB_Dll::SQLTexto(util.FormatoCodigo(pTC, 4)) + QStringLiteral("' AND IDCOMPROBANTE = '")
                         + DB_Dll::SQLTexto(identificador) + QStringLiteral("' AND IDCOMPLEMENTO = ") + Complemento;
     // The lines follow the printer's total too: the difference goes to the

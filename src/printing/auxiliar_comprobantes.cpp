@@ -131,7 +131,7 @@ CondicionSeleccion condicionSeleccion(const QString& TC, const QString& Sucursal
 // What the run keeps of each selected voucher row.
 struct Seleccionado {
     QString IdComprobante;
-    Variant IdComplemento, Importe, Moneda, CondicionIva, ComprobanteOrigen, TcOrigen;
+    Variant IdComplemento, Importe, Moneda, CondicionIva, ComprobanteOrigen, TcOrigen, ImporteInsumos;
 };
 
 void informa(Session& s, const platform::VbError& e)
@@ -263,6 +263,7 @@ bool GeneraAuxiliarComprobantes(Session& s, const QString& TC, const QString& Su
                 v.CondicionIva = rs[QStringLiteral("CondicionIva")].Value();
                 v.ComprobanteOrigen = rs[QStringLiteral("ComprobanteOrigen")].Value();
                 v.TcOrigen = rs[QStringLiteral("TcOrigen")].Value();
+                v.ImporteInsumos = rs[QStringLiteral("ImporteInsumos")].Value();
                 seleccion.push_back(std::move(v));
             }
         }
@@ -302,6 +303,7 @@ bool GeneraAuxiliarComprobantes(Session& s, const QString& TC, const QString& Su
             c.CondicionIva = v.CondicionIva;
             c.ComprobanteOrigen = v.ComprobanteOrigen;
             c.TcOrigen = v.TcOrigen;
+            c.ImporteInsumos = v.ImporteInsumos;
             const QString id = vb::Trim(v.IdComprobante);
             c.Sucursal = id.mid(0, 4);
             c.Numero = id.mid(4, 8);

@@ -11,6 +11,7 @@
 #include "platform/db/recordset.h"
 #include "session/configuracion.h"
 #include "session/session_state.h"
+#include "totals/acumulacion.h"
 
 #include <array>
 #include <cstring>
@@ -420,6 +421,18 @@ bool AgregaFilasInsumos(CpteAuxiliar& c)
         const bool robaIva = esSi(Cfg(*c.s, QStringLiteral("RobaIvaProforma")));
         const bool condicionIva1 = vb::Trim(c.CondicionIva.toText()) == QLatin1String("1");
         const QString separadorLotes(QChar(0xFF));
+        // A letter-A voucher shows each line's net, as it shows its taxed net
+        // and VAT apart below the lines: the buyer adds the lines up to the
+        // net. A line stored with its VAT (a shop whose prices include it)
+        // prints its amount less that VAT, worked out as the voucher's own is.
+        // A proforma the shop has show its VAT shows it on every line.
+        const bool proformaConIva = robaIva
+                                    && (vb::sameText(vb::Trim(c.TC), QStringLiteral("FP"))
+                                        || vb::sameText(vb::Trim(c.TC), QStringLiteral("NCFP")));
+        const bool letraA = vb::sameText(c.Letra, QStringLiteral("A")) && !proformaConIva;
+        Currency sumaNetos, netoUltima;
+        std::size_t ultimaLinea = 0;
+        int lineasNetas = 0;
 
         FormatoMoneda formato(c.s->configuracion());
         TextoRegional regionalDe;
@@ -454,6 +467,13 @@ bool AgregaFilasInsumos(CpteAuxiliar& c)
                 const Currency cien = Currency::fromInt(100);
                 precio = precio + precio * alicuota / cien;
                 total = total + total * alicuota / cien;
+            } else if (letraA) {
+                if (precio != sinIva)
+                    total = total - totales::IvaIncluido(c.s->configuracion(), total, alicuota.toDouble());
+                sumaNetos += total;
+                netoUltima = total;
+                ultimaLinea = c.Filas.size();
+                ++lineasNetas;
             }
             f.texto(Col::Columna5, formato(precio));
             f.texto(Col::Columna6, formato(total));
@@ -504,6 +524,17 @@ bool AgregaFilasInsumos(CpteAuxiliar& c)
                 f.texto(Col::PieDePagina, codigo == codigosProveedor.constEnd() ? QString() : codigo->Codigo);
             }
             c.Filas.push_back(std::move(f));
+        }
+        // Each line's VAT rounded on its own drifts a cent or so from the VAT
+        // of the voucher's rates: the last line takes the drift, so the lines
+        // add up to the articles' net the voucher stores. A wider gap is no
+        // rounding and is left as it stands.
+        if (letraA && lineasNetas > 0 && !c.ImporteInsumos.isNullOrEmpty()) {
+            const Currency deriva = moneda(c, c.ImporteInsumos) - sumaNetos;
+            if (!deriva.isZero() && deriva.abs() <= Currency::fromDouble(0.01) * lineasNetas)
+                for (ValorColumna& v : c.Filas[ultimaLinea].Columnas)
+                    if (v.Columna == Col::Columna6)
+                        v.Valor = platform::Variant(formato(netoUltima + deriva));
         }
     }
     AgregaFilaLotes(c, vb::Trim(lotesComprobante));

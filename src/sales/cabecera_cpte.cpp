@@ -152,6 +152,10 @@ void ComprobanteVenta::ActualizaDetalleComprobante(std::vector<QString>& ListaDe
     agrega(u"ImporteIVARec", num(t.mImporteIVARec));
     agrega(u"AlicIva2", num(u.ValorMoneda(t.mAlicIVA2)));
     agrega(u"ImporteIVA2", num(t.mImporteIVA2));
+    // The third rate and its VAT, which only the entry's VAT book held: a
+    // voucher without an entry would lose them.
+    agrega(u"AlicIVA3", num(u.ValorMoneda(t.mAlicIVA3)));
+    agrega(u"ImporteIVA3", num(t.mImporteIVA3));
     agrega(u"importeImpuestosInternos", num(t.mImpuestoInterno));
     agrega(u"NetoGravado", num(t.mNetoGravado));
     agrega(u"NetoNoGravado", num(t.mNetoNoGravado));

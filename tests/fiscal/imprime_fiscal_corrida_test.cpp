@@ -2,6 +2,7 @@
 // device's fiscal memory holds afterwards, and what the run answers.
 
 #include "imprime_fiscal_fixture.h"
+#include "platform/corvprint2/utiles.h"
 
 namespace {
 
@@ -128,6 +129,36 @@ TEST_F(ImprimeFiscalControl, AnInvoiceAWithATaskAndAnOtherConceptPrintsEachAsALi
     EXPECT_EQ(apertura.value(11), QStringLiteral("30712345678"));
     EXPECT_EQ(apertura.value(8), QStringLiteral("PENA HNOS"));
     EXPECT_EQ(abierto(), QString());
+}
+
+// An invoice on account closes with the customer's balance as the stored
+// vouchers leave it, this one included: the invoices owed less the credits
+// pending, on a till that keeps no running balances.
+TEST_F(ImprimeFiscalControl, ACreditInvoicePrintsTheCustomersBalanceFromTheVouchers)
+{
+    configura(QStringLiteral("muestraSaldoTK"), QStringLiteral("SI"));
+    ejecuta(QStringLiteral("DELETE FROM V_TA_Cpra_Vta WHERE IDCOND_CPRA_VTA = '  22'"));
+    ejecuta(QStringLiteral("INSERT INTO V_TA_Cpra_Vta (IDCOND_CPRA_VTA, Descripcion, CantidadDias) VALUES ('  22', "
+                           "'CUENTA CORRIENTE 30 DIAS', 30)"));
+    ejecuta(QStringLiteral("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TIPOVISTA) SELECT '000123', 'PEÑA HNOS', 'CL' "
+                           "WHERE NOT EXISTS (SELECT * FROM MA_CUENTAS WHERE CODIGO = '000123')"));
+    ejecuta(QStringLiteral("INSERT INTO V_MV_CPTE (TC, IdComprobante, IdComplemento, SUCURSAL, NUMERO, LETRA, Cuenta, "
+                           "Importe) VALUES ('FC', '000100000020A', 0, '0001', '00000020', 'A', '000123', 1000), "
+                           "('NC', '000100000003A', 0, '0001', '00000003', 'A', '000123', 200)"));
+    const QString clave = QStringLiteral("000100000021A");
+    guardaComprobante(QStringLiteral("FC"), clave,
+                      {{QStringLiteral("A1"), QStringLiteral("TORNILLOS"), QStringLiteral("1"), QStringLiteral("121"),
+                        QStringLiteral("100")}},
+                      QStringLiteral("1"), QStringLiteral("121"),
+                      QStringLiteral("UPDATE V_MV_CPTE SET IDCOND_CPRA_VTA = '  22' WHERE IdComprobante = '%1'").arg(clave));
+    const Resultado r = imprime(QStringLiteral("FC"), clave, Currency());
+    EXPECT_EQ(r.error, 0);
+    QStringList saldos;
+    for (const QStringList& pago : llamadas(QStringLiteral("InvoicePayment")))
+        if (pago.value(0).startsWith(QStringLiteral("SALDO")))
+            saldos << pago.value(0);
+    ASSERT_EQ(saldos.size(), 1) << json(memoriaFiscal()).toStdString();
+    EXPECT_EQ(sesion->gObjUtil().ValorMoneda(saldos.at(0).mid(6)), monto("921")) << saldos.at(0).toStdString();
 }
 
 TEST_F(ImprimeFiscalControl, ADeliveryNotePrintsItsKindWithoutPrices)

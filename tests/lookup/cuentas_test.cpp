@@ -55,11 +55,19 @@ TEST_F(Cuentas, SellerBalanceIsUnpaidLessPendingCreditsAndZeroWhenTheSellerHasNo
     EXPECT_EQ(ModGlobal::ObtieneSaldoCuenta(Session::actual(), QStringLiteral("O'Brien"), QStringLiteral("7")), platform::Currency());
 }
 
-TEST_F(Cuentas, WholeBalanceComesFromTheBalanceViewOrTheTerminalServersRunningBalances)
+TEST_F(Cuentas, WholeBalanceComesFromTheVouchersOrTheTerminalServersRunningBalances)
 {
     ejecuta(QStringLiteral("INSERT INTO MA_CUENTAS_SALDOS (cuenta, idvendedor, SALDO) VALUES ('2001', '', 75.5), "
                            "('2001', '   7', 12)"));
-    EXPECT_EQ(ModGlobal::ObtieneSaldoCuenta(Session::actual(), QStringLiteral("2001"), QString()), platform::Currency::fromDouble(75.5));
+    // Without a terminal server nothing keeps those rows: the vouchers tell,
+    // every seller's together.
+    ejecuta(QStringLiteral(
+        "INSERT INTO V_MV_CPTE (TC, IdComprobante, IdComplemento, SUCURSAL, NUMERO, LETRA, Cuenta, IdVendedor, Importe, ANULADA) "
+        "VALUES ('FC', '000100000001A', 0, '0001', '00000001', 'A', '2001', '   7', 120, 0), "
+        "('FC', '000100000003A', 0, '0001', '00000003', 'A', '2001', '   8', 30.25, 0), "
+        "('NC', '000100000001A', 0, '0001', '00000001', 'A', '2001', NULL, 20, 0)"));
+    EXPECT_EQ(ModGlobal::ObtieneSaldoCuenta(Session::actual(), QStringLiteral("2001"), QString()),
+              platform::Currency::fromDouble(130.25));
     EXPECT_EQ(ModGlobal::ObtieneSaldoCuenta(Session::actual(), QStringLiteral("2002"), QString()), platform::Currency());
 
     cuentas().gUsaServidorTPV = true;

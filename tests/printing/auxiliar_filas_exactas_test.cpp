@@ -107,6 +107,7 @@ TEST_F(FilasExactas, EveryColumnOfAnInvoiceCreditNoteAndTimberInvoiceIsStoredAsE
     linea(QStringLiteral("FC"), madera, l);
     ASSERT_TRUE(genera(QStringLiteral("FC"), madera, 0, {}, true));
 
+    // The letter-A line stored with its VAT (30,8625 at 21 %, 5,36 of it) shows its net.
     const QStringList esperado = {
         QStringLiteral("'FC','CAJA01|cajero','',NULL,'000100000012A',0,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,'Señor D''Angelo',NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,' un mil doscientos treinta y cuatro Pesos con 56/100'"),
         QStringLiteral("'FC','CAJA01|cajero','3',NULL,'000100000012A',0,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,'Señor D''Angelo',NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,' un mil doscientos treinta y cuatro Pesos con 56/100'"),
@@ -117,7 +118,7 @@ TEST_F(FilasExactas, EveryColumnOfAnInvoiceCreditNoteAndTimberInvoiceIsStoredAsE
         QStringLiteral("'FC','CAJA01|cajero','3',NULL,'000100000012A',0,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,'Señor D''Angelo',NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,' un mil doscientos treinta y cuatro Pesos con 56/100'"),
         QStringLiteral("'FC','CAJA01|cajero','M','Insumos - Materiales Utilizados - Productos','000100000012A',0,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,'Señor D''Angelo',NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,' un mil doscientos treinta y cuatro Pesos con 56/100'"),
         QStringLiteral("'FC','CAJA01|cajero','3',NULL,'000100000012A',0,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,'Señor D''Angelo',NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,' un mil doscientos treinta y cuatro Pesos con 56/100'"),
-        QStringLiteral("'FC','CAJA01|cajero','IN',NULL,'000100000012A',0,'101','Tornillo 1/4''''','UN','2,5','12,34','30,86','10,20','L1','Señor D''Angelo','PROV-101','30','5','1,5','2','3','KG','0,5','Tornillo 1/4''''                                    ','21',4.0,' un mil doscientos treinta y cuatro Pesos con 56/100'"),
+        QStringLiteral("'FC','CAJA01|cajero','IN',NULL,'000100000012A',0,'101','Tornillo 1/4''''','UN','2,5','12,34','25,50','10,20','L1','Señor D''Angelo','PROV-101','30','5','1,5','2','3','KG','0,5','Tornillo 1/4''''                                    ','21',4.0,' un mil doscientos treinta y cuatro Pesos con 56/100'"),
         QStringLiteral("'FC','CAJA01|cajero','IN',NULL,'000100000012A',0,'102','Tuerca','UN','1','10,00','10,00','10,00','','Señor D''Angelo','','','5','1,5','2','3','KG','0,5','Tuerca                                            ','10.5',4.0,' un mil doscientos treinta y cuatro Pesos con 56/100'"),
         QStringLiteral("'FC','CAJA01|cajero','IN',NULL,'000100000012A',0,'103','WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW','UN','1','0,00','0,00','0,00','LX','Señor D''Angelo','','1','5','1,5','2','3','KG','0,5','WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW','21',4.0,' un mil doscientos treinta y cuatro Pesos con 56/100'"),
         QStringLiteral("'FC','CAJA01|cajero','ZZ','L1  LX','000100000012A',0,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,'Señor D''Angelo',NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,' un mil doscientos treinta y cuatro Pesos con 56/100'"),

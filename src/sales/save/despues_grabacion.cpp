@@ -269,6 +269,7 @@ bool GrabacionVenta::AjustaImportesFiscales(const Currency& TotalAntesFiscal, QS
         Agrega(QStringLiteral("UPDATE V_MV_CPTE SET NetoGravado = ") + monto(t.mNetoGravado)
                + QStringLiteral(", NetoNoGravado = ") + monto(t.mNetoNoGravado) + QStringLiteral(", ImporteIVA = ")
                + monto(t.mImporteIVA) + QStringLiteral(", ImporteIVA2 = ") + monto(t.mImporteIVA2)
+               + QStringLiteral(", ImporteIVA3 = ") + monto(t.mImporteIVA3)
                + QStringLiteral(" WHERE TC = '") + textoSql(utiles().FormatoCodigo(tipoRecibo, 4))
                + QStringLiteral("' AND IDCOMPROBANTE = '") + textoSql(IdRecibo) + QStringLiteral("' AND IDCOMPLEMENTO = 0"));
     }

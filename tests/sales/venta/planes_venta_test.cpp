@@ -162,21 +162,34 @@ protected:
     void dejaDeCapturar() { sqlite3_trace_v2(provider->handle(), 0, nullptr, nullptr); }
 
     // The names a statement gives the watched tables: theirs, their aliases, and
-    // the aliases inside the views it reads.
+    // the aliases inside the views it reads, and inside the views those read.
     QSet<QString> nombresVigilados(const QString& sql)
     {
         QSet<QString> nombres;
         QStringList textos{sql};
+        QList<QPair<QString, QString>> vistas;
         sqlite3_stmt* st = nullptr;
         sqlite3_prepare_v2(provider->handle(), "SELECT name, sql FROM sqlite_schema WHERE type = 'view'", -1, &st,
                            nullptr);
-        while (st && sqlite3_step(st) == SQLITE_ROW) {
-            const QString vista = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-            if (sql.contains(QRegularExpression(QStringLiteral("\\b%1\\b").arg(vista),
-                                                QRegularExpression::CaseInsensitiveOption)))
-                textos << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
-        }
+        while (st && sqlite3_step(st) == SQLITE_ROW)
+            vistas.append({QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))),
+                           QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)))});
         sqlite3_finalize(st);
+        QSet<QString> leidas;
+        for (bool otra = true; otra;) {
+            otra = false;
+            for (const auto& [vista, texto] : vistas) {
+                if (leidas.contains(vista))
+                    continue;
+                const QRegularExpression nombre(QStringLiteral("\\b%1\\b").arg(vista),
+                                                QRegularExpression::CaseInsensitiveOption);
+                if (std::any_of(textos.begin(), textos.end(), [&](const QString& t) { return t.contains(nombre); })) {
+                    leidas.insert(vista);
+                    textos << texto;
+                    otra = true;
+                }
+            }
+        }
         static const QSet<QString> noSonAlias{QStringLiteral("WHERE"), QStringLiteral("ON"), QStringLiteral("INNER"),
                                               QStringLiteral("LEFT"), QStringLiteral("RIGHT"), QStringLiteral("JOIN"),
                                               QStringLiteral("CROSS"), QStringLiteral("GROUP"), QStringLiteral("ORDER"),
@@ -347,6 +360,10 @@ TEST_F(PlanesVenta, NoStatementOfTheSaleReadsAGrowingTableWholeWhateverTheStatis
     ASSERT_TRUE(std::any_of(capturadas.begin(), capturadas.end(), [](const QString& sql) {
         return sql.contains(QStringLiteral("ORDER BY IDCOMPROBANTE DESC"), Qt::CaseInsensitive);
     })) << "the voucher query's statements were not captured";
+    // The credit check read the customer's whole balance from the vouchers.
+    ASSERT_TRUE(std::any_of(capturadas.begin(), capturadas.end(), [](const QString& sql) {
+        return sql.contains(QStringLiteral("from Ve_SaldosCta where"), Qt::CaseInsensitive);
+    })) << "the balance read was not captured";
     const QSet<QString> sentencias = capturadas;
 
     struct Caso {
