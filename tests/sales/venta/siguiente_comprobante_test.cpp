@@ -31,7 +31,9 @@ QStringList estado(ventas::Venta& v)
     QStringList r;
     ventas::ComprobanteVenta& c = ventatest::ReglasDeLaVenta(v);
     for (const ventas::CampoVenta& f : c.txtfields)
-        r << QStringLiteral("caja %1=%2").arg(f.DataField, f.Text.trimmed());
+        // Open or closed as the cashier finds it: a box closed on the next
+        // voucher takes nothing the cashier types.
+        r << QStringLiteral("caja %1=%2 abierta=%3").arg(f.DataField, f.Text.trimmed(), si(f.Enabled));
     const ventas::EncabezadoVenta e = v.encabezado();
     r << QStringLiteral("tipo=") + e.tipo << QStringLiteral("tipoBase=") + e.tipoBase
       << QStringLiteral("moneda=") + e.moneda << QStringLiteral("cotizacion=") + e.cotizacion.toString();
