@@ -1331,16 +1331,26 @@ void Venta::reinicia(Fin fin)
     cpte_.Inicializa();
     abreTablaFormulario();
     cpte_.DetalleAplicacion();
-    // A type that takes its customer from the lookup starts on the shop's
-    // final consumer the reset put in the account box (or, after a save, on
-    // the customer kept): checked, so that the header names that account
-    // until the cashier picks another. The other types check it as they are
-    // applied below.
+    // The type applied again, as choosing it does: after a save the
+    // workstation's ticket where the list has one.
+    const bool hayTipo = cpte_.CmbTCListIndex >= 0 && cpte_.CmbTCListIndex < cpte_.CmbTC.size();
+    QString codigo;
+    if (grabado)
+        for (const QString& e : cpte_.CmbTC)
+            if (CodigoEntradaTipo(e).compare(QLatin1String("TK"), Qt::CaseInsensitive) == 0)
+                codigo = QStringLiteral("TK");
+    if (hayTipo)
+        tipo(codigo);
+    // The other types checked the account as they were applied. One that
+    // takes its customer from the lookup starts on the shop's final consumer
+    // the reset put in the account box (or, after a save, on the customer
+    // "Fijar Cliente" kept): checked, so that the header names that account
+    // until the cashier picks another, and the box and entry are as that
+    // check leaves them, as when the window opened.
     CampoVenta& cuenta = cpte_.txtfields[0];
     const QString consumidorFinal = ModGlobal::Cfg(s_, QStringLiteral("CuentaConsunmidorFinal")).trimmed();
-    const bool hayTipo = cpte_.CmbTCListIndex >= 0 && cpte_.CmbTCListIndex < cpte_.CmbTC.size();
-    const bool cuentaDeLaTienda
-        = !cuenta.Text.trimmed().isEmpty() && (grabado || (!consumidorFinal.isEmpty() && cuenta.Text.trimmed() == consumidorFinal));
+    const QString enLaCaja = cuenta.Text.trimmed();
+    const bool cuentaDeLaTienda = !enLaCaja.isEmpty() && (grabado || (!consumidorFinal.isEmpty() && enLaCaja == consumidorFinal));
     if (hayTipo && clienteDesdeConsulta() && cuentaDeLaTienda) {
         // No customer the cashier chose: the account compared with the next
         // one typed stays the one the cashier last accepted.
@@ -1350,14 +1360,6 @@ void Venta::reinicia(Fin fin)
         if (!grabado)
             cpte_.mCuentaAnterior = anterior;
     }
-    // Then the type applied again, as choosing it does.
-    QString codigo;
-    if (grabado)
-        for (const QString& e : cpte_.CmbTC)
-            if (CodigoEntradaTipo(e).compare(QLatin1String("TK"), Qt::CaseInsensitive) == 0)
-                codigo = QStringLiteral("TK");
-    if (hayTipo)
-        tipo(codigo);
     if (!grabado) {
         pagos_.clear();
         estado_ = EstadoVenta::EnCurso;

@@ -237,7 +237,9 @@ TEST_P(SiguienteComprobante, TheNextVoucherIsAFreshSalesAndIsStoredOnItsOwnCusto
     ASSERT_NO_FATAL_FAILURE(termina(*venta, c.fin));
 
     auto fresca = abreVenta();
-    ASSERT_TRUE(fresca->eligeTipo(QString::fromLatin1(c.tipoSiguiente))) << vistos();
+    // A sale opens on the shop's first type: another one is chosen.
+    if (fresca->encabezado().tipo != QLatin1String(c.tipoSiguiente))
+        ASSERT_TRUE(fresca->eligeTipo(QString::fromLatin1(c.tipoSiguiente))) << vistos();
     if (c.abreEnTipo)
         ASSERT_TRUE(ventas::EdicionVenta(*fresca).limpia()) << vistos();
     const QStringList siguiente = estado(*venta);
