@@ -605,8 +605,8 @@ bool Regla::pesoCreible()
     if (cantidad <= maximo)
         return true;
     const QString texto = QStringLiteral("La cantidad informada de ") + celda(kDescripcion).trimmed() + QStringLiteral(" es ")
-                          + formateaDecimales(c_.sesion().configuracion(), textoDoble(cantidad), 3) + u' '
-                          + celda(kUnidad).trimmed() + QStringLiteral(", más de lo que pesa una balanza (")
+                          + formateaDecimales(c_.sesion().configuracion(), textoDoble(cantidad), 3)
+                          + QStringLiteral(", más de lo que pesa una balanza (")
                           + formateaDecimales(c_.sesion().configuracion(), textoDoble(maximo), 3)
                           + QStringLiteral(").\r\n¿Confirma la cantidad?");
     return c_.msgBox(texto, platform::ui::mb::YesNo + platform::ui::mb::Question + platform::ui::mb::DefaultButton2,
