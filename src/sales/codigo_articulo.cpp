@@ -29,6 +29,7 @@
 #include "totals/cls_totales.h"
 #include "voucher/cls_cmn_cptes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -543,6 +544,10 @@ FinRegla Regla::precio()
     // is not sold at 0.
     if (!hayPrecio)
         return rechaza(QString());
+    // The line's amount at that price, before the line is totalled on it.
+    if (const QString no = CantidadInadmisible(c_, celda(kCantidad), std::max(precioUnitario, precioConIVA).toDouble());
+        !no.isEmpty())
+        return rechaza(no);
 
     if (importeCodigo_ > Currency()) {
         if (precioConIVA.isZero() && celda(kExento).trimmed() == QLatin1String("-1"))
@@ -582,9 +587,6 @@ FinRegla Regla::precio()
         pon(kPrecioConIva, textoMoneda(precioConIVA));
         pon(kListaConIva, listaConIVA ? QStringLiteral("-1") : QStringLiteral("0"));
     }
-
-    if (const QString no = CantidadInadmisible(c_, celda(kCantidad), u_.ValorDoble(celda(kImporte))); !no.isEmpty())
-        return rechaza(no);
 
     pon(kStockDisponible, QStringLiteral("0"));
     ClsCmnCptes::MuestraDetalleArticulos(g_, c_.barraEstado(), 4);
