@@ -74,6 +74,17 @@ std::optional<int> DivisorEAN(const QString& DecimalesEAN)
     return std::nullopt;
 }
 
+double PesoMaximoEtiqueta(const QString& TipoEAN, const QString& DecimalesEAN)
+{
+    int cifras = 5;
+    if (const Formato* f = formatoDe(TipoEAN); f && f->valor == Valor::Peso)
+        cifras = f->valorHasta - f->valorDesde + 1;
+    double maximo = 1;
+    for (int i = 0; i < cifras; ++i)
+        maximo *= 10;
+    return (maximo - 1) / DivisorEAN(DecimalesEAN).value_or(100);
+}
+
 bool EsTipoEAN(const QString& TipoEAN)
 {
     return formatoDe(TipoEAN) != nullptr;

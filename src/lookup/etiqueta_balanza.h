@@ -39,6 +39,12 @@ namespace ModGlobal {
 // for 0 to 4; nothing for any other setting (2.5, -1, 5, a word).
 std::optional<int> DivisorEAN(const QString& DecimalesEAN);
 
+// The greatest weight a scale label of the shop's layout can carry: its five
+// weight digits all nines, read with the decimals setting (the default "2"
+// when the setting gives no divisor). A weight typed beyond it was not read
+// off the shop's scale.
+double PesoMaximoEtiqueta(const QString& TipoEAN, const QString& DecimalesEAN);
+
 // True when the layout name (compared without regard to case) is one the labels can have.
 bool EsTipoEAN(const QString& TipoEAN);
 

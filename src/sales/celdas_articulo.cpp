@@ -192,6 +192,15 @@ namespace {
 FinRegla aplicaCantidad(ComprobanteVenta& cpte, ValidacionCampo& v, QString valor);
 } // namespace
 
+QString CantidadInadmisible(const ComprobanteVenta& cpte, const QString& cantidad, double precio)
+{
+    if (cantidad.trimmed().size() > 12)
+        return QStringLiteral("Cantidad Incorrecta!");
+    if (!importeDeLineaAdmisible(util(cpte).ValorDoble(cantidad), precio))
+        return QStringLiteral("Cantidad Incorrecta!") + QChar(13) + textoImporteExcesivo();
+    return {};
+}
+
 FinRegla ReglaCantidad(ComprobanteVenta& cpte, ValidacionCampo& v)
 {
     platform::FlexGridModel& g = cpte.MSFlexGrid2;
@@ -214,11 +223,9 @@ FinRegla ReglaCantidad(ComprobanteVenta& cpte, ValidacionCampo& v)
         return FallaCelda(cpte, v, QStringLiteral("No esta habilitado para ingresar cantidades en negativo"));
     }
 
-    if (valor.size() > 12)
-        return FallaCelda(cpte, v, QStringLiteral("Cantidad Incorrecta!"));
-
-    if (!importeDeLineaAdmisible(util(cpte).ValorDoble(valor), util(cpte).ValorDoble(g.TextMatrix(fila, CA::Importe))))
-        return FallaCelda(cpte, v, QStringLiteral("Cantidad Incorrecta!") + QChar(13) + textoImporteExcesivo());
+    if (const QString no = CantidadInadmisible(cpte, valor, util(cpte).ValorDoble(g.TextMatrix(fila, CA::Importe)));
+        !no.isEmpty())
+        return FallaCelda(cpte, v, no);
 
     // From here on a refusal takes the cashier's quantity back out of the grid.
     // Only a negative quantity writes other lines (it nets against earlier

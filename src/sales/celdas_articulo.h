@@ -34,6 +34,11 @@ QString LetraLinea(const ComprobanteVenta& cpte);
 // exemption boxes, shown on the status bar and in pantalla.LblTotal.
 platform::Currency RefrescaTotalParcial(ComprobanteVenta& cpte);
 
+// Why a quantity cannot go on a line at this unit price: longer than the
+// twelve characters a quantity has, or a line amount the voucher cannot
+// carry. Empty when it can.
+QString CantidadInadmisible(const ComprobanteVenta& cpte, const QString& cantidad, double precio);
+
 // Quantity (CANTIDAD): column 7 of the current article row.
 FinRegla ReglaCantidad(ComprobanteVenta& cpte, ValidacionCampo& v);
 // Unit price (ARTIMPORTE): column 14.

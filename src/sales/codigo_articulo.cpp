@@ -16,6 +16,8 @@
 #include "platform/corvprint2/utiles.h"
 #include "platform/db/recordset.h"
 #include "platform/grid/flex_grid_model.h"
+#include "platform/ui/dialog_service.h"
+#include "sales/celdas_articulo.h"
 #include "sales/equivalencias.h"
 #include "sales/linea_articulo.h"
 #include "sales/lista_precios.h"
@@ -27,6 +29,8 @@
 #include "totals/cls_totales.h"
 #include "voucher/cls_cmn_cptes.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <optional>
 
@@ -44,7 +48,7 @@ constexpr int kCodigo = 0, kDescripcion = 1, kLista = 2, kEspesor = 3, kAncho = 
               kImporteUnidad = 13, kImporte = 14, kExento = 16, kPrecioSinIva = 17, kListaConIva = 26,
               kPrecioConIva = 27, kStockDisponible = 31, kTasaIva = 33, kUnidadBase = 41, kTasaRecargoIva = 45,
               kTipoArticulo = 59, kPresentacion = 60, kUnidadCalculada = 67, kCantidadBase = 74,
-              kPrecioLista = 78, kPideMedidas = 83, kLargoAnterior = 84, kPercepcion = 98;
+              kPesable = 76, kPrecioLista = 78, kPideMedidas = 83, kLargoAnterior = 84, kPercepcion = 98;
 
 constexpr int kBlanco = 0xFFFFFF;
 constexpr int kNegro = 0;
@@ -125,6 +129,7 @@ private:
     FinRegla aceptacion();
     FinRegla precio();
     FinRegla cierre();
+    bool pesoCreible();
     void medidasMaderera();
     QString depositoLinea();
     QString tipoArticulo(const QString& tipo);
@@ -336,6 +341,12 @@ FinRegla Regla::Ejecuta()
     if (fin == FinRegla::Fallo)
         return fin;
     if (!c_.mValidacionMasiva) {
+        // A quantity that came with the code ("n*code") is judged as one typed
+        // in its cell, before the line is priced on it.
+        if (const QString no = CantidadInadmisible(c_, celda(kCantidad), 0); !no.isEmpty())
+            return rechaza(no);
+        if (!pesoCreible())
+            return rechaza(QString());
         if (precio() == FinRegla::Fallo)
             return FinRegla::Fallo;
     } else if (s_.configuracion().gMaderera && celda(kCodigo).trimmed() != QLatin1String("*")
@@ -533,6 +544,10 @@ FinRegla Regla::precio()
     // is not sold at 0.
     if (!hayPrecio)
         return rechaza(QString());
+    // The line's amount at that price, before the line is totalled on it.
+    if (const QString no = CantidadInadmisible(c_, celda(kCantidad), std::max(precioUnitario, precioConIVA).toDouble());
+        !no.isEmpty())
+        return rechaza(no);
 
     if (importeCodigo_ > Currency()) {
         if (precioConIVA.isZero() && celda(kExento).trimmed() == QLatin1String("-1"))
@@ -578,6 +593,27 @@ FinRegla Regla::precio()
     QString letra = LetraDeLinea(c_.mCondivaEmpresa, v_.CondIvaEncabezado);
     t.TotalizaLineaArticulos(g_, g_.Row(), letra, v_.ValorCampo, false, false, c_.pantalla.ChkInsumosExentos, true);
     return FinRegla::Exito;
+}
+
+// A weight no label of the shop's scale could carry ("005010,750*00501"
+// for 0,750 kg) is asked before it is sold; No refuses the code.
+bool Regla::pesoCreible()
+{
+    if (celda(kPesable) != QLatin1String("-1"))
+        return true;
+    const double cantidad = std::fabs(u_.ValorDoble(celda(kCantidad)));
+    const EtiquetasBalanza& ean = ModGlobal::AjustesEtiquetas(s_);
+    const double maximo = ModGlobal::PesoMaximoEtiqueta(ean.gTipoEAN, ean.gDecimalesEAN);
+    if (cantidad <= maximo)
+        return true;
+    const QString texto = QStringLiteral("La cantidad informada de ") + celda(kDescripcion).trimmed() + QStringLiteral(" es ")
+                          + formateaDecimales(c_.sesion().configuracion(), textoDoble(cantidad), 3)
+                          + QStringLiteral(", más de lo que pesa una balanza (")
+                          + formateaDecimales(c_.sesion().configuracion(), textoDoble(maximo), 3)
+                          + QStringLiteral(").\r\n¿Confirma la cantidad?");
+    return c_.msgBox(texto, platform::ui::mb::YesNo + platform::ui::mb::Question + platform::ui::mb::DefaultButton2,
+                     QStringLiteral("AVISO AL OPERADOR"))
+           == platform::ui::mr::Yes;
 }
 
 void Regla::medidasMaderera()

@@ -966,6 +966,7 @@ void ComprobanteVenta::Inicializa()
                 TxtAux1.Text.clear();
                 TxtAux2.Text.clear();
                 TxtAux3.Text.clear();
+                mPrecioPendiente = false;
                 pantalla.LblDescAux.clear();
             },
             [&] { vista().GuardaAnchoColumnas(); },

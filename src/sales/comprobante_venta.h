@@ -715,6 +715,14 @@ public:
     void TxtAux3_GotFocus();
     void TxtAux3_KeyPress(int& KeyAscii);
     void TxtAux3_LostFocus();
+    // A code the barcode reader sent: it takes the place of what is selected
+    // in the code box (all of a refused code, nothing after a typed "3*"),
+    // or, while a weighed line waits for its price, goes in after that line.
+    void IngresaCodigoLeido(const QString& codigo);
+    // A weighed line entered by its short code waits in the price box.
+    bool mPrecioPendiente = false;
+    // That line committed at the price it shows, then `codigo` entered as the next one.
+    void ingresaTrasPendiente(const QString& codigo);
     // Whether the article grid holds a line with a code.
     bool HayArticulos() const;
     // "HabilitaGridTPV" = "SI" (the window copies its load-time value here).
@@ -859,12 +867,12 @@ public:
         // The window copies its boxes into the voucher (Toma) or paints it (Muestra).
         virtual void Toma() {}
         virtual void Muestra() {}
-        // Reset for the next voucher (window steps included).
-        virtual void Inicializa(ComprobanteVenta& cv) { cv.Inicializa(); }
+        // The next voucher after the save, as every ending starts it: the
+        // reset, the account checked again and the ticket type where the
+        // list has one (the first type shortcut).
+        virtual void IniciaSiguiente(ComprobanteVenta& cv);
         // Chooses an entry of the type list as a click on it does.
         virtual void SeleccionaTC(ComprobanteVenta& cv, int indice);
-        // The ticket type for the next voucher (the first type shortcut).
-        virtual void SeleccionaTicket(ComprobanteVenta& cv);
         // The account box validated again.
         virtual void ValidaCuenta(ComprobanteVenta& cv);
         // The order note saved was blocked by its checks: tell the user.

@@ -12,6 +12,7 @@
 #include "session/session_state.h"
 #include "voucher/cls_cmn_cptes.h"
 
+#include <algorithm>
 #include <exception>
 #include <functional>
 
@@ -42,6 +43,12 @@ void ultimaFila(platform::FlexGridModel& g, int columna)
     g.setCol(columna);
 }
 
+// A full barcode: 13 characters, or 14 with a minus in front (a return).
+bool esCodigoCompleto(const QString& t)
+{
+    return t.size() == 13 || (t.size() == 14 && t.startsWith(QLatin1Char('-')));
+}
+
 // The validator judges the box as an interactive edit, never as a bulk load.
 void valida(ComprobanteVenta& cv, CampoVenta& caja)
 {
@@ -69,9 +76,18 @@ void protegido(ComprobanteVenta& cv, const std::function<void()>& pasos)
     cv.pideFoco(kCaja1);
 }
 
+// A code refused or unknown stays in its box, all of it selected: the next
+// scan or key replaces it.
+void seleccionaCodigo(ComprobanteVenta& cv)
+{
+    cv.TxtAux1.SelStart = 0;
+    cv.TxtAux1.SelLength = int(cv.TxtAux1.Text.size());
+}
+
 // Commit: a fresh empty row, kept in view, and the boxes ready for the next code.
 void confirmaLinea(ComprobanteVenta& cv)
 {
+    cv.mPrecioPendiente = false;
     platform::FlexGridModel& g = cv.MSFlexGrid2;
     g.setRows(g.Rows() + 1);
     g.setRow(g.Rows() - 1);
@@ -83,6 +99,22 @@ void confirmaLinea(ComprobanteVenta& cv)
     cv.RefrescaTotalCorriente();
 }
 } // namespace
+
+bool EsCodigoEnCajaPrecio(const QString& texto)
+{
+    const QString t = texto.trimmed();
+    return t.size() >= 13 || t.contains(QLatin1Char('*'));
+}
+
+bool PareceCodigoLeido(const QString& texto)
+{
+    QString t = texto.trimmed();
+    if (t.startsWith(QLatin1Char('-')))
+        t.remove(0, 1);
+    if (t.size() != 12 && t.size() != 13)
+        return false;
+    return std::all_of(t.cbegin(), t.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
 
 void ComprobanteVenta::TxtAux1_GotFocus()
 {
@@ -102,6 +134,8 @@ void ComprobanteVenta::TxtAux1_KeyPress(int& KeyAscii)
 {
     if (KeyAscii != 13)
         return;
+    // A line left waiting for its price stays as it is; the new code goes below it.
+    mPrecioPendiente = false;
     protegido(*this, [&] {
         platform::FlexGridModel& g = MSFlexGrid2;
         ultimaFila(g, C::Codigo);
@@ -111,13 +145,13 @@ void ComprobanteVenta::TxtAux1_KeyPress(int& KeyAscii)
         }
         propiedades(TxtAux1, C::Codigo);
         mControlActivo = &TxtAux1;
-        const QString t = TxtAux1.Text.trimmed();
-        const bool codigoCompleto = t.size() == 13 || (t.size() == 14 && t.startsWith(QLatin1Char('-')));
+        const bool codigoCompleto = esCodigoCompleto(TxtAux1.Text.trimmed());
 
         valida(*this, TxtAux1);
         const int fila = g.Row();
         if (mHayError) {
             g.setTextMatrix(fila, C::Codigo, QString());
+            seleccionaCodigo(*this);
             pideFoco(kCaja1);
             return;
         }
@@ -130,11 +164,13 @@ void ComprobanteVenta::TxtAux1_KeyPress(int& KeyAscii)
         if (pantalla.LblDescAux.endsWith(QStringLiteral(" INEXISTENTE ***"), Qt::CaseInsensitive)) {
             msgBox(pantalla.LblDescAux, mb::OkOnly + mb::Critical, QStringLiteral("AVISO AL OPERADOR"));
             rechaza(pantalla.LblDescAux);
+            seleccionaCodigo(*this);
             pideFoco(kCaja1);
             mHayError = true;
             return;
         }
         if (g.TextMatrix(fila, C::Pesable) == QLatin1String("-1") && !codigoCompleto) {
+            mPrecioPendiente = true;
             pideFoco(kCaja3);
             return;
         }
@@ -210,6 +246,13 @@ void ComprobanteVenta::TxtAux3_KeyPress(int& KeyAscii)
 {
     if (KeyAscii != 13)
         return;
+    // A code scanned or typed where the price was asked: the waiting line
+    // keeps the price it showed and the code goes in after it, as the next
+    // line. Nothing the cashier entered is lost or doubled.
+    if (mPrecioPendiente && EsCodigoEnCajaPrecio(TxtAux3.Text)) {
+        ingresaTrasPendiente(TxtAux3.Text.trimmed());
+        return;
+    }
     protegido(*this, [&] {
         platform::FlexGridModel& g = MSFlexGrid2;
         ultimaFila(g, C::Importe);
@@ -227,6 +270,36 @@ void ComprobanteVenta::TxtAux3_KeyPress(int& KeyAscii)
 }
 
 void ComprobanteVenta::TxtAux3_LostFocus() { marcaCajaAux(3, false); }
+
+void ComprobanteVenta::IngresaCodigoLeido(const QString& codigo)
+{
+    if (mPrecioPendiente) {
+        ingresaTrasPendiente(codigo);
+        return;
+    }
+    int enter = vbkey::Return;
+    const int desde = std::clamp(TxtAux1.SelStart, 0, int(TxtAux1.Text.size()));
+    const int largo = std::clamp(TxtAux1.SelLength, 0, int(TxtAux1.Text.size()) - desde);
+    TxtAux1.Text.replace(desde, largo, codigo);
+    TxtAux1.SelStart = desde + int(codigo.size());
+    TxtAux1.SelLength = 0;
+    TxtAux1_KeyPress(enter);
+}
+
+void ComprobanteVenta::ingresaTrasPendiente(const QString& codigo)
+{
+    // The waiting line is committed at the price it shows, as Enter there would.
+    TxtAux3.Text = MSFlexGrid2.TextMatrix(MSFlexGrid2.Rows() - 1, C::Importe);
+    int enter = vbkey::Return;
+    TxtAux3_KeyPress(enter);
+    if (mHayError) {
+        // Refused: the code stays where the price was asked, for the cashier to see.
+        TxtAux3.Text = codigo;
+        return;
+    }
+    TxtAux1.Text = codigo;
+    TxtAux1_KeyPress(enter);
+}
 
 bool ComprobanteVenta::HayArticulos() const
 {

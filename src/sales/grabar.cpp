@@ -72,8 +72,11 @@ void ComprobanteVenta::PasosGrabar::SeleccionaTC(ComprobanteVenta& cv, int indic
     cv.DetalleAplicacion();
 }
 
-void ComprobanteVenta::PasosGrabar::SeleccionaTicket(ComprobanteVenta& cv)
+void ComprobanteVenta::PasosGrabar::IniciaSiguiente(ComprobanteVenta& cv)
 {
+    cv.Inicializa();
+    cv.DetalleAplicacion();
+    ValidaCuenta(cv);
     const int i = cv.ObtieneIndexTC(QStringLiteral("TK"));
     if (i >= 0)
         SeleccionaTC(cv, i);
@@ -563,11 +566,8 @@ void ComprobanteVenta::GrabarReinicio(PasosGrabar& pasos, const QString& base)
         // its start, and what is remembered goes when the reset ends.
         const ModGlobal::MemoriaCfg ajustes(s);
         ModGlobal::MemoriaCfg::LeeJuntas(sesion(), clavesDelReinicio());
-        pasos.Inicializa(*this);
-        DetalleAplicacion();
-        pasos.ValidaCuenta(*this);
+        pasos.IniciaSiguiente(*this);
         ++mCptesGrabados;
-        pasos.SeleccionaTicket(*this);
     }
     mTotales.reset();
 }

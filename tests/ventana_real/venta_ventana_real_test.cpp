@@ -112,6 +112,13 @@ void escribe(const QString& texto)
 {
     xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("25"), texto});
 }
+// A reader that types its codes: the digits at its pace and its Enter, right
+// after whatever the cashier did last.
+void escanea(const QString& codigo)
+{
+    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("4"), codigo});
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+}
 void clic(QPoint global)
 {
     xdotool({QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y()), QStringLiteral("click"),
@@ -215,6 +222,34 @@ int lineasConArticulo()
         if (!l.codigo.trimmed().isEmpty())
             ++n;
     return n;
+}
+
+// "code quantity" of every line with an article, in order.
+QStringList lineasDeLaVenta()
+{
+    FrmMvVentas* f = ventanaDeVentas();
+    QStringList r;
+    for (const ventas::LineaVenta& l : f ? f->venta->lineas() : std::vector<ventas::LineaVenta>{})
+        if (!l.codigo.trimmed().isEmpty())
+            r << l.codigo.trimmed() + u' ' + l.cantidad.toString();
+    return r;
+}
+
+// The lines with no article but a text, as an unknown code leaves them.
+QStringList filasSinArticulo()
+{
+    FrmMvVentas* f = ventanaDeVentas();
+    QStringList r;
+    for (const ventas::LineaVenta& l : f ? f->venta->lineas() : std::vector<ventas::LineaVenta>{})
+        if (l.codigo.trimmed().isEmpty() && !l.descripcion.trimmed().isEmpty())
+            r << l.descripcion.trimmed();
+    return r;
+}
+
+QString foco()
+{
+    QWidget* w = QApplication::focusWidget();
+    return w ? w->objectName() : QString();
 }
 
 // Why the code box would not be a box the cashier can type in and see: empty when it is.
@@ -445,6 +480,135 @@ void compruebaArbol(const QString& que, Ventana* (*ventana)())
         return v ? pdv::test::revisaArbolWidgets(*v) : QStringList{QStringLiteral("no window")};
     });
     EXPECT_TRUE(f.isEmpty()) << que.toStdString() << ":\n" << f.join(u'\n').toStdString();
+}
+
+// The code box at a cashier's pace, on a voucher dropped with "Cancelar"
+// afterwards: a scale label scanned right after a weighed quantity, a
+// quantity of thirteen digits, an unknown code, a weight no scale weighs,
+// each followed at once by the next scan.
+void ritmoDelCajero(Capturas& fotos)
+{
+    const auto lineas = [](std::initializer_list<const char*> l) {
+        QStringList r;
+        for (const char* x : l)
+            r << QString::fromLatin1(x);
+        return r;
+    };
+    const auto mensajeCerrado = [] { return esperaHasta([] { return claseModal().isEmpty(); }, 10000); };
+
+    // The voucher after a save opens as the window did: the customer box
+    // greyed on the final consumer. A scan right after a click on it is not lost.
+    std::optional<QPoint> cuentaGris;
+    esperaHasta(
+        [&cuentaGris] {
+            QLineEdit* c = ventanaDeVentas()->caja(QStringLiteral("CUENTA"));
+            if (c && c->isVisible() && !c->isEnabled())
+                cuentaGris = c->mapToGlobal(c->rect().center());
+            return cuentaGris.has_value();
+        },
+        5000);
+    EXPECT_TRUE(cuentaGris.has_value()) << "the customer box is open after the save";
+    if (cuentaGris) {
+        clic(*cuentaGris);
+        escanea(QStringLiteral("7798000100013"));
+        EXPECT_TRUE(esperaHasta([&] { return lineasDeLaVenta() == lineas({"101 1"}); }, 30000))
+            << "a scan after a click on the greyed customer box: " << leeDelPrograma<QStringList>(lineasDeLaVenta).join(u',').toStdString();
+        EXPECT_TRUE(esperaHasta([] { return faltasDeLaCajaDeCodigo().isEmpty(); }, 3000))
+            << "after a scan following a click on the greyed box: " << leeDelPrograma<QString>(faltasDeLaCajaDeCodigo).toStdString();
+        fotos.toma(QStringLiteral("escaneo_tras_clic_gris"));
+    }
+    const QStringList antes = leeDelPrograma<QStringList>(lineasDeLaVenta);
+    const auto mas = [&](std::initializer_list<const char*> l) { return antes + lineas(l); };
+
+    // A weighed article given with its quantity asks its price; the scale
+    // label scanned at once goes in after it, nothing lands in "Precio".
+    escribe(QStringLiteral("0,750*00501"));
+    teclas({QStringLiteral("Return")});
+    escanea(QStringLiteral("2000501012500"));
+    EXPECT_TRUE(esperaHasta([&] { return lineasDeLaVenta() == mas({"00501 0.75", "00501 1.25"}); }, 30000))
+        << leeDelPrograma<QStringList>(lineasDeLaVenta).join(u',').toStdString() << "; on screen: "
+        << leeDelPrograma<QString>(textoDelMensaje).toStdString();
+    EXPECT_TRUE(esperaHasta([] { return foco() == QLatin1String("TxtAux1") && ventanaDeVentas()->TxtAux1Caja->text().isEmpty(); }, 5000))
+        << "focus in " << leeDelPrograma<QString>(foco).toStdString() << ", code box \""
+        << leeDelPrograma<QString>([] { return ventanaDeVentas()->TxtAux1Caja->text(); }).toStdString() << "\"";
+    EXPECT_TRUE(leeDelPrograma<QString>(textoDelMensaje).isEmpty()) << leeDelPrograma<QString>(textoDelMensaje).toStdString();
+    fotos.toma(QStringLiteral("pesable_y_etiqueta"));
+    // An Enter in the emptied code box adds nothing.
+    teclas({QStringLiteral("Return")});
+    escanea(QStringLiteral("7798000100013"));
+    EXPECT_TRUE(esperaHasta([&] { return lineasDeLaVenta() == mas({"00501 0.75", "00501 1.25", "101 1"}); }, 30000))
+        << leeDelPrograma<QStringList>(lineasDeLaVenta).join(u',').toStdString();
+
+    // Thirteen digits of quantity: refused in Spanish before they make a line;
+    // the text stays selected and the next scan replaces it.
+    escribe(QStringLiteral("1000000000000*101"));
+    teclas({QStringLiteral("Return")});
+    EXPECT_TRUE(esperaHasta([] { return textoDelMensaje().contains(QLatin1String("Cantidad Incorrecta!")); }, 10000))
+        << "on screen: " << leeDelPrograma<QString>(claseModal).toStdString() << " "
+        << leeDelPrograma<QString>(textoDelMensaje).toStdString();
+    fotos.toma(QStringLiteral("cantidad_trece_cifras"));
+    teclas({QStringLiteral("Return")});
+    EXPECT_TRUE(mensajeCerrado());
+    EXPECT_TRUE(esperaHasta([] { return foco() == QLatin1String("TxtAux1")
+                                        && ventanaDeVentas()->TxtAux1Caja->selectedText() == QLatin1String("1000000000000*101"); },
+                            5000))
+        << "focus in " << leeDelPrograma<QString>(foco).toStdString() << ", selected \""
+        << leeDelPrograma<QString>([] { return ventanaDeVentas()->TxtAux1Caja->selectedText(); }).toStdString() << "\"";
+    escanea(QStringLiteral("7798000100013"));
+    EXPECT_TRUE(esperaHasta([&] { return lineasDeLaVenta() == mas({"00501 0.75", "00501 1.25", "101 1", "101 1"}); }, 30000))
+        << leeDelPrograma<QStringList>(lineasDeLaVenta).join(u',').toStdString() << "; on screen: "
+        << leeDelPrograma<QString>(textoDelMensaje).toStdString();
+    EXPECT_TRUE(leeDelPrograma<QString>(textoDelMensaje).isEmpty()) << leeDelPrograma<QString>(textoDelMensaje).toStdString();
+
+    // An unknown code: told, left selected; the next scan replaces it.
+    escanea(QStringLiteral("7790000000001"));
+    EXPECT_TRUE(esperaHasta([] { return !textoDelMensaje().isEmpty(); }, 10000)) << "no message for an unknown code";
+    const QString desconocido = leeDelPrograma<QString>(textoDelMensaje);
+    EXPECT_TRUE(desconocido.contains(QLatin1String("7790000000001")) || desconocido.contains(QLatin1String("no es Correcto")))
+        << desconocido.toStdString();
+    fotos.toma(QStringLiteral("codigo_desconocido"));
+    teclas({QStringLiteral("Return")});
+    EXPECT_TRUE(mensajeCerrado());
+    EXPECT_TRUE(esperaHasta([] { return foco() == QLatin1String("TxtAux1")
+                                        && ventanaDeVentas()->TxtAux1Caja->selectedText() == QLatin1String("7790000000001"); },
+                            5000))
+        << "focus in " << leeDelPrograma<QString>(foco).toStdString() << ", code box \""
+        << leeDelPrograma<QString>([] { return ventanaDeVentas()->TxtAux1Caja->text(); }).toStdString() << "\"";
+    escanea(QStringLiteral("7798000100020"));
+    EXPECT_TRUE(esperaHasta([&] { return lineasDeLaVenta().size() == antes.size() + 5 && lineasDeLaVenta().last() == QLatin1String("102 1"); },
+                            30000))
+        << leeDelPrograma<QStringList>(lineasDeLaVenta).join(u',').toStdString() << "; on screen: "
+        << leeDelPrograma<QString>(textoDelMensaje).toStdString();
+    for (const QString& f : leeDelPrograma<QStringList>(filasSinArticulo))
+        EXPECT_FALSE(f.contains(QLatin1String("77900000000017798"))) << "the scan was appended to the unknown code: " << f.toStdString();
+
+    // A weight no scale weighs is asked; Enter answers No and nothing is sold.
+    escribe(QStringLiteral("005010,750*00501"));
+    teclas({QStringLiteral("Return")});
+    EXPECT_TRUE(esperaHasta([] { return textoDelMensaje().contains(QStringLiteral("¿Confirma la cantidad?")); }, 10000))
+        << "on screen: " << leeDelPrograma<QString>(textoDelMensaje).toStdString();
+    fotos.toma(QStringLiteral("peso_increible"));
+    teclas({QStringLiteral("Return")});
+    EXPECT_TRUE(mensajeCerrado());
+    EXPECT_EQ(leeDelPrograma<QStringList>(lineasDeLaVenta).size(), antes.size() + 5) << leeDelPrograma<QStringList>(lineasDeLaVenta).join(u',').toStdString();
+    EXPECT_TRUE(esperaHasta([] { return foco() == QLatin1String("TxtAux1"); }, 5000)) << leeDelPrograma<QString>(foco).toStdString();
+
+    // Dropped with "Cancelar" and "Sí".
+    const auto botonCancelar = leeDelPrograma<std::optional<QPoint>>([]() -> std::optional<QPoint> {
+        QWidget* b = ventanaDeVentas()->Image1[12];
+        if (!b || !b->isVisible() || !b->isEnabled())
+            return std::nullopt;
+        return b->mapToGlobal(b->rect().center());
+    });
+    ASSERT_TRUE(botonCancelar.has_value());
+    clic(*botonCancelar);
+    ASSERT_TRUE(esperaHasta([] { return textoDelMensaje().contains(QStringLiteral("¿Realmente desea abandonar la carga de datos?")); }, 10000));
+    clic(*leeDelPrograma<std::optional<QPoint>>([] { return botonDelModal(QStringLiteral("Sí")); }));
+    EXPECT_TRUE(esperaHasta([] { return !modalVisible<QWidget>() && lineasConArticulo() == 0; }, 10000));
+    clic(leeDelPrograma<QPoint>([] {
+        QLineEdit* c = ventanaDeVentas()->TxtAux1Caja;
+        return c->mapToGlobal(c->rect().center());
+    }));
 }
 
 // What the program stored of the README's sale, read while its session is
@@ -802,6 +966,26 @@ void cajero(Capturas& fotos, LoGuardado& guardado)
     escribe(QStringLiteral("104"));
     teclas({QStringLiteral("Return")});
     ASSERT_TRUE(esperaHasta([] { return lineasConArticulo() == 1; }, 30000));
+    // The voucher after "Cancelar" is the window of a fresh sale: its line's
+    // quantity cell opens at a click and takes 2.
+    EXPECT_TRUE(leeDelPrograma<bool>([] { return ventanaDeVentas()->vistaGrilla2->isEnabled(); }))
+        << "the article grid is disabled after \"Cancelar\"";
+    const auto cantidadTrasCancelar = leeDelPrograma<std::optional<QRect>>(
+        [] { return celdaDeLaGrilla(QStringLiteral("104"), QStringLiteral("Cant.")); });
+    ASSERT_TRUE(cantidadTrasCancelar.has_value()) << "the line's quantity cell is not on screen";
+    clic(cantidadTrasCancelar->center());
+    escribe(QStringLiteral("2"));
+    teclas({QStringLiteral("Return")});
+    EXPECT_TRUE(esperaHasta([] { return lineasDeLaVenta() == QStringList{QStringLiteral("104 2")}; }, 30000))
+        << "after \"Cancelar\", a click on the quantity cell and 2: " << leeDelPrograma<QStringList>(lineasDeLaVenta).join(u',').toStdString()
+        << "; rows without article: " << leeDelPrograma<QStringList>(filasSinArticulo).join(u',').toStdString();
+    EXPECT_TRUE(leeDelPrograma<QStringList>(filasSinArticulo).isEmpty())
+        << leeDelPrograma<QStringList>(filasSinArticulo).join(u',').toStdString();
+    fotos.toma(QStringLiteral("celda_tras_cancelar"));
+    clic(leeDelPrograma<QPoint>([] {
+        QLineEdit* c = ventanaDeVentas()->TxtAux1Caja;
+        return c->mapToGlobal(c->rect().center());
+    }));
     const QString numeroTrasCancelar = leeDelPrograma<QString>([] { return textoDeCaja("NUMERO"); });
     teclas({QStringLiteral("F2")});
     ASSERT_TRUE(esperaHasta([] { return modalVisible<ventanas::FrmMvVentasTotales>() != nullptr; }, 30000));
@@ -829,6 +1013,18 @@ void cajero(Capturas& fotos, LoGuardado& guardado)
         return r;
     });
     EXPECT_EQ(cabecera, QStringList{QStringLiteral("1103000|CONSUMIDOR FINAL||3|B")}) << "the header stored after \"Cancelar\"";
+    const QStringList lineasGuardadas = leeDelPrograma<QStringList>([] {
+        const QString id = ventanaDeVentas()->venta->ultimoComprobante();
+        const auto res = Session::actual().gDB().gCnn.Execute(
+            QStringLiteral("SELECT LTRIM(RTRIM(IdArticulo)), Cantidad FROM V_MV_CPTEINSUMOS WHERE LTRIM(TC) = 'FC' AND "
+                           "IdComprobante = '%1' ORDER BY Secuencia")
+                .arg(id));
+        QStringList r;
+        for (; res.ok && res.recordset && !res.recordset->Eof(); res.recordset->MoveNext())
+            r << res.recordset->Fields(0).Value().toText() + u'|' + res.recordset->Fields(1).Value().toText();
+        return r;
+    });
+    EXPECT_EQ(lineasGuardadas, QStringList{QStringLiteral("104|2")}) << "the lines stored after \"Cancelar\"";
     const std::vector<Impresiones::Impresion> impresas
         = leeDelPrograma<std::vector<Impresiones::Impresion>>([impresiones] { return impresiones->hechas; });
     ASSERT_EQ(impresas.size(), 1u) << "prints of the voucher after \"Cancelar\"";
@@ -838,6 +1034,8 @@ void cajero(Capturas& fotos, LoGuardado& guardado)
     EXPECT_TRUE(impreso.contains(QStringLiteral("Cuenta 1103000"))) << impreso.toStdString();
     EXPECT_FALSE(impreso.contains(QStringLiteral("FERRETERIA LOS ANDES"))) << impreso.toStdString();
     EXPECT_FALSE(impreso.contains(QStringLiteral("30-71555555-3"))) << impreso.toStdString();
+
+    ritmoDelCajero(fotos);
 
     // A short payment: one article, 1,00 in cash, refused at once.
     escribe(QStringLiteral("104"));

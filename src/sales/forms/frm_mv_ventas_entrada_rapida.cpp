@@ -257,6 +257,10 @@ void FrmMvVentas::MuestraEntradaRapida()
         if (cajas[i] && cajas[i]->text() != t)
             cajas[i]->setText(t);
     }
+    // A code left in the box for the next scan or key to replace shows selected.
+    const ventas::CampoVenta& codigo = cpte.TxtAux1;
+    if (TxtAux1Caja && TxtAux1Caja->hasFocus() && codigo.SelLength > 0 && !TxtAux1Caja->hasSelectedText())
+        TxtAux1Caja->setSelection(codigo.SelStart, codigo.SelLength);
     if (LblDescAux)
         static_cast<DescripcionAjustada*>(LblDescAux)->ponTexto(cpte.pantalla.LblDescAux);
     if (LBLDetalle)

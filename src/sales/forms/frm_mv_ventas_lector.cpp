@@ -17,6 +17,7 @@
 #include "platform/os/paths.h"
 #include "platform/ui/ui_pump.h"
 #include "platform/ui/widgets/twips.h"
+#include "sales/venta/edicion_venta.h"
 #include "session/session_state.h"
 #include "web/mod_descarga_img.h"
 
@@ -157,9 +158,9 @@ void FrmMvVentas::IngresaCodigoLeido(const QString& codigo)
             if (mCajaContrasenia)
                 mCajaContrasenia->setText(codigo);
         } else {
-            // After what the cashier typed there ("3*" for three), then Enter.
-            TxtAux1Caja->setText(TxtAux1Caja->text() + codigo);
-            TxtAux_KeyPress(1, 13);
+            // In place of what is selected in the code box, after what the
+            // cashier typed there ("3*" for three), then Enter.
+            ventas::EdicionVenta(*venta).ingresaCodigoLeido(codigo);
         }
     } catch (...) {
     }

@@ -84,6 +84,8 @@ public:
     QString modoConsulta() const { return v_.cpte_.pantalla.TBarTipoConsultaTag; }
     // A key in a quick-entry box (1 code, 2 quantity, 3 price).
     Resultado tecleaEntradaRapida(int caja, int tecla) { return v_.tecleaEntradaRapida(caja, tecla); }
+    // A code the barcode reader sent.
+    Resultado ingresaCodigoLeido(const QString& codigo) { return v_.ingresaCodigoLeido(codigo); }
 
     // The grids' cell editors (1 is the first line): a cell typed over and
     // confirmed; the editor opened with a key, its text confirmed through the

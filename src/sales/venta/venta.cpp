@@ -149,9 +149,9 @@ public:
     }
     // The voucher as the save left it so far: the screen repaints it.
     void Muestra() override { v_.avisa(CambiosVenta::todo()); }
-    void Inicializa(ComprobanteVenta& cv) override
+    void IniciaSiguiente(ComprobanteVenta&) override
     {
-        cv.Inicializa();
+        v_.reinicia(Venta::Fin::Grabado);
         v_.avisa(CambiosVenta::todo());
     }
     void SeleccionaTC(ComprobanteVenta& cv, int indice) override
@@ -159,15 +159,6 @@ public:
         v_.seleccionaEntrada(indice);
         cv.DetalleAplicacion();
         v_.avisa(CambiosVenta::todo());
-    }
-    void SeleccionaTicket(ComprobanteVenta& cv) override
-    {
-        // As the first entry of the voucher menu does: a list without tickets
-        // applies the type in force again.
-        bool hayTicket = false;
-        for (const QString& e : cv.CmbTC)
-            hayTicket = hayTicket || CodigoEntradaTipo(e).compare(QLatin1String("TK"), Qt::CaseInsensitive) == 0;
-        v_.tipo(hayTicket ? QStringLiteral("TK") : QString());
     }
     void ValidaCuenta(ComprobanteVenta& cv) override
     {
@@ -902,6 +893,19 @@ Resultado Venta::tecleaEntradaRapida(int caja, int tecla)
         c);
 }
 
+Resultado Venta::ingresaCodigoLeido(const QString& codigo)
+{
+    CambiosVenta c;
+    c.lineas = c.totales = true;
+    return ejecuta(
+        [&] {
+            cpte_.mHayError = false;
+            cpte_.IngresaCodigoLeido(codigo);
+            return !cpte_.mHayError;
+        },
+        c);
+}
+
 bool Venta::confirma(Grilla grilla, const QString& texto, int tecla, int shift)
 {
     CampoVenta& editor = edicion_->editor(grilla);
@@ -1307,11 +1311,16 @@ Resultado Venta::graba()
         c);
 }
 
-// Every way a voucher ends without a save (abandoned, voided, cleared after a
-// refused save, dropped) starts the next one here: what a sale freshly opened
-// on the type in force holds, its payments gone with the voucher they paid.
-void Venta::reinicia()
+// Every way a voucher ends (saved, abandoned, voided, cleared after a refused
+// save, dropped) and the window's opening start the next one here: what a sale
+// freshly opened on the type in force holds, its account checked as the
+// cashier would have it checked, entry on as that check leaves it. After a
+// save the workstation's ticket is the type where the list has one, and the
+// customer "Fijar Cliente" kept is checked; the save itself records the end
+// of the voucher it saved.
+void Venta::reinicia(Fin fin)
 {
+    const bool grabado = fin == Fin::Grabado;
     // What the rules ask of the screen on the way goes with the command's one notification.
     struct SinAvisos {
         explicit SinAvisos(ComprobanteVenta& cv) : c(cv), antes(cv.avisaPantalla) { c.avisaPantalla = nullptr; }
@@ -1322,27 +1331,39 @@ void Venta::reinicia()
     cpte_.Inicializa();
     abreTablaFormulario();
     cpte_.DetalleAplicacion();
-    // A type that takes its customer from the lookup still starts on the
-    // shop's final consumer the reset put in the account box: checked, so that
-    // the header names that account until the cashier picks another.
+    // The type applied again, as choosing it does: after a save the
+    // workstation's ticket where the list has one.
+    const bool hayTipo = cpte_.CmbTCListIndex >= 0 && cpte_.CmbTCListIndex < cpte_.CmbTC.size();
+    QString codigo;
+    if (grabado)
+        for (const QString& e : cpte_.CmbTC)
+            if (CodigoEntradaTipo(e).compare(QLatin1String("TK"), Qt::CaseInsensitive) == 0)
+                codigo = QStringLiteral("TK");
+    if (hayTipo)
+        tipo(codigo);
+    // The other types checked the account as they were applied. One that
+    // takes its customer from the lookup starts on the shop's final consumer
+    // the reset put in the account box (or, after a save, on the customer
+    // "Fijar Cliente" kept): checked, so that the header names that account
+    // until the cashier picks another, and the box and entry are as that
+    // check leaves them, as when the window opened.
     CampoVenta& cuenta = cpte_.txtfields[0];
     const QString consumidorFinal = ModGlobal::Cfg(s_, QStringLiteral("CuentaConsunmidorFinal")).trimmed();
-    const bool hayTipo = cpte_.CmbTCListIndex >= 0 && cpte_.CmbTCListIndex < cpte_.CmbTC.size();
-    if (hayTipo && clienteDesdeConsulta() && !consumidorFinal.isEmpty() && cuenta.Text.trimmed() == consumidorFinal) {
+    const QString enLaCaja = cuenta.Text.trimmed();
+    const bool cuentaDeLaTienda = !enLaCaja.isEmpty() && (grabado || (!consumidorFinal.isEmpty() && enLaCaja == consumidorFinal));
+    if (hayTipo && clienteDesdeConsulta() && cuentaDeLaTienda) {
         // No customer the cashier chose: the account compared with the next
         // one typed stays the one the cashier last accepted.
         const QString anterior = cpte_.mCuentaAnterior;
         cpte_.mControlActivo = &cuenta;
         cpte_.CampoValida(cuenta);
-        cpte_.mCuentaAnterior = anterior;
+        if (!grabado)
+            cpte_.mCuentaAnterior = anterior;
     }
-    // Then the type in force applied again, as choosing it does; the screen
-    // waits for the cashier to start the voucher, entry off, as the reset leaves it.
-    if (hayTipo)
-        tipo(QString());
-    cpte_.vista().DetalleOn(false);
-    pagos_.clear();
-    estado_ = EstadoVenta::EnCurso;
+    if (!grabado) {
+        pagos_.clear();
+        estado_ = EstadoVenta::EnCurso;
+    }
 }
 
 Resultado Venta::anula()
@@ -2167,6 +2188,11 @@ Resultado Venta::tecleaCajaRapida(int caja, const QString& texto)
     CampoVenta* campo = campoDeNombre(QStringLiteral("TxtAux") + QString::number(caja), -1);
     if (caja < 1 || caja > 3 || !campo)
         return Resultado::Rechazado(QStringLiteral("Campo inexistente: TxtAux") + QString::number(caja));
+    // A key typed over a selection ends it: the caret stays after the text.
+    if (campo->Text != texto) {
+        campo->SelStart = int(texto.size());
+        campo->SelLength = 0;
+    }
     campo->Text = texto;
     return Resultado::Hecho();
 }

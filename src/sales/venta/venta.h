@@ -447,7 +447,8 @@ private:
     Resultado eligeComprobante(const char* prefijo, const QString& clave);
     bool tipo(const QString& codigo);
     // The next voucher started as a sale freshly opened on the type in force.
-    void reinicia();
+    enum class Fin { Dejado, Grabado };
+    void reinicia(Fin fin = Fin::Dejado);
     bool entraPagos(pagos::PantallaCobro& p);
     bool tecleaPagos(pagos::PantallaCobro& p);
     void abre();
@@ -730,6 +731,9 @@ private:
     // (price), what the boxes hold as typed: Enter takes the code and its
     // quantity into a line, as `agregaArticulo` does.
     Resultado tecleaEntradaRapida(int caja, int tecla);
+    // A code the barcode reader sent, entered as the code box's Enter
+    // enters it, wherever the cashier's focus is.
+    Resultado ingresaCodigoLeido(const QString& codigo);
     // The entry chosen on the type list (-1 none).
     int entradaTipo() const { return cpte_.CmbTCListIndex; }
 

@@ -1,6 +1,6 @@
 // The customer box of the sales window on the demo shop, clicked and typed in
 // as a cashier does: digits meant for a customer never become an article line
-// while the box is closed, and a click on an open box selects its text so that
+// while the box is closed, a scan right after the click still does, and a click on an open box selects its text so that
 // the typed customer replaces the one shown.
 
 #include "sales/forms/frm_mv_ventas.h"
@@ -71,6 +71,24 @@ TEST_F(CajaCuentaVentana, DigitsTypedAfterAClickOnTheClosedBoxMakeNoLine)
     ASSERT_EQ(QApplication::focusWidget(), f->TxtAux1Caja);
     tecleaDondeEsteElFoco(QStringLiteral("104"));
     EXPECT_EQ(lineasConCodigo(*f), 1u);
+}
+
+// A reader that types its codes, scanning right after the click: the code is
+// an article's, and it goes in as if scanned in the code box.
+TEST_F(CajaCuentaVentana, AScanAfterAClickOnTheClosedBoxBecomesItsLine)
+{
+    auto f = abreVentanaDeVentas();
+    QLineEdit* cuenta = f->caja(QStringLiteral("CUENTA"));
+    ASSERT_TRUE(cuenta && !cuenta->isEnabled());
+    QTest::mouseClick(cuenta, Qt::LeftButton, Qt::NoModifier, cuenta->rect().center());
+    tecleaDondeEsteElFoco(QStringLiteral("7798000100013"));
+
+    ASSERT_EQ(lineasConCodigo(*f), 1u) << "the scan was lost";
+    EXPECT_EQ(f->venta->lineas().front().codigo.trimmed(), QStringLiteral("101"));
+    EXPECT_EQ(QApplication::focusWidget(), f->TxtAux1Caja);
+    EXPECT_TRUE(f->TxtAux1Caja->text().isEmpty()) << f->TxtAux1Caja->text().toStdString();
+    EXPECT_EQ(cuenta->text().trimmed(), QStringLiteral("1103000"));
+    EXPECT_TRUE(dialogos().allConsumed());
 }
 
 TEST_F(CajaCuentaVentana, AClickOnTheOpenBoxSelectsItsTextSoTypingReplacesIt)

@@ -465,7 +465,9 @@ TEST_F(Entrada, ThePriceListButtonListsTheArticlesOfTheSaleList)
 
 // ---- reset and numbering as the window shows them
 
-TEST_F(Entrada, AResetTurnsEntryOffKeepsAFixedValidDateAndDropsTheOldDeliveryRound)
+// The reset leaves the window of a fresh sale: the counter's account checked
+// and closed, entry on as that check leaves it, the type still to be changed.
+TEST_F(Entrada, AResetStartsAFreshSaleKeepsAFixedValidDateAndDropsTheOldDeliveryRound)
 {
     sesion->gFechaOperativa = QStringLiteral("21/12/2026");
     FrmMvVentas f;
@@ -480,10 +482,12 @@ TEST_F(Entrada, AResetTurnsEntryOffKeepsAFixedValidDateAndDropsTheOldDeliveryRou
     EXPECT_EQ(f.cpte.mIdRepartoOrigen, 0);
     auto& v = f.Vendrix1->control();
     EXPECT_TRUE(v.listo);
-    EXPECT_TRUE(v.nuevoenabled && v.cerrarenabled);
-    EXPECT_FALSE(v.grabarenabled || v.cancelarenabled);
+    EXPECT_FALSE(v.nuevoenabled || v.cerrarenabled);
+    EXPECT_TRUE(v.grabarenabled && v.cancelarenabled);
+    EXPECT_TRUE(f.FrmDetalle->isEnabled());
     EXPECT_TRUE(f.CmbTC->isEnabled());
     EXPECT_FALSE(f.caja(QStringLiteral("CUENTA"))->isEnabled());
+    EXPECT_EQ(f.caja(QStringLiteral("CUENTA"))->text().trimmed(), QStringLiteral("1103000"));
 
     // A date that does not read as one is not kept: the operating date is used.
     f.caja(QStringLiteral("Fecha"))->setText(QStringLiteral("31/02/2026"));

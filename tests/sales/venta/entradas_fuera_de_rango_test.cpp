@@ -52,6 +52,11 @@ TEST_F(EntradaFueraDeRango, EachEntryIsRefusedInItsFieldAndDoesNotStayInTheVouch
     const std::vector<CasoEntrada> casos = {
         {"cantidad de doce cifras", [](ventas::Venta& v) { return v.cambiaCantidad(1, QStringLiteral("999999999999")); },
          "Cantidad Incorrecta!"},
+        {"cantidad de trece cifras delante del código",
+         [](ventas::Venta& v) { return v.agregaArticulo(QStringLiteral("1000000000000*101")); }, "Cantidad Incorrecta!"},
+        {"cantidad delante del código cuya línea no cabe en un importe",
+         [](ventas::Venta& v) { return v.agregaArticulo(QStringLiteral("999999999999*101")); },
+         "no puede llegar a 1.000.000.000.000"},
         {"fecha que no existe", [](ventas::Venta& v) { return v.ponCampo(QStringLiteral("FECHA"), QStringLiteral("31/02/2026")); },
          "La Fecha Ingresada no es válida"},
         {"nombre más largo que su columna",

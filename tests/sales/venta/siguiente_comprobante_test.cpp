@@ -31,7 +31,9 @@ QStringList estado(ventas::Venta& v)
     QStringList r;
     ventas::ComprobanteVenta& c = ventatest::ReglasDeLaVenta(v);
     for (const ventas::CampoVenta& f : c.txtfields)
-        r << QStringLiteral("caja %1=%2").arg(f.DataField, f.Text.trimmed());
+        // Open or closed as the cashier finds it: a box closed on the next
+        // voucher takes nothing the cashier types.
+        r << QStringLiteral("caja %1=%2 abierta=%3").arg(f.DataField, f.Text.trimmed(), si(f.Enabled));
     const ventas::EncabezadoVenta e = v.encabezado();
     r << QStringLiteral("tipo=") + e.tipo << QStringLiteral("tipoBase=") + e.tipoBase
       << QStringLiteral("moneda=") + e.moneda << QStringLiteral("cotizacion=") + e.cotizacion.toString();
@@ -235,7 +237,9 @@ TEST_P(SiguienteComprobante, TheNextVoucherIsAFreshSalesAndIsStoredOnItsOwnCusto
     ASSERT_NO_FATAL_FAILURE(termina(*venta, c.fin));
 
     auto fresca = abreVenta();
-    ASSERT_TRUE(fresca->eligeTipo(QString::fromLatin1(c.tipoSiguiente))) << vistos();
+    // A sale opens on the shop's first type: another one is chosen.
+    if (fresca->encabezado().tipo != QLatin1String(c.tipoSiguiente))
+        ASSERT_TRUE(fresca->eligeTipo(QString::fromLatin1(c.tipoSiguiente))) << vistos();
     if (c.abreEnTipo)
         ASSERT_TRUE(ventas::EdicionVenta(*fresca).limpia()) << vistos();
     const QStringList siguiente = estado(*venta);
