@@ -56,6 +56,10 @@ constexpr Currency SumasTotales::*SumasDeLinea[] = {
     &SumasTotales::lRecargoTarjeta,
     &SumasTotales::lBrutoGravado,
     &SumasTotales::lBrutoNoGravado,
+    &SumasTotales::lBrutoGravadoServicios,
+    &SumasTotales::lBrutoNoGravadoServicios,
+    &SumasTotales::lBrutoGravadoOtrosC,
+    &SumasTotales::lBrutoNoGravadoOtrosC,
 };
 
 constexpr Currency AporteLinea::*PartesDelObjeto[] = {
@@ -65,11 +69,12 @@ constexpr Currency AporteLinea::*PartesDelObjeto[] = {
 
 } // namespace
 
-bool ArchivaAlicuota(clsTotales& t, SumasTotales& s, float alicuota, Currency iva, Currency neto, Currency bruto)
+bool ArchivaAlicuota(clsTotales& t, SumasTotales& s, float alicuota, Currency iva, Currency neto, Currency bruto,
+                     Pestana pestana)
 {
     // A slot refused: the operator is told which rate could not be filed and the
     // totalling stops, so no voucher is saved with a breakdown that leaves it out.
-    if (AsignaAlicuota(s, alicuota, iva, neto, bruto))
+    if (AsignaAlicuota(s, alicuota, iva, neto, bruto, pestana))
         return true;
     t.SesionTotales().msgBox(MensajeCuartaAlicuota(alicuota), mb::Exclamation, QStringLiteral("Totales"));
     return false;
@@ -112,8 +117,19 @@ QString MensajeCuartaAlicuota(float alicuota)
            + QStringLiteral("% no tiene lugar en el detalle de IVA). Separe esas líneas en otro comprobante.");
 }
 
-bool AsignaAlicuota(SumasTotales& s, float lAlicLinea, Currency lIvaLinea, Currency lNetoLinea, Currency lBrutoLinea)
+bool AsignaAlicuota(SumasTotales& s, float lAlicLinea, Currency lIvaLinea, Currency lNetoLinea, Currency lBrutoLinea,
+                    Pestana pestana)
 {
+    // The tab's own amount under the slot the rate takes.
+    Currency* deLaPestana[3] = {nullptr, nullptr, nullptr};
+    if (pestana == Pestana::Servicios)
+        deLaPestana[0] = &s.lBrutoServicios1, deLaPestana[1] = &s.lBrutoServicios2, deLaPestana[2] = &s.lBrutoServicios3;
+    else if (pestana == Pestana::Otros)
+        deLaPestana[0] = &s.lBrutoOtrosC1, deLaPestana[1] = &s.lBrutoOtrosC2, deLaPestana[2] = &s.lBrutoOtrosC3;
+    const auto suma = [&](int ranura) {
+        if (deLaPestana[ranura])
+            *deLaPestana[ranura] += lBrutoLinea;
+    };
     if (lAlicLinea != 0) {
         if (s.lAlic1 == 0)
             s.lAlic1 = lAlicLinea;
@@ -129,14 +145,17 @@ bool AsignaAlicuota(SumasTotales& s, float lAlicLinea, Currency lIvaLinea, Curre
         s.lImporteIVA += lIvaLinea;
         s.lNetoGravado1 += lNetoLinea;
         s.lBrutoGravado1 += lBrutoLinea;
+        suma(0);
     } else if (lAlicLinea == s.lAlic2) {
         s.lImporteIVA2 += lIvaLinea;
         s.lNetoGravado2 += lNetoLinea;
         s.lBrutoGravado2 += lBrutoLinea;
+        suma(1);
     } else if (lAlicLinea == s.lAlic3) {
         s.lImporteIVA3 += lIvaLinea;
         s.lNetoGravado3 += lNetoLinea;
         s.lBrutoGravado3 += lBrutoLinea;
+        suma(2);
     } else {
         return false;
     }
@@ -168,7 +187,9 @@ AporteLinea AporteTarea(const clsTotales& t, const platform::FlexGridModel& g, i
     if (lExento) {
         s.lNetoNoGravado += importeTiempo;
         s.lNetoNoGravadoServicios += importeTiempo;
-        s.lBrutoNoGravado += totalTarea.isEmpty() ? Redondea(t.SesionTotales().configuracion(), importeTiempo, -1) : brutoTarea;
+        const Currency bruto = totalTarea.isEmpty() ? Redondea(t.SesionTotales().configuracion(), importeTiempo, -1) : brutoTarea;
+        s.lBrutoNoGravado += bruto;
+        s.lBrutoNoGravadoServicios += bruto;
     } else {
         lNetoLinea = importeTiempo;
         s.lNetoGravado += lNetoLinea;
@@ -192,6 +213,7 @@ AporteLinea AporteTarea(const clsTotales& t, const platform::FlexGridModel& g, i
         if (totalTarea.isEmpty() || muestraNeto)
             brutoTarea = Redondea(t.SesionTotales().configuracion(), importeTiempo + lIvaLinea, -1);
         s.lBrutoGravado += brutoTarea;
+        s.lBrutoGravadoServicios += brutoTarea;
         a.brutoArchivado = brutoTarea;
     }
     if (tasaColumna != 0) {
@@ -320,7 +342,9 @@ AporteLinea AporteOtroConcepto(const clsTotales& t, const platform::FlexGridMode
     if (ExIvaOtros || textoTasa == QLatin1String("-1")) {
         s.lNetoNoGravado += lImporte;
         s.lNetoNoGravadoOtrosC += lImporte;
-        s.lBrutoNoGravado += Redondea(t.SesionTotales().configuracion(), lImporte, -1);
+        const Currency bruto = Redondea(t.SesionTotales().configuracion(), lImporte, -1);
+        s.lBrutoNoGravado += bruto;
+        s.lBrutoNoGravadoOtrosC += bruto;
     } else {
         lNetoLinea = lImporte;
         s.lNetoGravado += lNetoLinea;
@@ -333,6 +357,7 @@ AporteLinea AporteOtroConcepto(const clsTotales& t, const platform::FlexGridMode
         // The amount with VAT the line shows.
         a.brutoArchivado = Redondea(t.SesionTotales().configuracion(), lImporte + lIvaLinea, -1);
         s.lBrutoGravado += a.brutoArchivado;
+        s.lBrutoGravadoOtrosC += a.brutoArchivado;
     }
     const double tasa = doble(textoTasa);
     if (tasa != 0 && !lIvaLinea.isZero()) {
@@ -357,7 +382,8 @@ bool AcumulaTareas(clsTotales& t, const platform::FlexGridModel* MSFlexGrid1, bo
         platform::ui::UiPump::processPending();
         const AporteLinea a = AporteTarea(t, g, fila, ExIvaServicios);
         SumaSumas(s, a.sumas);
-        if (a.archiva && !ArchivaAlicuota(t, s, a.alicuota, a.ivaArchivado, a.netoArchivado, a.brutoArchivado))
+        if (a.archiva && !ArchivaAlicuota(t, s, a.alicuota, a.ivaArchivado, a.netoArchivado, a.brutoArchivado,
+                                            Pestana::Servicios))
             return false;
     }
     return true;
@@ -421,7 +447,8 @@ bool AcumulaOtrosConceptos(clsTotales& t, const platform::FlexGridModel* MSFlexG
             s.lLineasPercepcionIBrutos << a.detalle;
         else if (a.percepcion == AporteLinea::Percepcion::IVA)
             s.lLineasPercepcionIVA << a.detalle;
-        if (a.archiva && !ArchivaAlicuota(t, s, a.alicuota, a.ivaArchivado, a.netoArchivado, a.brutoArchivado))
+        if (a.archiva && !ArchivaAlicuota(t, s, a.alicuota, a.ivaArchivado, a.netoArchivado, a.brutoArchivado,
+                                            Pestana::Otros))
             return false;
     }
     return true;
@@ -503,16 +530,32 @@ void DerivaDeLosPreciosConIva(const clsTotales& t, SumasTotales& s, const QStrin
     s.lNetoNoGravado = s.lBrutoNoGravado;
     s.lParcial = s.lNetoGravado + s.lNetoNoGravado;
     // The nets of the three tabs (the sales accounts are built from them) add
-    // up to that net as well: the cent the lines' own nets drift from it goes
-    // to the articles, or to the first tab that has an amount.
-    const Currency diferencia = s.lParcial - (s.lServiciosSinIVA + s.lRepuestosSinIVA + s.lOtrosSinIVA);
-    if (!diferencia.isZero()) {
-        if (!s.lRepuestosSinIVA.isZero())
-            s.lRepuestosSinIVA += diferencia;
-        else if (!s.lServiciosSinIVA.isZero())
-            s.lServiciosSinIVA += diferencia;
-        else
-            s.lOtrosSinIVA += diferencia;
+    // up to that net as well, each worked back from its own amounts as the
+    // voucher's net is: a task of 150 at 21 % nets 123,97 whatever its hourly
+    // rate without VAT multiplies to. The cent the tabs' own roundings drift
+    // from the voucher's net goes to the articles, or to the first tab that
+    // has an amount.
+    const auto netoDe = [&](Currency noGravado, Currency gravado, Currency ranura1, Currency ranura2, Currency ranura3) {
+        const Currency brutos[] = {ranura1, ranura2, ranura3};
+        Currency neto = noGravado + gravado;
+        for (int k = 0; k < 3; ++k)
+            if (ranuras[k].alicuota != 0)
+                neto -= IvaIncluido(t.SesionTotales().configuracion(), brutos[k], ranuras[k].alicuota);
+        return neto;
+    };
+    const Currency servicios = netoDe(s.lBrutoNoGravadoServicios, s.lBrutoGravadoServicios, s.lBrutoServicios1,
+                                      s.lBrutoServicios2, s.lBrutoServicios3);
+    const Currency otros = netoDe(s.lBrutoNoGravadoOtrosC, s.lBrutoGravadoOtrosC, s.lBrutoOtrosC1, s.lBrutoOtrosC2,
+                                  s.lBrutoOtrosC3);
+    if (!s.lRepuestosSinIVA.isZero()) {
+        s.lServiciosSinIVA = servicios;
+        s.lOtrosSinIVA = otros;
+        s.lRepuestosSinIVA = s.lParcial - servicios - otros;
+    } else if (!s.lServiciosSinIVA.isZero()) {
+        s.lOtrosSinIVA = otros;
+        s.lServiciosSinIVA = s.lParcial - otros;
+    } else {
+        s.lOtrosSinIVA = s.lParcial;
     }
 }
 
