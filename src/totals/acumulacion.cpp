@@ -58,8 +58,6 @@ constexpr Currency SumasTotales::*SumasDeLinea[] = {
     &SumasTotales::lBrutoNoGravado,
     &SumasTotales::lBrutoGravadoServicios,
     &SumasTotales::lBrutoNoGravadoServicios,
-    &SumasTotales::lBrutoGravadoOtrosC,
-    &SumasTotales::lBrutoNoGravadoOtrosC,
 };
 
 constexpr Currency AporteLinea::*PartesDelObjeto[] = {
@@ -120,15 +118,11 @@ QString MensajeCuartaAlicuota(float alicuota)
 bool AsignaAlicuota(SumasTotales& s, float lAlicLinea, Currency lIvaLinea, Currency lNetoLinea, Currency lBrutoLinea,
                     Pestana pestana)
 {
-    // The tab's own amount under the slot the rate takes.
-    Currency* deLaPestana[3] = {nullptr, nullptr, nullptr};
-    if (pestana == Pestana::Servicios)
-        deLaPestana[0] = &s.lBrutoServicios1, deLaPestana[1] = &s.lBrutoServicios2, deLaPestana[2] = &s.lBrutoServicios3;
-    else if (pestana == Pestana::Otros)
-        deLaPestana[0] = &s.lBrutoOtrosC1, deLaPestana[1] = &s.lBrutoOtrosC2, deLaPestana[2] = &s.lBrutoOtrosC3;
+    // A task's amount also under the tasks' own slot of the rate.
+    Currency* const deTareas[] = {&s.lBrutoServicios1, &s.lBrutoServicios2, &s.lBrutoServicios3};
     const auto suma = [&](int ranura) {
-        if (deLaPestana[ranura])
-            *deLaPestana[ranura] += lBrutoLinea;
+        if (pestana == Pestana::Servicios)
+            *deTareas[ranura] += lBrutoLinea;
     };
     if (lAlicLinea != 0) {
         if (s.lAlic1 == 0)
@@ -342,9 +336,7 @@ AporteLinea AporteOtroConcepto(const clsTotales& t, const platform::FlexGridMode
     if (ExIvaOtros || textoTasa == QLatin1String("-1")) {
         s.lNetoNoGravado += lImporte;
         s.lNetoNoGravadoOtrosC += lImporte;
-        const Currency bruto = Redondea(t.SesionTotales().configuracion(), lImporte, -1);
-        s.lBrutoNoGravado += bruto;
-        s.lBrutoNoGravadoOtrosC += bruto;
+        s.lBrutoNoGravado += Redondea(t.SesionTotales().configuracion(), lImporte, -1);
     } else {
         lNetoLinea = lImporte;
         s.lNetoGravado += lNetoLinea;
@@ -357,7 +349,6 @@ AporteLinea AporteOtroConcepto(const clsTotales& t, const platform::FlexGridMode
         // The amount with VAT the line shows.
         a.brutoArchivado = Redondea(t.SesionTotales().configuracion(), lImporte + lIvaLinea, -1);
         s.lBrutoGravado += a.brutoArchivado;
-        s.lBrutoGravadoOtrosC += a.brutoArchivado;
     }
     const double tasa = doble(textoTasa);
     if (tasa != 0 && !lIvaLinea.isZero()) {
@@ -447,8 +438,7 @@ bool AcumulaOtrosConceptos(clsTotales& t, const platform::FlexGridModel* MSFlexG
             s.lLineasPercepcionIBrutos << a.detalle;
         else if (a.percepcion == AporteLinea::Percepcion::IVA)
             s.lLineasPercepcionIVA << a.detalle;
-        if (a.archiva && !ArchivaAlicuota(t, s, a.alicuota, a.ivaArchivado, a.netoArchivado, a.brutoArchivado,
-                                            Pestana::Otros))
+        if (a.archiva && !ArchivaAlicuota(t, s, a.alicuota, a.ivaArchivado, a.netoArchivado, a.brutoArchivado))
             return false;
     }
     return true;
@@ -530,32 +520,26 @@ void DerivaDeLosPreciosConIva(const clsTotales& t, SumasTotales& s, const QStrin
     s.lNetoNoGravado = s.lBrutoNoGravado;
     s.lParcial = s.lNetoGravado + s.lNetoNoGravado;
     // The nets of the three tabs (the sales accounts are built from them) add
-    // up to that net as well, each worked back from its own amounts as the
-    // voucher's net is: a task of 150 at 21 % nets 123,97 whatever its hourly
-    // rate without VAT multiplies to. The cent the tabs' own roundings drift
-    // from the voucher's net goes to the articles, or to the first tab that
-    // has an amount.
-    const auto netoDe = [&](Currency noGravado, Currency gravado, Currency ranura1, Currency ranura2, Currency ranura3) {
-        const Currency brutos[] = {ranura1, ranura2, ranura3};
-        Currency neto = noGravado + gravado;
-        for (int k = 0; k < 3; ++k)
-            if (ranuras[k].alicuota != 0)
-                neto -= IvaIncluido(t.SesionTotales().configuracion(), brutos[k], ranuras[k].alicuota);
-        return neto;
-    };
-    const Currency servicios = netoDe(s.lBrutoNoGravadoServicios, s.lBrutoGravadoServicios, s.lBrutoServicios1,
-                                      s.lBrutoServicios2, s.lBrutoServicios3);
-    const Currency otros = netoDe(s.lBrutoNoGravadoOtrosC, s.lBrutoGravadoOtrosC, s.lBrutoOtrosC1, s.lBrutoOtrosC2,
-                                  s.lBrutoOtrosC3);
-    if (!s.lRepuestosSinIVA.isZero()) {
-        s.lServiciosSinIVA = servicios;
-        s.lOtrosSinIVA = otros;
-        s.lRepuestosSinIVA = s.lParcial - servicios - otros;
-    } else if (!s.lServiciosSinIVA.isZero()) {
-        s.lOtrosSinIVA = otros;
-        s.lServiciosSinIVA = s.lParcial - otros;
-    } else {
-        s.lOtrosSinIVA = s.lParcial;
+    // up to that net as well. The tasks' net is worked back from what they
+    // show as the voucher's net is (a task of 150 at 21 % nets 123,97 whatever
+    // its hourly rate without VAT multiplies to); the other concepts keep the
+    // nets typed on them, which their sales lines post. The cent the lines'
+    // own nets drift from the voucher's net goes to the articles, or to the
+    // first tab that has an amount.
+    Currency servicios = s.lBrutoNoGravadoServicios + s.lBrutoGravadoServicios;
+    const Currency brutosTareas[] = {s.lBrutoServicios1, s.lBrutoServicios2, s.lBrutoServicios3};
+    for (int k = 0; k < 3; ++k)
+        if (ranuras[k].alicuota != 0)
+            servicios -= IvaIncluido(t.SesionTotales().configuracion(), brutosTareas[k], ranuras[k].alicuota);
+    s.lServiciosSinIVA = servicios;
+    const Currency diferencia = s.lParcial - (s.lServiciosSinIVA + s.lRepuestosSinIVA + s.lOtrosSinIVA);
+    if (!diferencia.isZero()) {
+        if (!s.lRepuestosSinIVA.isZero())
+            s.lRepuestosSinIVA += diferencia;
+        else if (!s.lServiciosSinIVA.isZero())
+            s.lServiciosSinIVA += diferencia;
+        else
+            s.lOtrosSinIVA += diferencia;
     }
 }
 

@@ -58,12 +58,10 @@ struct SumasTotales {
     Currency lBrutoGravado, lBrutoNoGravado;
     // The taxed ones filed under the rate slots 1 to 3.
     Currency lBrutoGravado1, lBrutoGravado2, lBrutoGravado3;
-    // The same amounts of the tasks and of the other concepts alone, so that
-    // each tab's net is worked back from what its own lines show.
+    // The same amounts of the tasks alone (taxed, untaxed, and the taxed ones
+    // by slot), so that the tasks' net is worked back from what they show.
     Currency lBrutoGravadoServicios, lBrutoNoGravadoServicios;
-    Currency lBrutoGravadoOtrosC, lBrutoNoGravadoOtrosC;
     Currency lBrutoServicios1, lBrutoServicios2, lBrutoServicios3;
-    Currency lBrutoOtrosC1, lBrutoOtrosC2, lBrutoOtrosC3;
 
     // Rate of each slot in percent; 0 is a free slot.
     float lAlic1 = 0;
@@ -132,7 +130,7 @@ bool ArchivaAlicuota(clsTotales& totales, SumasTotales& s, float alicuota, platf
                      platform::Currency neto, platform::Currency bruto = {}, Pestana pestana = Pestana::Articulos);
 
 // Files a taxed row's VAT and net under the slot of its rate, giving out a
-// free slot to a new rate; the row's shown amount also under its tab's slot.
+// free slot to a new rate; a task's shown amount also under the tasks' slot.
 // A rate that finds neither its slot nor a free one is answered false: a
 // breakdown that leaves it out would not add up.
 bool AsignaAlicuota(SumasTotales& s, float lAlicLinea, platform::Currency lIvaLinea, platform::Currency lNetoLinea,
@@ -170,10 +168,10 @@ platform::Currency IvaIncluido(const ConfiguracionTienda& Configuracion, platfor
 // shown amounts: per rate slot, VAT = the slot's amount x rate / (100 + rate)
 // rounded as amounts are shown, and net = amount - VAT; the untaxed net is
 // the untaxed lines' amounts. Net + VAT then add up to what the cashier saw,
-// to the cent. The tasks' and the other concepts' nets are worked back the
-// same way from their own amounts, and the articles take the rest, so the
-// three tabs add up to the net. The surcharge VAT, the taxes and the
-// perceptions are kept.
+// to the cent. The tasks' net is worked back the same way from their own
+// amounts, the other concepts keep the nets typed on them, and the articles
+// take the rest, so the three tabs add up to the net. The surcharge VAT, the
+// taxes and the perceptions are kept.
 // Runs after the three grids and before the perceptions; nothing on other letters.
 void DerivaDeLosPreciosConIva(const clsTotales& totales, SumasTotales& s, const QString& letra,
                               const QString& condicionCliente);
