@@ -92,19 +92,19 @@ protected:
     {
         const QString nota = documento("RM", lineas);
         const QString clave = QStringLiteral("0001%1X").arg(700 + ++presupuestos, 8, 10, QLatin1Char('0'));
-        const QString columnas = QStringLiteral("IdComplemento, SUCURSAL, NUMERO, Fecha, Cuenta, SucursalCuenta, Nombre, "
-                                                "CondicionIva, IDCOND_CPRA_VTA, ClasePrecio, IdDeposito, IdLista, Importe, "
-                                                "Moneda, Cotizacion, ANULADA, APROBADO, FINALIZADA, EnComodato");
-        ejecuta(QStringLiteral("INSERT INTO V_MV_CPTE (TC, IdComprobante, LETRA, %1) SELECT 'PR', '%2', 'X', %1 FROM V_MV_CPTE "
-                               "WHERE TC = 'RM' AND IdComprobante = '%3'")
-                    .arg(columnas, clave, nota));
-        ejecuta(QStringLiteral("UPDATE V_MV_CPTE SET APROBADO = 1, FINALIZADA = 0 WHERE TC = 'PR' AND IdComprobante = '%1'").arg(clave));
-        const QString lineasCol = QStringLiteral("IdComplemento, Secuencia, IdArticulo, Descripcion, IdUnidad, IdUnidadBase, "
-                                                 "Cantidad, CantidadUD, EQUIV_UDBASE, Costo, Importe, Importe_S_IVA, Impuestos, "
-                                                 "Total, TotalFinal, Precio_Lista, PorcDto, Exento, AlicIVA, IdLista, IdDeposito");
-        ejecuta(QStringLiteral("INSERT INTO V_MV_CPTEINSUMOS (TC, IdComprobante, %1) SELECT 'PR', '%2', %1 FROM "
-                               "V_MV_CPTEINSUMOS WHERE TC = 'RM' AND IdComprobante = '%3'")
-                    .arg(lineasCol, clave, nota));
+        const auto copia = [&](const char* tabla, const char* columnas) {
+            ejecuta(QStringLiteral("INSERT INTO %1 (TC, IdComprobante, %2) SELECT 'PR', '%3', %2 FROM %1 WHERE TC = 'RM' AND "
+                                   "IdComprobante = '%4'")
+                        .arg(QLatin1String(tabla), QLatin1String(columnas), clave, nota));
+        };
+        copia("V_MV_CPTE", "IdComplemento, SUCURSAL, NUMERO, Fecha, Cuenta, SucursalCuenta, Nombre, CondicionIva, "
+                           "IDCOND_CPRA_VTA, ClasePrecio, IdDeposito, IdLista, Importe, Moneda, Cotizacion, EnComodato");
+        ejecuta(QStringLiteral("UPDATE V_MV_CPTE SET LETRA = 'X', ANULADA = 0, APROBADO = 1, FINALIZADA = 0 WHERE TC = 'PR' "
+                               "AND IdComprobante = '%1'")
+                    .arg(clave));
+        copia("V_MV_CPTEINSUMOS", "IdComplemento, Secuencia, IdArticulo, Descripcion, IdUnidad, IdUnidadBase, Cantidad, "
+                                  "CantidadUD, EQUIV_UDBASE, Costo, Importe, Importe_S_IVA, Impuestos, Total, TotalFinal, "
+                                  "Precio_Lista, PorcDto, Exento, AlicIVA, IdLista, IdDeposito");
         // The note is billed by the quote's invoice no more.
         ejecuta(QStringLiteral("UPDATE V_MV_CPTE SET ANULADA = 1 WHERE TC = 'RM' AND IdComprobante = '%1'").arg(nota));
         return clave;
@@ -164,21 +164,12 @@ protected:
     }
 
     // Paid in cash what the TOTAL shows; the stored voucher read back and
-    // checked against what was shown.
+    // checked against the TOTAL and the lines shown.
     pdv::test::ComprobanteGuardado grabaYLee(ventas::Venta& v)
     {
-        const Currency total = v.totales().total;
-        const Currency lineas = sumaLineas(v);
-        EXPECT_TRUE(v.agregaPago(PagoVenta::Efectivo(total))) << vistos();
-        const auto r = v.graba();
-        EXPECT_TRUE(r) << r.mensaje().toStdString() << " | " << vistos();
-        auto c = pdv::test::LeeComprobanteGuardado(gDB().gCnn, v.ultimoTipo(), v.ultimoComprobante());
         pdv::test::LoMostrado visto;
-        visto.total = total;
-        visto.sumaLineas = lineas;
-        const QStringList faltas = pdv::test::FaltasDelComprobante(c, visto);
-        EXPECT_TRUE(faltas.isEmpty()) << faltas.join(u'\n').toStdString() << "\n" << pdv::test::Describe(c).toStdString();
-        return c;
+        visto.sumaLineas = sumaLineas(v);
+        return cobraYLee(v, visto);
     }
 
     int presupuestos = 0;
@@ -281,6 +272,28 @@ TEST_F(CargaConImporte, ALoadedInvoiceSplitsItsNetBetweenArticlesAndTasksAsEachP
     for (; rs.State() != 0 && !rs.Eof(); rs.MoveNext())
         haber << rs.Fields(0).Value().toText().trimmed() + u'=' + sesion->gObjUtil().ValorMoneda(rs.Fields(1).Value().toText()).toString();
     EXPECT_EQ(haber.join(u' '), QStringLiteral("2104001=68.03 4101=123.97 4101=200")) << pdv::test::Describe(c).toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// The demo's order of 3 at 10 dollars, converted at 350,50 on Yes: each
+// unit is charged its own price with VAT converted, 3505,00, not its net of
+// two decimals worked up again (3503,11).
+TEST_F(CargaConImporte, AnOrderInAnotherCurrencyIsChargedItsOwnPriceConverted)
+{
+    dialogos().expectMsgBox(testsupport::contains(QStringLiteral("fue cargado en la moneda")), platform::ui::mr::Yes,
+                            QStringLiteral("Atención"));
+    auto v = cargada(Camino::Pedido, QStringLiteral("000100000101X"));
+    EXPECT_TRUE(dialogos().allConsumed());
+    const auto lineas = v->lineas();
+    ASSERT_EQ(lineas.size(), 1u);
+    EXPECT_EQ(lineas[0].precio, pesos("3505"));
+    EXPECT_EQ(lineas[0].total, pesos("10515"));
+    EXPECT_EQ(v->totales().total, pesos("10515"));
+    const auto c = grabaYLee(*v);
+    EXPECT_EQ(c.importe, pesos("10515"));
 }
 
 } // namespace
