@@ -370,12 +370,14 @@ bool CargaComprobante::precioUnitario()
             const auto precio = importe(lin(QStringLiteral("Importe")));
             const auto impuestos = importe(lin(QStringLiteral("Impuestos")));
             // With final prices the stored price holds the line's internal
-            // taxes, which the line's totalling adds on its own.
-            const Currency sinImpuestos = preciosFinales_ && impuestos ? *impuestos : Currency();
+            // taxes (none when the line stores none), which the line's
+            // totalling adds on its own.
+            const Currency impuestosDelPrecio = preciosFinales_ && impuestos ? *impuestos : Currency();
             if (p_.ConvertirMoneda)
-                celda(ColArticulos::PrecioConIva, precio ? textoNumero((*precio - sinImpuestos) * cotizacion_) : QString());
+                celda(ColArticulos::PrecioConIva,
+                      precio ? textoNumero((*precio - impuestosDelPrecio) * cotizacion_) : QString());
             else if (preciosFinales_)
-                celda(ColArticulos::PrecioConIva, precio && impuestos ? textoNumero(*precio - *impuestos) : QString());
+                celda(ColArticulos::PrecioConIva, precio ? textoNumero(*precio - impuestosDelPrecio) : QString());
             else
                 celda(ColArticulos::PrecioConIva, texto(lin(QStringLiteral("Importe"))));
         },

@@ -297,3 +297,24 @@ TEST_F(CargaConImporte, AnOrderInAnotherCurrencyIsChargedItsOwnPriceConverted)
 }
 
 } // namespace
+
+namespace {
+
+// The demo's quote stores its line without internal taxes (none, not 0):
+// the line is charged its own price with VAT, 2 x 121.
+TEST_F(CargaConImporte, AQuoteLineStoredWithoutTaxesIsChargedItsOwnPrice)
+{
+    dialogos().expectMsgBox(testsupport::contains(QStringLiteral("está incluido en la Orden de Trabajo")),
+                            platform::ui::mr::No);
+    auto v = cargada(Camino::Presupuesto, QStringLiteral("000100000101X"));
+    EXPECT_TRUE(dialogos().allConsumed());
+    const auto lineas = v->lineas();
+    ASSERT_EQ(lineas.size(), 1u);
+    EXPECT_EQ(lineas[0].precio, pesos("121"));
+    EXPECT_EQ(lineas[0].total, pesos("242"));
+    EXPECT_EQ(v->totales().total, pesos("242"));
+    const auto c = grabaYLee(*v);
+    EXPECT_EQ(c.importe, pesos("242"));
+}
+
+} // namespace
