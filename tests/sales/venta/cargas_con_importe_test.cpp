@@ -278,43 +278,40 @@ TEST_F(CargaConImporte, ALoadedInvoiceSplitsItsNetBetweenArticlesAndTasksAsEachP
 
 namespace {
 
-// The demo's order of 3 at 10 dollars, converted at 350,50 on Yes: each
-// unit is charged its own price with VAT converted, 3505,00, not its net of
-// two decimals worked up again (3503,11).
-TEST_F(CargaConImporte, AnOrderInAnotherCurrencyIsChargedItsOwnPriceConverted)
+// A line loaded with its document's own price with VAT, which the line's
+// totalling would otherwise work up again from the net: the demo's order of
+// 3 at 10 dollars converted at 350,50 (3505,00 a unit, not its net of two
+// decimals worked up to 3503,11), and the demo's quote whose line stores no
+// internal taxes at all (2 x 121, not 0).
+TEST_F(CargaConImporte, ALineIsChargedItsDocumentsOwnPriceWithVat)
 {
-    dialogos().expectMsgBox(testsupport::contains(QStringLiteral("fue cargado en la moneda")), platform::ui::mr::Yes,
-                            QStringLiteral("Atención"));
-    auto v = cargada(Camino::Pedido, QStringLiteral("000100000101X"));
-    EXPECT_TRUE(dialogos().allConsumed());
-    const auto lineas = v->lineas();
-    ASSERT_EQ(lineas.size(), 1u);
-    EXPECT_EQ(lineas[0].precio, pesos("3505"));
-    EXPECT_EQ(lineas[0].total, pesos("10515"));
-    EXPECT_EQ(v->totales().total, pesos("10515"));
-    const auto c = grabaYLee(*v);
-    EXPECT_EQ(c.importe, pesos("10515"));
-}
-
-} // namespace
-
-namespace {
-
-// The demo's quote stores its line without internal taxes (none, not 0):
-// the line is charged its own price with VAT, 2 x 121.
-TEST_F(CargaConImporte, AQuoteLineStoredWithoutTaxesIsChargedItsOwnPrice)
-{
-    dialogos().expectMsgBox(testsupport::contains(QStringLiteral("está incluido en la Orden de Trabajo")),
-                            platform::ui::mr::No);
-    auto v = cargada(Camino::Presupuesto, QStringLiteral("000100000101X"));
-    EXPECT_TRUE(dialogos().allConsumed());
-    const auto lineas = v->lineas();
-    ASSERT_EQ(lineas.size(), 1u);
-    EXPECT_EQ(lineas[0].precio, pesos("121"));
-    EXPECT_EQ(lineas[0].total, pesos("242"));
-    EXPECT_EQ(v->totales().total, pesos("242"));
-    const auto c = grabaYLee(*v);
-    EXPECT_EQ(c.importe, pesos("242"));
+    const struct {
+        const char* nombre;
+        Camino camino;
+        const char* clave;
+        const char* pregunta;
+        int respuesta;
+        const char* precio;
+        const char* total;
+    } casos[] = {
+        {"pedido en dólares", Camino::Pedido, "000100000101X", "fue cargado en la moneda", platform::ui::mr::Yes, "3505",
+         "10515"},
+        {"presupuesto sin impuestos", Camino::Presupuesto, "000100000101X", "está incluido en la Orden de Trabajo",
+         platform::ui::mr::No, "121", "242"},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        dialogos().expectMsgBox(testsupport::contains(QString::fromUtf8(caso.pregunta)), caso.respuesta);
+        auto v = cargada(caso.camino, QLatin1String(caso.clave));
+        EXPECT_TRUE(dialogos().allConsumed());
+        const auto lineas = v->lineas();
+        ASSERT_EQ(lineas.size(), 1u);
+        EXPECT_EQ(lineas[0].precio, pesos(caso.precio));
+        EXPECT_EQ(lineas[0].total, pesos(caso.total));
+        EXPECT_EQ(v->totales().total, pesos(caso.total));
+        const auto c = grabaYLee(*v);
+        EXPECT_EQ(c.importe, pesos(caso.total));
+    }
 }
 
 } // namespace
