@@ -56,6 +56,8 @@ constexpr Currency SumasTotales::*SumasDeLinea[] = {
     &SumasTotales::lRecargoTarjeta,
     &SumasTotales::lBrutoGravado,
     &SumasTotales::lBrutoNoGravado,
+    &SumasTotales::lBrutoGravadoServicios,
+    &SumasTotales::lBrutoNoGravadoServicios,
 };
 
 constexpr Currency AporteLinea::*PartesDelObjeto[] = {
@@ -65,11 +67,12 @@ constexpr Currency AporteLinea::*PartesDelObjeto[] = {
 
 } // namespace
 
-bool ArchivaAlicuota(clsTotales& t, SumasTotales& s, float alicuota, Currency iva, Currency neto, Currency bruto)
+bool ArchivaAlicuota(clsTotales& t, SumasTotales& s, float alicuota, Currency iva, Currency neto, Currency bruto,
+                     Pestana pestana)
 {
     // A slot refused: the operator is told which rate could not be filed and the
     // totalling stops, so no voucher is saved with a breakdown that leaves it out.
-    if (AsignaAlicuota(s, alicuota, iva, neto, bruto))
+    if (AsignaAlicuota(s, alicuota, iva, neto, bruto, pestana))
         return true;
     t.SesionTotales().msgBox(MensajeCuartaAlicuota(alicuota), mb::Exclamation, QStringLiteral("Totales"));
     return false;
@@ -112,8 +115,15 @@ QString MensajeCuartaAlicuota(float alicuota)
            + QStringLiteral("% no tiene lugar en el detalle de IVA). Separe esas líneas en otro comprobante.");
 }
 
-bool AsignaAlicuota(SumasTotales& s, float lAlicLinea, Currency lIvaLinea, Currency lNetoLinea, Currency lBrutoLinea)
+bool AsignaAlicuota(SumasTotales& s, float lAlicLinea, Currency lIvaLinea, Currency lNetoLinea, Currency lBrutoLinea,
+                    Pestana pestana)
 {
+    // A task's amount also under the tasks' own slot of the rate.
+    Currency* const deTareas[] = {&s.lBrutoServicios1, &s.lBrutoServicios2, &s.lBrutoServicios3};
+    const auto suma = [&](int ranura) {
+        if (pestana == Pestana::Servicios)
+            *deTareas[ranura] += lBrutoLinea;
+    };
     if (lAlicLinea != 0) {
         if (s.lAlic1 == 0)
             s.lAlic1 = lAlicLinea;
@@ -129,14 +139,17 @@ bool AsignaAlicuota(SumasTotales& s, float lAlicLinea, Currency lIvaLinea, Curre
         s.lImporteIVA += lIvaLinea;
         s.lNetoGravado1 += lNetoLinea;
         s.lBrutoGravado1 += lBrutoLinea;
+        suma(0);
     } else if (lAlicLinea == s.lAlic2) {
         s.lImporteIVA2 += lIvaLinea;
         s.lNetoGravado2 += lNetoLinea;
         s.lBrutoGravado2 += lBrutoLinea;
+        suma(1);
     } else if (lAlicLinea == s.lAlic3) {
         s.lImporteIVA3 += lIvaLinea;
         s.lNetoGravado3 += lNetoLinea;
         s.lBrutoGravado3 += lBrutoLinea;
+        suma(2);
     } else {
         return false;
     }
@@ -168,7 +181,9 @@ AporteLinea AporteTarea(const clsTotales& t, const platform::FlexGridModel& g, i
     if (lExento) {
         s.lNetoNoGravado += importeTiempo;
         s.lNetoNoGravadoServicios += importeTiempo;
-        s.lBrutoNoGravado += totalTarea.isEmpty() ? Redondea(t.SesionTotales().configuracion(), importeTiempo, -1) : brutoTarea;
+        const Currency bruto = totalTarea.isEmpty() ? Redondea(t.SesionTotales().configuracion(), importeTiempo, -1) : brutoTarea;
+        s.lBrutoNoGravado += bruto;
+        s.lBrutoNoGravadoServicios += bruto;
     } else {
         lNetoLinea = importeTiempo;
         s.lNetoGravado += lNetoLinea;
@@ -192,6 +207,7 @@ AporteLinea AporteTarea(const clsTotales& t, const platform::FlexGridModel& g, i
         if (totalTarea.isEmpty() || muestraNeto)
             brutoTarea = Redondea(t.SesionTotales().configuracion(), importeTiempo + lIvaLinea, -1);
         s.lBrutoGravado += brutoTarea;
+        s.lBrutoGravadoServicios += brutoTarea;
         a.brutoArchivado = brutoTarea;
     }
     if (tasaColumna != 0) {
@@ -357,7 +373,8 @@ bool AcumulaTareas(clsTotales& t, const platform::FlexGridModel* MSFlexGrid1, bo
         platform::ui::UiPump::processPending();
         const AporteLinea a = AporteTarea(t, g, fila, ExIvaServicios);
         SumaSumas(s, a.sumas);
-        if (a.archiva && !ArchivaAlicuota(t, s, a.alicuota, a.ivaArchivado, a.netoArchivado, a.brutoArchivado))
+        if (a.archiva && !ArchivaAlicuota(t, s, a.alicuota, a.ivaArchivado, a.netoArchivado, a.brutoArchivado,
+                                            Pestana::Servicios))
             return false;
     }
     return true;
@@ -503,8 +520,18 @@ void DerivaDeLosPreciosConIva(const clsTotales& t, SumasTotales& s, const QStrin
     s.lNetoNoGravado = s.lBrutoNoGravado;
     s.lParcial = s.lNetoGravado + s.lNetoNoGravado;
     // The nets of the three tabs (the sales accounts are built from them) add
-    // up to that net as well: the cent the lines' own nets drift from it goes
-    // to the articles, or to the first tab that has an amount.
+    // up to that net as well. The tasks' net is worked back from what they
+    // show as the voucher's net is (a task of 150 at 21 % nets 123,97 whatever
+    // its hourly rate without VAT multiplies to); the other concepts keep the
+    // nets typed on them, which their sales lines post. The cent the lines'
+    // own nets drift from the voucher's net goes to the articles, or to the
+    // first tab that has an amount.
+    Currency servicios = s.lBrutoNoGravadoServicios + s.lBrutoGravadoServicios;
+    const Currency brutosTareas[] = {s.lBrutoServicios1, s.lBrutoServicios2, s.lBrutoServicios3};
+    for (int k = 0; k < 3; ++k)
+        if (ranuras[k].alicuota != 0)
+            servicios -= IvaIncluido(t.SesionTotales().configuracion(), brutosTareas[k], ranuras[k].alicuota);
+    s.lServiciosSinIVA = servicios;
     const Currency diferencia = s.lParcial - (s.lServiciosSinIVA + s.lRepuestosSinIVA + s.lOtrosSinIVA);
     if (!diferencia.isZero()) {
         if (!s.lRepuestosSinIVA.isZero())

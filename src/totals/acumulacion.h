@@ -58,6 +58,10 @@ struct SumasTotales {
     Currency lBrutoGravado, lBrutoNoGravado;
     // The taxed ones filed under the rate slots 1 to 3.
     Currency lBrutoGravado1, lBrutoGravado2, lBrutoGravado3;
+    // The same amounts of the tasks alone (taxed, untaxed, and the taxed ones
+    // by slot), so that the tasks' net is worked back from what they show.
+    Currency lBrutoGravadoServicios, lBrutoNoGravadoServicios;
+    Currency lBrutoServicios1, lBrutoServicios2, lBrutoServicios3;
 
     // Rate of each slot in percent; 0 is a free slot.
     float lAlic1 = 0;
@@ -117,16 +121,20 @@ AporteLinea AporteOtroConcepto(const clsTotales& totales, const platform::FlexGr
 // The card-surcharge account of the configuration ("43101" when not set).
 QString CuentaRecargoTarjeta(Session& s);
 
+// The detail grid a line belongs to: the tab whose net it adds to.
+enum class Pestana { Articulos, Servicios, Otros };
+
 // Files a line's VAT and net under its slot; a refused slot is told to the
 // operator (false: the totalling stops).
 bool ArchivaAlicuota(clsTotales& totales, SumasTotales& s, float alicuota, platform::Currency iva,
-                     platform::Currency neto, platform::Currency bruto = {});
+                     platform::Currency neto, platform::Currency bruto = {}, Pestana pestana = Pestana::Articulos);
 
 // Files a taxed row's VAT and net under the slot of its rate, giving out a
-// free slot to a new rate. A rate that finds neither its slot nor a free one
-// is answered false: a breakdown that leaves it out would not add up.
+// free slot to a new rate; a task's shown amount also under the tasks' slot.
+// A rate that finds neither its slot nor a free one is answered false: a
+// breakdown that leaves it out would not add up.
 bool AsignaAlicuota(SumasTotales& s, float lAlicLinea, platform::Currency lIvaLinea, platform::Currency lNetoLinea,
-                    platform::Currency lBrutoLinea = {});
+                    platform::Currency lBrutoLinea = {}, Pestana pestana = Pestana::Articulos);
 
 // The tasks grid (may be null: nothing is done). Yields to the window system
 // once per row.
@@ -160,7 +168,10 @@ platform::Currency IvaIncluido(const ConfiguracionTienda& Configuracion, platfor
 // shown amounts: per rate slot, VAT = the slot's amount x rate / (100 + rate)
 // rounded as amounts are shown, and net = amount - VAT; the untaxed net is
 // the untaxed lines' amounts. Net + VAT then add up to what the cashier saw,
-// to the cent. The surcharge VAT, the taxes and the perceptions are kept.
+// to the cent. The tasks' net is worked back the same way from their own
+// amounts, the other concepts keep the nets typed on them, and the articles
+// take the rest, so the three tabs add up to the net. The surcharge VAT, the
+// taxes and the perceptions are kept.
 // Runs after the three grids and before the perceptions; nothing on other letters.
 void DerivaDeLosPreciosConIva(const clsTotales& totales, SumasTotales& s, const QString& letra,
                               const QString& condicionCliente);

@@ -67,6 +67,12 @@ private:
     void leeSucias(const clsTotales& t, bool exento);
     CondicionesLlevadas condiciones(const clsTotales& t, bool exento) const;
     bool archiva(clsTotales& t, SumasTotales& s) const;
+    Pestana pestana() const
+    {
+        return clase_ == ClaseGrillaLlevada::Tareas ? Pestana::Servicios
+               : clase_ == ClaseGrillaLlevada::Otros ? Pestana::Otros
+                                                     : Pestana::Articulos;
+    }
 
     const ClaseGrillaLlevada clase_;
     const platform::FlexGridModel* grilla_ = nullptr;
@@ -262,7 +268,7 @@ bool TotalesLlevados::Grilla::archiva(clsTotales& t, SumasTotales& s) const
         // As the walk: every filed line in the order of the grid.
         for (std::size_t fila = 1; fila < filas_.size(); ++fila) {
             const AporteLinea& a = filas_[fila].aporte;
-            if (a.archiva && !ArchivaAlicuota(t, s, a.alicuota, a.ivaArchivado, a.netoArchivado, a.brutoArchivado))
+            if (a.archiva && !ArchivaAlicuota(t, s, a.alicuota, a.ivaArchivado, a.netoArchivado, a.brutoArchivado, pestana()))
                 return false;
         }
         return true;
@@ -278,7 +284,7 @@ bool TotalesLlevados::Grilla::archiva(clsTotales& t, SumasTotales& s) const
     }
     for (const float alicuota : orden) {
         const Archivo& ar = archivos_.at(alicuota);
-        if (!ArchivaAlicuota(t, s, alicuota, ar.iva, ar.neto, ar.bruto))
+        if (!ArchivaAlicuota(t, s, alicuota, ar.iva, ar.neto, ar.bruto, pestana()))
             return false;
     }
     return true;

@@ -356,8 +356,9 @@ bool CargaComprobante::precioUnitario()
             celda(ColArticulos::Importe, texto(lin(neta ? QStringLiteral("Importe_S_IVA") : QStringLiteral("Importe"))));
         },
         [&] {
-            const Variant exento = lin(QStringLiteral("exento"));
-            if (exento.isNullOrEmpty() || verdadero(exento))
+            // A line without an exemption mark is read as taxed (its exempt
+            // column says "0"): it is priced from its price with VAT as well.
+            if (verdadero(lin(QStringLiteral("exento"))))
                 return;
             const QString letra = ast::ObtieneLetraComprobante(ModGlobal::Cfg(s_, QStringLiteral("CONDIVA")),
                                                                textoCampo(cab(QStringLiteral("CondicionIva"))));
@@ -368,10 +369,15 @@ bool CargaComprobante::precioUnitario()
                 return;
             const auto precio = importe(lin(QStringLiteral("Importe")));
             const auto impuestos = importe(lin(QStringLiteral("Impuestos")));
+            // With final prices the stored price holds the line's internal
+            // taxes (none when the line stores none), which the line's
+            // totalling adds on its own.
+            const Currency impuestosDelPrecio = preciosFinales_ && impuestos ? *impuestos : Currency();
             if (p_.ConvertirMoneda)
-                celda(ColArticulos::PrecioConIva, precio ? textoNumero(*precio * cotizacion_) : QString());
+                celda(ColArticulos::PrecioConIva,
+                      precio ? textoNumero((*precio - impuestosDelPrecio) * cotizacion_) : QString());
             else if (preciosFinales_)
-                celda(ColArticulos::PrecioConIva, precio && impuestos ? textoNumero(*precio - *impuestos) : QString());
+                celda(ColArticulos::PrecioConIva, precio ? textoNumero(*precio - impuestosDelPrecio) : QString());
             else
                 celda(ColArticulos::PrecioConIva, texto(lin(QStringLiteral("Importe"))));
         },
@@ -492,6 +498,12 @@ bool CargaComprobante::importes()
                       textoNumero(moneda(textoCampo(lin(QStringLiteral("iTC")))) * cotizacion_));
             },
             [&] { celda(ColArticulos::Total, convertido(lin(QStringLiteral("Total")))); },
+            [&] {
+                // The document's own price with VAT, converted, is the line's
+                // price: worked up again from a net of two decimals it would move.
+                if (!celda(ColArticulos::PrecioConIva).isEmpty())
+                    celda(ColArticulos::ListaConIva, QStringLiteral("-1"));
+            },
         });
     }
     const auto porCantidad = [&](const Variant& total) {

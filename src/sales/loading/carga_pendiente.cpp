@@ -142,6 +142,12 @@ FinCarga CargaPendiente::TbrCargaCpte_ButtonClick(int boton)
                         completa();
                 },
                 [&] {
+                    // Once the header gave the voucher its letter: what the lines
+                    // show is what the voucher charges and stores.
+                    if (encontrado_)
+                        TotalizaLineasCargadas(c_);
+                },
+                [&] {
                     // A cancelled pick leaves the voucher as it was.
                     if (tipo_ == QLatin1String("NCPE") && !clave_.trimmed().isEmpty()) {
                         CargaNotaCreditoPendiente(clave_.trimmed());
@@ -634,6 +640,7 @@ void CargaPendiente::ConsultaRemitosSelectiva(QString& Condicion)
             return fin();
         }
     }
+    TotalizaLineasCargadas(c_);
     c_.pantalla.lblTC = QStringLiteral("RMS");
     // The save keeps what each note gave: the lines merge their equal articles.
     c_.mCantidadesRemitos = memoria.tomado;

@@ -18,6 +18,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <set>
 
 class DialogoConsultaBonos;
 class DialogoConsultaComprobantes;
@@ -144,6 +145,14 @@ private:
 void AjustaLineasPedido(ComprobanteVenta& cpte, const QString& TC, const QString& Clave, bool FacturaNPPreparadas,
                         const std::function<void(int fila)>& reingresaArticulo,
                         const std::function<void()>& eventos, bool quitaSinSaldo = false);
+
+// The article lines of a load (those rows only, or every row) totalled as a
+// typed line is, for the voucher's letter, and the running total with them.
+// The copy writes what its document stored for the document's own quantities
+// and letter: a line of which part is left to bill, a discounted exempt line
+// or one with internal taxes would otherwise show another total than the one
+// the voucher charges and stores.
+void TotalizaLineasCargadas(ComprobanteVenta& cpte, const std::set<int>* filas = nullptr);
 
 // ---- coupon books, claims and the supplier's pending credit note
 

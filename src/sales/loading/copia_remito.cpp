@@ -325,8 +325,9 @@ private:
             [&] { celda(A::CantidadEquiv, copiaCampo(lin("CantidadUd"))); },
             [&] { celda(A::Importe, copiaCampo(lin("Importe"))); },
             [&] {
-                const Variant exento = lin("exento");
-                if (exento.isNullOrEmpty() || carga::verdadero(exento))
+                // A line without an exemption mark is read as taxed (its exempt
+                // column says "0"): it is priced from its price with VAT as well.
+                if (carga::verdadero(lin("exento")))
                     return;
                 // The terminal sells at final prices: every line is priced as a
                 // B line whatever the letter, from its price with VAT, which a

@@ -206,17 +206,31 @@ void AjustaLineasPedido(ComprobanteVenta& c, const QString& TC, const QString& C
 
     // The lines whose quantity, unit or unit amounts changed carry totals of
     // the old values: totalled again, and the running total with them.
-    if (!cambiadas.empty()) {
-        QString letra = LetraDeLinea(c.mCondivaEmpresa, c.texto(QStringLiteral("CONDICIONIVA")).trimmed());
-        for (const int r : cambiadas) {
-            if (vb::Trim(g.TextMatrix(r, ColArticulos::Codigo)).isEmpty())
-                continue;
-            g.setRow(r);
-            c.totales().TotalizaLineaArticulos(g, r, letra, g.TextMatrix(r, ColArticulos::Codigo), false, false,
-                                               c.pantalla.ChkInsumosExentos, true);
-        }
-        c.RefrescaTotalCorriente();
+    if (!cambiadas.empty())
+        TotalizaLineasCargadas(c, &cambiadas);
+}
+
+void TotalizaLineasCargadas(ComprobanteVenta& c, const std::set<int>* filas)
+{
+    platform::FlexGridModel& g = c.MSFlexGrid2;
+    QString letra = LetraDeLinea(c.mCondivaEmpresa, c.texto(QStringLiteral("CONDICIONIVA")).trimmed());
+    const auto totaliza = [&](int r) {
+        if (r < 1 || r >= g.Rows() || vb::Trim(g.TextMatrix(r, ColArticulos::Codigo)).isEmpty())
+            return;
+        g.setRow(r);
+        // The routine turns the letter into the one the line is priced by.
+        QString letraLinea = letra;
+        c.totales().TotalizaLineaArticulos(g, r, letraLinea, g.TextMatrix(r, ColArticulos::Codigo), false, false,
+                                           c.pantalla.ChkInsumosExentos, true);
+    };
+    if (filas) {
+        for (const int r : *filas)
+            totaliza(r);
+    } else {
+        for (int r = 1; r < g.Rows(); ++r)
+            totaliza(r);
     }
+    c.RefrescaTotalCorriente();
 }
 
 } // namespace ventas

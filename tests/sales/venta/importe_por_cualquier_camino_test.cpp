@@ -31,20 +31,9 @@ protected:
     // Saved in cash; the stored voucher read back and checked against what was shown.
     pdv::test::ComprobanteGuardado grabaYLee(ventas::Venta& v, bool conRecibo = true)
     {
-        const Currency total = v.totales().total;
-        Currency lineas;
-        for (const auto& l : v.lineas())
-            lineas += l.total;
-        EXPECT_TRUE(v.agregaPago(PagoVenta::Efectivo(total))) << vistos();
-        const auto r = v.graba();
-        EXPECT_TRUE(r) << r.mensaje().toStdString() << " | " << vistos();
-        auto c = pdv::test::LeeComprobanteGuardado(gDB().gCnn, v.ultimoTipo(), v.ultimoComprobante());
         pdv::test::LoMostrado visto;
-        visto.total = total;
         visto.conRecibo = conRecibo;
-        const QStringList faltas = pdv::test::FaltasDelComprobante(c, visto);
-        EXPECT_TRUE(faltas.isEmpty()) << faltas.join(u'\n').toStdString() << "\n" << pdv::test::Describe(c).toStdString();
-        return c;
+        return cobraYLee(v, visto);
     }
 
     std::unique_ptr<ventas::Venta> ventaB()

@@ -15,6 +15,7 @@
 #include "payment/pantalla_cobro.h"
 #include "sales/venta/edicion_venta.h"
 #include "sales/venta/venta.h"
+#include "support/comprobante_guardado.h"
 #include "voucher/consultas_comprobantes.h"
 
 #include <QFile>
@@ -83,6 +84,20 @@ protected:
         dispositivo = std::make_shared<fiscal::SimulatedDevice>(memoria.path(), services.clock);
         auto dev = dispositivo;
         Rt_PrnFiscal::InstalaDispositivo(*sesion, [dev] { return dev->backEnd(); });
+    }
+
+    // Paid in cash what the TOTAL shows and saved; the stored voucher read
+    // back and checked against that TOTAL and what else `visto` tells.
+    pdv::test::ComprobanteGuardado cobraYLee(ventas::Venta& v, pdv::test::LoMostrado visto = {})
+    {
+        visto.total = v.totales().total;
+        EXPECT_TRUE(v.agregaPago(ventas::PagoVenta::Efectivo(visto.total))) << vistos();
+        const auto r = v.graba();
+        EXPECT_TRUE(r) << r.mensaje().toStdString() << " | " << vistos();
+        auto c = pdv::test::LeeComprobanteGuardado(gDB().gCnn, v.ultimoTipo(), v.ultimoComprobante());
+        const QStringList faltas = pdv::test::FaltasDelComprobante(c, visto);
+        EXPECT_TRUE(faltas.isEmpty()) << faltas.join(u'\n').toStdString() << "\n" << pdv::test::Describe(c).toStdString();
+        return c;
     }
 
     QString valor(const QString& sql)

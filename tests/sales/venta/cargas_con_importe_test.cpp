@@ -1,0 +1,317 @@
+// What a loaded voucher charges: a line copied from a delivery note, an order
+// or a quote shows the total the invoice will store for the quantity loaded,
+// with its discount and its internal taxes, by F8, the consolidation, F9 and
+// F12 alike; the rest of a partly billed note is billed for what is left; the
+// net of a loaded invoice is split between articles and tasks as each part's
+// own amount says. What is shown, paid and stored is read back and checked.
+
+#include "venta_fixture.h"
+
+#include "lista_de_remitos.h"
+#include "lookup/ventana_consulta.h"
+#include "support/comprobante_guardado.h"
+
+#include <QStringList>
+
+namespace {
+
+using platform::Currency;
+using ventas::FinCarga;
+using ventas::PagoVenta;
+using ventatest::ConsultaQueElige;
+using ventatest::ListaDeRemitos;
+using ventatest::VentaPorLaPuerta;
+
+Currency pesos(const char* t) { return Currency::fromDouble(QString::fromLatin1(t).toDouble()).roundHalfEven(4); }
+
+// The way a document reaches the invoice.
+enum class Camino { F8, Consolidado, Pedido, Presupuesto };
+
+const char* nombre(Camino c)
+{
+    switch (c) {
+    case Camino::F8:
+        return "F8";
+    case Camino::Consolidado:
+        return "consolidado";
+    case Camino::Pedido:
+        return "pedido";
+    case Camino::Presupuesto:
+        return "presupuesto";
+    }
+    return "";
+}
+
+struct LineaDoc {
+    const char* articulo;
+    const char* cantidad;
+    const char* descuento;   // "" for none
+};
+
+class CargaConImporte : public VentaPorLaPuerta {
+protected:
+    CargaConImporte() { sesion->configuracion().gMaxDto = Currency::fromInt(100); }
+
+    // Article `id` carries `impuesto` of internal taxes a unit, in the master.
+    void conImpuestoInterno(const QString& id, const QString& impuesto)
+    {
+        ejecuta(QStringLiteral("UPDATE V_MA_ARTICULOS SET Impuestos = %1 WHERE IdArticulo = '%2'")
+                    .arg(impuesto, id.rightJustified(25, u' ')));
+    }
+
+    // Article `id` is exempt of VAT.
+    void exento(const QString& id)
+    {
+        ejecuta(QStringLiteral("UPDATE V_MA_ARTICULOS SET Exento = 1 WHERE IdArticulo = '%1'").arg(id.rightJustified(25, u' ')));
+    }
+
+    // A document of customer 1103010 typed and saved through the sale: a
+    // delivery note ("RM") or an order ("NP"). Its key.
+    QString documento(const char* tc, const std::vector<LineaDoc>& lineas)
+    {
+        // An order of the same article still pending is told to the cashier:
+        // the earlier cases' orders are out of the way.
+        ejecuta(QStringLiteral("UPDATE V_MV_CPTE SET ANULADA = 1 WHERE TC = 'NP'"));
+        auto v = abreVenta();
+        EXPECT_TRUE(v->eligeTipo(QLatin1String(tc))) << vistos();
+        EXPECT_TRUE(v->ponCliente(QStringLiteral("1103010"))) << vistos();
+        int n = 0;
+        for (const LineaDoc& l : lineas) {
+            ++n;
+            EXPECT_TRUE(v->agregaArticulo(QLatin1String(l.articulo), QLatin1String(l.cantidad))) << vistos();
+            if (*l.descuento)
+                EXPECT_TRUE(v->cambiaDescuento(n, QLatin1String(l.descuento))) << vistos();
+        }
+        const auto r = v->graba();
+        EXPECT_TRUE(r) << r.mensaje().toStdString() << " | " << vistos();
+        return v->ultimoComprobante();
+    }
+    // A quote with the lines a delivery note of the same lines stores (the
+    // sale does not make quotes): the note's rows copied under "PR".
+    QString presupuesto(const std::vector<LineaDoc>& lineas)
+    {
+        const QString nota = documento("RM", lineas);
+        const QString clave = QStringLiteral("0001%1X").arg(700 + ++presupuestos, 8, 10, QLatin1Char('0'));
+        const auto copia = [&](const char* tabla, const char* columnas) {
+            ejecuta(QStringLiteral("INSERT INTO %1 (TC, IdComprobante, %2) SELECT 'PR', '%3', %2 FROM %1 WHERE TC = 'RM' AND "
+                                   "IdComprobante = '%4'")
+                        .arg(QLatin1String(tabla), QLatin1String(columnas), clave, nota));
+        };
+        copia("V_MV_CPTE", "IdComplemento, SUCURSAL, NUMERO, Fecha, Cuenta, SucursalCuenta, Nombre, CondicionIva, "
+                           "IDCOND_CPRA_VTA, ClasePrecio, IdDeposito, IdLista, Importe, Moneda, Cotizacion, EnComodato");
+        ejecuta(QStringLiteral("UPDATE V_MV_CPTE SET LETRA = 'X', ANULADA = 0, APROBADO = 1, FINALIZADA = 0 WHERE TC = 'PR' "
+                               "AND IdComprobante = '%1'")
+                    .arg(clave));
+        copia("V_MV_CPTEINSUMOS", "IdComplemento, Secuencia, IdArticulo, Descripcion, IdUnidad, IdUnidadBase, Cantidad, "
+                                  "CantidadUD, EQUIV_UDBASE, Costo, Importe, Importe_S_IVA, Impuestos, Total, TotalFinal, "
+                                  "Precio_Lista, PorcDto, Exento, AlicIVA, IdLista, IdDeposito");
+        // The note is billed by the quote's invoice no more.
+        ejecuta(QStringLiteral("UPDATE V_MV_CPTE SET ANULADA = 1 WHERE TC = 'RM' AND IdComprobante = '%1'").arg(nota));
+        return clave;
+    }
+
+    std::unique_ptr<ventas::Venta> factura()
+    {
+        auto v = abreVenta();
+        EXPECT_TRUE(v->eligeTipo(QStringLiteral("FC"))) << vistos();
+        EXPECT_TRUE(v->ponCliente(QStringLiteral("1103010"))) << vistos();
+        return v;
+    }
+
+    // The invoice loaded from `clave` by `camino`.
+    std::unique_ptr<ventas::Venta> cargada(Camino camino, const QString& clave)
+    {
+        std::unique_ptr<ventas::Venta> v;
+        int boton = 3;
+        switch (camino) {
+        case Camino::Consolidado: {
+            configura(QStringLiteral("FacRMConsDefault"), QStringLiteral("SI"));
+            sesion->objeto<FabricaVentanasConsulta>().Lista = [clave]() -> std::unique_ptr<VentanaConsulta> {
+                return std::make_unique<ListaDeRemitos>(QStringList{clave});
+            };
+            v = factura();
+            configura(QStringLiteral("FacRMConsDefault"), QStringLiteral("NO"));
+            break;
+        }
+        case Camino::F8:
+            v = factura();
+            break;
+        case Camino::Pedido:
+            v = factura();
+            boton = 4;
+            break;
+        case Camino::Presupuesto:
+            v = factura();
+            boton = 1;
+            break;
+        }
+        consultaComprobantes = [clave]() -> std::unique_ptr<DialogoConsultaComprobantes> {
+            return std::make_unique<ConsultaQueElige>(clave);
+        };
+        const auto r = v->cargaPendiente(boton);
+        EXPECT_TRUE(r) << r.mensaje().toStdString() << " | " << vistos();
+        EXPECT_EQ(v->finCarga(), FinCarga::Cargado) << vistos();
+        return v;
+    }
+
+    // What the cashier sees of the article lines: their totals added.
+    static Currency sumaLineas(ventas::Venta& v)
+    {
+        Currency s;
+        for (const auto& l : v.lineas())
+            s += l.total;
+        return s;
+    }
+
+    // Paid in cash what the TOTAL shows; the stored voucher read back and
+    // checked against the TOTAL and the lines shown.
+    pdv::test::ComprobanteGuardado grabaYLee(ventas::Venta& v)
+    {
+        pdv::test::LoMostrado visto;
+        visto.sumaLineas = sumaLineas(v);
+        return cobraYLee(v, visto);
+    }
+
+    int presupuestos = 0;
+};
+
+// A discounted exempt line and a line with internal taxes, loaded by every
+// route: the line shows what the note charged, the TOTAL is that, and the
+// invoice stores it.
+TEST_F(CargaConImporte, ALoadedLineShowsAndStoresWhatItsDocumentCharged)
+{
+    conImpuestoInterno(QStringLiteral("111"), QStringLiteral("25.5"));
+    exento(QStringLiteral("108"));
+    const struct {
+        const char* nombre;
+        LineaDoc linea;
+        const char* total;
+    } casos[] = {
+        {"108 exento x 2 al 33 %", {"108", "2", "33"}, "1474"},
+        {"111 con impuesto interno x 2", {"111", "2", ""}, "2300"},
+        // The discount is on the price without its taxes: 2 x 1124,50 less 10 %, plus 51 of taxes.
+        {"111 con impuesto interno x 2 al 10 %", {"111", "2", "10"}, "2075.10"},
+    };
+    for (const auto& caso : casos) {
+        for (const Camino camino : {Camino::F8, Camino::Consolidado, Camino::Pedido, Camino::Presupuesto}) {
+            SCOPED_TRACE(std::string(caso.nombre) + " / " + nombre(camino));
+            const QString clave = camino == Camino::Presupuesto ? presupuesto({caso.linea})
+                                                                : documento(camino == Camino::Pedido ? "NP" : "RM", {caso.linea});
+            auto v = cargada(camino, clave);
+            const auto lineas = v->lineas();
+            ASSERT_EQ(lineas.size(), 1u) << vistos();
+            EXPECT_EQ(lineas[0].total, pesos(caso.total));
+            EXPECT_EQ(v->totales().total, pesos(caso.total));
+            const auto c = grabaYLee(*v);
+            EXPECT_EQ(c.importe, pesos(caso.total));
+            ASSERT_EQ(c.lineas.size(), 1u);
+            // The stored line: its total and its internal taxes.
+            const auto& l = c.lineas[0];
+            EXPECT_EQ(l.total + (l.impuestos * Currency::fromDouble(l.cantidad)).roundHalfEven(2), pesos(caso.total))
+                << pdv::test::Describe(c).toStdString();
+        }
+    }
+}
+
+// Partial deliveries: a note of 104 x 3 of which a first invoice billed 2.
+// The second invoice, by F8 or by the consolidation, shows and charges the
+// one left, and its receipt applies what it bills.
+TEST_F(CargaConImporte, TheRestOfAPartlyBilledNoteIsChargedForWhatIsLeft)
+{
+    configura(QStringLiteral("EntregaParcialRemito"), QStringLiteral("SI"));
+    for (const Camino camino : {Camino::F8, Camino::Consolidado}) {
+        SCOPED_TRACE(nombre(camino));
+        const QString nota = documento("RM", {{"104", "3", ""}});
+        {
+            // The first invoice takes 2 of the note by F8.
+            auto v = cargada(Camino::F8, nota);
+            ASSERT_EQ(v->lineas().size(), 1u);
+            EXPECT_EQ(v->lineas()[0].total, pesos("4950"));
+            ASSERT_TRUE(v->cambiaCantidad(1, QStringLiteral("2"))) << vistos();
+            EXPECT_EQ(v->lineas()[0].total, pesos("3300"));
+            EXPECT_EQ(v->totales().total, pesos("3300"));
+            const auto c = grabaYLee(*v);
+            EXPECT_EQ(c.importe, pesos("3300"));
+        }
+        auto v = cargada(camino, nota);
+        const auto lineas = v->lineas();
+        ASSERT_EQ(lineas.size(), 1u);
+        EXPECT_EQ(lineas[0].cantidad, Currency::fromInt(1));
+        EXPECT_EQ(lineas[0].total, pesos("1650"));
+        EXPECT_EQ(v->totales().total, pesos("1650"));
+        const auto c = grabaYLee(*v);
+        EXPECT_EQ(c.importe, pesos("1650"));
+        EXPECT_EQ(c.aplicado, pesos("1650")) << pdv::test::Describe(c).toStdString();
+        EXPECT_EQ(c.reciboDebe, pesos("1650")) << pdv::test::Describe(c).toStdString();
+    }
+}
+
+// The demo's note of two paints (242 with VAT) and an installation task (150
+// with VAT) billed on a letter-A invoice: each part's net is worked back from
+// its own amount, 200,00 and 123,97, in the header and in the entry.
+TEST_F(CargaConImporte, ALoadedInvoiceSplitsItsNetBetweenArticlesAndTasksAsEachPartCharges)
+{
+    auto v = cargada(Camino::F8, QStringLiteral("000100000911R"));
+    ASSERT_EQ(v->lineas().size(), 1u);
+    ASSERT_EQ(v->tareas().size(), 1u);
+    EXPECT_EQ(v->totales().total, pesos("392"));
+    const auto c = grabaYLee(*v);
+    EXPECT_EQ(c.letra, QStringLiteral("A"));
+    EXPECT_EQ(c.importe, pesos("392"));
+    EXPECT_EQ(c.importeInsumos, pesos("200"));
+    EXPECT_EQ(c.importeServicios, pesos("123.97"));
+    EXPECT_EQ(c.netoGravado, pesos("323.97"));
+    EXPECT_EQ(c.iva, pesos("68.03"));
+    // The entry's credits as posted, one row each.
+    QStringList haber;
+    platform::db::Recordset rs;
+    gDB().AbrirRecordset(QStringLiteral("SELECT Cuenta, Importe FROM MV_ASIENTOS WHERE LTRIM(TC) = 'FC' AND SUCURSAL + NUMERO + "
+                                        "LETRA = '%1' AND [DEBE-HABER] = 'H' ORDER BY Secuencia")
+                             .arg(v->ultimoComprobante()),
+                         rs);
+    for (; rs.State() != 0 && !rs.Eof(); rs.MoveNext())
+        haber << rs.Fields(0).Value().toText().trimmed() + u'=' + sesion->gObjUtil().ValorMoneda(rs.Fields(1).Value().toText()).toString();
+    EXPECT_EQ(haber.join(u' '), QStringLiteral("2104001=68.03 4101=123.97 4101=200")) << pdv::test::Describe(c).toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// A line loaded with its document's own price with VAT, which the line's
+// totalling would otherwise work up again from the net: the demo's order of
+// 3 at 10 dollars converted at 350,50 (3505,00 a unit, not its net of two
+// decimals worked up to 3503,11), and the demo's quote whose line stores no
+// internal taxes at all (2 x 121, not 0).
+TEST_F(CargaConImporte, ALineIsChargedItsDocumentsOwnPriceWithVat)
+{
+    const struct {
+        const char* nombre;
+        Camino camino;
+        const char* clave;
+        const char* pregunta;
+        int respuesta;
+        const char* precio;
+        const char* total;
+    } casos[] = {
+        {"pedido en dólares", Camino::Pedido, "000100000101X", "fue cargado en la moneda", platform::ui::mr::Yes, "3505",
+         "10515"},
+        {"presupuesto sin impuestos", Camino::Presupuesto, "000100000101X", "está incluido en la Orden de Trabajo",
+         platform::ui::mr::No, "121", "242"},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        dialogos().expectMsgBox(testsupport::contains(QString::fromUtf8(caso.pregunta)), caso.respuesta);
+        auto v = cargada(caso.camino, QLatin1String(caso.clave));
+        EXPECT_TRUE(dialogos().allConsumed());
+        const auto lineas = v->lineas();
+        ASSERT_EQ(lineas.size(), 1u);
+        EXPECT_EQ(lineas[0].precio, pesos(caso.precio));
+        EXPECT_EQ(lineas[0].total, pesos(caso.total));
+        EXPECT_EQ(v->totales().total, pesos(caso.total));
+        const auto c = grabaYLee(*v);
+        EXPECT_EQ(c.importe, pesos(caso.total));
+    }
+}
+
+} // namespace
