@@ -450,13 +450,10 @@ void FrmArtAlta::Inicializa()
         Picture1_->clear();
         Picture1_->setToolTip(QString());
     });
-    // Whether the price typed includes VAT is said either way: a margin typed
-    // over a price that includes it is a smaller margin after VAT.
-    paso([&] {
-        lblPreciosIva_->setText(mMaestroConIva ? QStringLiteral("El precios de Venta informado incluye IVA")
-                                               : QStringLiteral("El precio de Venta informado no incluye IVA"));
-        lblPreciosIva_->setVisible(true);
-    });
+    // The notice speaks only where the price is worked out with VAT on top of
+    // the margin. Without that setting the price typed is stored all the same
+    // as a price that includes VAT, so a notice saying it does not would be false.
+    paso([&] { lblPreciosIva_->setVisible(mMaestroConIva); });
     paso([&] {
         if (!mRetail)
             return;
