@@ -650,7 +650,10 @@ void Lib_FrmCons3::ubicarCajas()
             continue;
         }
         const int x = col < datos_.columnCount() ? h->sectionViewportPosition(col) : 0;
-        const int w = col < datos_.columnCount() ? h->sectionSize(col) - t.px(50) : c->width();
+        int w = col < datos_.columnCount() ? h->sectionSize(col) - t.px(50) : c->width();
+        // An option list's one column is as wide as the list.
+        if (listaDeOpciones_ && i == 0)
+            w = ListView1->width() - t.px(50);
         c->setGeometry(x, 0, std::max(w, t.px(200)), c->height());
         c->show();
     }

@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 
 namespace {
 
@@ -160,6 +161,39 @@ TEST_F(RemitoEnPantalla, TheScreenFollowsTheLoadedNote)
             despues << l->text();
     for (const QString& t : despues)
         EXPECT_TRUE(antes.contains(t)) << "left on the next voucher: " << t.toStdString();
+}
+
+// The unit prices of the grid keep the shop's two decimals whatever the
+// quantity, before and after F2's totalling: a weighed line or two units sold
+// do not turn 9800,00 into 9800,000.
+TEST_F(RemitoEnPantalla, UnitPricesKeepTheShopsDecimalsWhateverTheQuantity)
+{
+    auto f = abreVentanaDeVentas();
+    // Each quantity typed before its code, as the cashier does.
+    for (const char* codigo : {"104", "2*104", "0,75*00501", "1,25*00501"})
+        ASSERT_TRUE(f->venta->agregaArticulo(QString::fromLatin1(codigo))) << codigo;
+    const auto precios = [&] {
+        QStringList v;
+        for (int r = 1; r < f->MSFlexGrid2.Rows(); ++r)
+            if (!f->MSFlexGrid2.TextMatrix(r, ColArticulos::Codigo).trimmed().isEmpty())
+                v << f->MSFlexGrid2.TextMatrix(r, ColArticulos::Importe);
+        return v;
+    };
+    const QStringList antes = precios();
+    ASSERT_EQ(antes.size(), 4);
+    // F2 totals the voucher for the payment screen, which the cashier leaves.
+    dialogos().onModal(QStringLiteral("FrmMvVentasTotales"), [](QDialog&) { return int(QDialog::Rejected); });
+    f->Form_KeyDown(113, 0);   // F2
+    const QStringList despues = precios();
+    ASSERT_EQ(despues.size(), 4);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(valor(despues[i]).toString(), valor(antes[i]).toString());
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+,\\d\\d$")).match(despues[i]).hasMatch()) << despues[i].toStdString();
+    }
+    // The same article shows the same price whatever its quantity.
+    EXPECT_EQ(despues[0], despues[1]);
+    EXPECT_EQ(despues[2], despues[3]);
 }
 
 } // namespace
