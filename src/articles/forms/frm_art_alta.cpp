@@ -299,9 +299,12 @@ void FrmArtAlta::construye()
     LblProceso_->setFrameShape(QFrame::Box);
     LblProceso_->setAlignment(Qt::AlignCenter);
     LblProceso_->setWordWrap(true);
-    lblMensaje_ = etiquetaAlta(this, tresPuntosAlta, twips(8400, 120, 2415, 495));
+    // The picture's notices take up to four lines ("NO ESTA CONFIGURADO EL
+    // SERVIDOR DE IMAGENES (clave WSImagenes)"): the whole room above the picture.
+    lblMensaje_ = etiquetaAlta(this, tresPuntosAlta, twips(8280, 30, 2655, 900));
     lblMensaje_->setObjectName(QStringLiteral("lblMensaje"));
     lblMensaje_->setWordWrap(true);
+    lblMensaje_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     Picture1_ = etiquetaAlta(this, QString(), twips(8280, 960, 2655, 2535));
     Picture1_->setObjectName(QStringLiteral("Picture1"));
     Picture1_->setScaledContents(true);

@@ -360,6 +360,9 @@ TEST_F(DescargaEnFormulario, NoBarcodeOrNoServerAsksNothing)
     configura(QStringLiteral("WSImagenes"), QStringLiteral(" "));
     f.DescargarImagen();
     EXPECT_EQ(f.lblMensaje()->text(), QStringLiteral("NO ESTA CONFIGURADO EL SERVIDOR DE IMAGENES (clave WSImagenes)"));
+    // The notice reads whole, above the picture.
+    EXPECT_LE(f.lblMensaje()->heightForWidth(f.lblMensaje()->width()), f.lblMensaje()->height());
+    EXPECT_LE(f.lblMensaje()->geometry().bottom(), f.Picture1()->geometry().top());
     EXPECT_EQ(servidor.pedidos().size(), 1);
 }
 
