@@ -16,6 +16,7 @@
 #include "platform/ui/control_info.h"
 #include "platform/ui/dialog_service.h"
 #include "platform/ui/keys.h"
+#include "platform/ui/widgets/screen_placement.h"
 #include "platform/ui/widgets/twips.h"
 #include "session/configuracion.h"
 #include "session/session_state.h"
@@ -398,7 +399,9 @@ void Lib_FrmCons3::PoneAncho(int Twips)
     if (listaDeOpciones_) {
         const QScreen* s = screen();
         const int pantalla = s ? s->availableGeometry().width() : 1024;
-        ancho = std::min(std::max(ancho, anchoOpciones()), pantalla);
+        // The title bar too: the title and the program's name, bold, and the frame's buttons.
+        platform::ui::widenForTitle(*this);
+        ancho = std::min(std::max({ancho, anchoOpciones(), minimumWidth()}), pantalla);
     }
     resize(ancho, height());
     Form_Resize();
@@ -415,14 +418,7 @@ int Lib_FrmCons3::anchoOpciones() const
     // The list's frame and margins, a check box, and the room of a vertical scroll bar.
     const int lista = texto + 2 * ListView1->frameWidth() + 24 + (CheckBoxes ? 24 : 0)
                       + ListView1->verticalScrollBar()->sizeHint().width();
-    // The title bar: the title in bold (as window managers draw it), the
-    // program's name they add after it, and the buttons at its ends.
-    QFont negrita = font();
-    negrita.setBold(true);
-    const QString nombre = QGuiApplication::applicationDisplayName();
-    const QString barra = windowTitle() + (nombre.isEmpty() ? QString() : QStringLiteral(" \u2014 ") + nombre);
-    const int titulo = QFontMetrics(negrita).horizontalAdvance(barra) + 120;
-    return std::max(lista, titulo);
+    return lista;
 }
 
 int Lib_FrmCons3::Busqueda(int Clave, const QString& QueValor)

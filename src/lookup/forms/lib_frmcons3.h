@@ -188,7 +188,7 @@ private:
     bool ordenDescendente_ = false;
     // An option list (no statement): one column of texts the caller gives.
     bool listaDeOpciones_ = false;
-    // The width an option list needs to show its title, its column and its rows whole.
+    // The width an option list needs to show its column and its rows whole.
     int anchoOpciones() const;
 };
 
