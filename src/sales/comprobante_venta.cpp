@@ -987,6 +987,9 @@ void ComprobanteVenta::Inicializa()
                 ponTexto(QStringLiteral("AP_SUCURSAL"), QString());
                 ponTexto(QStringLiteral("AP_NUMERO"), QString());
                 ponTexto(QStringLiteral("AP_LETRA"), QString());
+                // The imputation account's description goes with the last
+                // voucher's account: the next one names its own when its box is checked.
+                LblImputacion.clear();
             },
             [&] {
                 const bool fijarFecha = pantalla.TbarImp[2] == 1 && !mFechaAnterior.isEmpty()

@@ -38,6 +38,18 @@ bool esLetra(const QString& letra, const char* l)
     return letra.compare(QLatin1String(l), Qt::CaseInsensitive) == 0;
 }
 
+// A unit price at `decimales`. Three decimals are kept where the third one
+// counts; a price without one shows the shop's decimals, as the line's other
+// prices do, and is the same amount (121,00, not 121,000 because two were sold).
+QString precioUnitario(const ConfiguracionTienda& cfg, const QString& texto, int decimales)
+{
+    const QString precio = F(cfg, texto, decimales);
+    if (decimales != 3)
+        return precio;
+    const QString configurado = F(cfg, texto, -1);
+    return totales::moneda(configurado) == totales::moneda(precio) ? configurado : precio;
+}
+
 } // namespace
 
 void clsTotales::TotalizaLineaArticulos(platform::FlexGridModel& MSFlexGrid2, int Linea, QString& letra,
@@ -124,9 +136,9 @@ void clsTotales::TotalizaLineaArticulos(platform::FlexGridModel& MSFlexGrid2, in
                 if (TotalFinal || sesion_.configuracion().gMaderera)
                     return;
                 const int k = equivalenteMayorQueUno() && d != -1 ? 3 : d;
-                pon(C::Importe, F(sesion_.configuracion(), cel(C::Importe), k));
+                pon(C::Importe, precioUnitario(sesion_.configuracion(), cel(C::Importe), k));
                 if (!letraBC)
-                    pon(C::PrecioSinIva, F(sesion_.configuracion(), cel(C::PrecioSinIva), k));
+                    pon(C::PrecioSinIva, precioUnitario(sesion_.configuracion(), cel(C::PrecioSinIva), k));
             },
             [&] {
                 if (letraBC && !EsExentoDeIvaArticulos) {
@@ -161,7 +173,7 @@ void clsTotales::TotalizaLineaArticulos(platform::FlexGridModel& MSFlexGrid2, in
                 if (!preciosFinales_)
                     return;
                 const int k2 = equivalenteMayorQueUno() ? 3 : d;
-                pon(C::Importe, F(sesion_.configuracion(), texto(importe(C::Importe) + impuestosLinea() + itcLinea()), k2));
+                pon(C::Importe, precioUnitario(sesion_.configuracion(), texto(importe(C::Importe) + impuestosLinea() + itcLinea()), k2));
             }
         ));
 }

@@ -299,9 +299,12 @@ void FrmArtAlta::construye()
     LblProceso_->setFrameShape(QFrame::Box);
     LblProceso_->setAlignment(Qt::AlignCenter);
     LblProceso_->setWordWrap(true);
-    lblMensaje_ = etiquetaAlta(this, tresPuntosAlta, twips(8400, 120, 2415, 495));
+    // The picture's notices take up to four lines ("NO ESTA CONFIGURADO EL
+    // SERVIDOR DE IMAGENES (clave WSImagenes)"): the whole room above the picture.
+    lblMensaje_ = etiquetaAlta(this, tresPuntosAlta, twips(8280, 30, 2655, 900));
     lblMensaje_->setObjectName(QStringLiteral("lblMensaje"));
     lblMensaje_->setWordWrap(true);
+    lblMensaje_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     Picture1_ = etiquetaAlta(this, QString(), twips(8280, 960, 2655, 2535));
     Picture1_->setObjectName(QStringLiteral("Picture1"));
     Picture1_->setScaledContents(true);
@@ -450,13 +453,10 @@ void FrmArtAlta::Inicializa()
         Picture1_->clear();
         Picture1_->setToolTip(QString());
     });
-    // Whether the price typed includes VAT is said either way: a margin typed
-    // over a price that includes it is a smaller margin after VAT.
-    paso([&] {
-        lblPreciosIva_->setText(mMaestroConIva ? QStringLiteral("El precios de Venta informado incluye IVA")
-                                               : QStringLiteral("El precio de Venta informado no incluye IVA"));
-        lblPreciosIva_->setVisible(true);
-    });
+    // The notice speaks only where the price is worked out with VAT on top of
+    // the margin. Without that setting the price typed is stored all the same
+    // as a price that includes VAT, so a notice saying it does not would be false.
+    paso([&] { lblPreciosIva_->setVisible(mMaestroConIva); });
     paso([&] {
         if (!mRetail)
             return;

@@ -16,6 +16,7 @@
 #include "platform/ui/control_info.h"
 #include "platform/ui/dialog_service.h"
 #include "platform/ui/keys.h"
+#include "platform/ui/widgets/screen_placement.h"
 #include "platform/ui/widgets/twips.h"
 #include "session/configuracion.h"
 #include "session/session_state.h"
@@ -355,16 +356,24 @@ void Lib_FrmCons3::ListaConChecks(bool Checks)
 {
     modelo_->setCheckBoxes(Checks);
     modelo_->reiniciar();
+    // "Marcar" inverts ticks: only a list of ticks has any.
+    CmdTodos->setVisible(Checks);
+    Form_Resize();
 }
 
 void Lib_FrmCons3::ColumnaUnica(const QString& Titulo)
 {
-    // An option list has no statement: its one column and its rows come from the caller.
+    // An option list has no statement: its one column and its rows come from
+    // the caller. It has no table either, so nothing for "Nuevo" to maintain;
+    // its one column fills the list, which never scrolls sideways.
+    listaDeOpciones_ = true;
     datos_.limpiar();
     datos_.agregarColumna(Titulo);
     modelo_->reiniciar();
-    ListView1->header()->resizeSection(0, ListView1->width());
-    CmbSearch[0]->resize(ListView1->width(), CmbSearch[0]->height());
+    CmdNuevo->hide();
+    ListView1->header()->setStretchLastSection(true);
+    ListView1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Form_Resize();
 }
 
 void Lib_FrmCons3::AgregaFila(const QString& Texto, bool Marcada)
@@ -383,8 +392,33 @@ int Lib_FrmCons3::AnchoPantalla() const
 void Lib_FrmCons3::PoneAncho(int Twips)
 {
     const platform::ui::Twips t(*this);
-    resize(t.px(Twips), height());
+    // The width by the count of characters assumes the small letters of the
+    // lists of old; the window is never narrower than its title and rows need
+    // in its own letters, nor wider than the screen.
+    int ancho = t.px(Twips);
+    if (listaDeOpciones_) {
+        const QScreen* s = screen();
+        const int pantalla = s ? s->availableGeometry().width() : 1024;
+        // The title bar too: the title and the program's name, bold, and the frame's buttons.
+        platform::ui::widenForTitle(*this);
+        ancho = std::min(std::max({ancho, anchoOpciones(), minimumWidth()}), pantalla);
+    }
+    resize(ancho, height());
     Form_Resize();
+}
+
+int Lib_FrmCons3::anchoOpciones() const
+{
+    int texto = QFontMetrics(ListView1->header()->font()).horizontalAdvance(datos_.columnas().empty()
+                                                                                 ? QString()
+                                                                                 : datos_.columnas().front().titulo);
+    const QFontMetrics filas(ListView1->font());
+    for (int i = 0; i < datos_.filasLeidas(); ++i)
+        texto = std::max(texto, filas.horizontalAdvance(datos_.valorColumna(i, 0).value_or(QString())));
+    // The list's frame and margins, a check box, and the room of a vertical scroll bar.
+    const int lista = texto + 2 * ListView1->frameWidth() + 24 + (CheckBoxes ? 24 : 0)
+                      + ListView1->verticalScrollBar()->sizeHint().width();
+    return lista;
 }
 
 int Lib_FrmCons3::Busqueda(int Clave, const QString& QueValor)
@@ -576,9 +610,14 @@ void Lib_FrmCons3::Form_Resize()
     picFields->setGeometry(0, arriba, ancho, std::max(0, alto - Frame1->height() - arriba));
     const int cajaAlto = CmbSearch.empty() ? t.px(315) : CmbSearch[0]->height();
     ListView1->setGeometry(0, cajaAlto, picFields->width(), std::max(0, picFields->height() - cajaAlto));
-    CmdNuevo->setGeometry(0, 0, t.px(1680), arriba);
-    CmdTodos->setGeometry(t.px(1680), 0, t.px(1680), arriba);
-    Label1->setGeometry(t.px(3360), 0, std::max(0, ancho - t.px(3360)), arriba);
+    // The title band takes the room of the buttons a list does not show.
+    int izquierda = 0;
+    for (QPushButton* b : {CmdNuevo, CmdTodos}) {
+        b->setGeometry(izquierda, 0, t.px(1680), arriba);
+        if (!b->isHidden())
+            izquierda += t.px(1680);
+    }
+    Label1->setGeometry(izquierda, 0, std::max(0, ancho - izquierda), arriba);
 
     CmdAceptar->move(t.px(100), CmdAceptar->y());
     cmdCancelar->move((Frame1->width() - cmdCancelar->width()) / 2, cmdCancelar->y());
@@ -607,7 +646,10 @@ void Lib_FrmCons3::ubicarCajas()
             continue;
         }
         const int x = col < datos_.columnCount() ? h->sectionViewportPosition(col) : 0;
-        const int w = col < datos_.columnCount() ? h->sectionSize(col) - t.px(50) : c->width();
+        int w = col < datos_.columnCount() ? h->sectionSize(col) - t.px(50) : c->width();
+        // An option list's one column is as wide as the list.
+        if (listaDeOpciones_ && i == 0)
+            w = ListView1->width() - t.px(50);
         c->setGeometry(x, 0, std::max(w, t.px(200)), c->height());
         c->show();
     }

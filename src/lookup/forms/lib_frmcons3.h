@@ -184,7 +184,12 @@ private:
     int mIndiceBusqueda = 0;
     bool pantallaCompleta_ = false;   // "ConsultaArtPCompleta" with thumbnails on
     int columnaOrden_ = 0;
-    bool ordenDescendente_ = true;   // the first click sorts ascending
+    // The list opens in ascending order; each click on a title flips it.
+    bool ordenDescendente_ = false;
+    // An option list (no statement): one column of texts the caller gives.
+    bool listaDeOpciones_ = false;
+    // The width an option list needs to show its column and its rows whole.
+    int anchoOpciones() const;
 };
 
 // Installs the real lookup windows into the session's factory, with the

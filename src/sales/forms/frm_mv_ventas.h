@@ -93,6 +93,7 @@ public:
     // properties "DataField" and "Tag".
     std::array<QLineEdit*, 31> txtfields{};
     QPushButton* CmdLista = nullptr;        // ".." beside the price-list box
+    QLabel* lblTC = nullptr;                // the applied voucher's type, beside its boxes
     // Loads from source documents; buttons 1 to 6 (index 0 unused).
     QToolBar* TbrCargaCpte = nullptr;
     std::array<QAction*, 7> TbrCargaCpteBoton{};

@@ -148,6 +148,12 @@ void FrmMvVentas::CreaControles(QWidget* centro, QVBoxLayout* columnas)
             CmdLista->setMaximumWidth(medida.horizontalAdvance(QStringLiteral("....")) + 12);
             fila->addWidget(CmdLista);
         }
+        if (def.dataField == std::string_view("AP_LETRA")) {
+            lblTC = new QLabel(FrmEnc);
+            lblTC->setObjectName(QStringLiteral("lblTC"));
+            lblTC->setMinimumWidth(medida.horizontalAdvance(QStringLiteral("NCPE")) + 4);
+            fila->addWidget(lblTC);
+        }
     }
     for (std::size_t f = 1; f < filas.size(); ++f)
         filas[f]->addStretch(1);
@@ -410,6 +416,11 @@ void FrmMvVentas::MuestraComprobante()
     for (int i = 0; i < 3; ++i)
         SSTab1->setTabVisible(i, p.SolapaVisible[std::size_t(i)]);
     CmdLista->setVisible(p.CmdListaVisible);
+    // The type of the voucher applied to goes with its boxes, on the types that show it.
+    if (QLineEdit* letra = caja(QStringLiteral("AP_LETRA"))) {
+        lblTC->setText(p.lblTC);
+        lblTC->setVisible(p.lblTCVisible && !letra->isHidden());
+    }
     FrmObserv->setVisible(p.FrmObservVisible);
     // The terminal-server banner the reset writes; the save writes its own texts over it.
     if (LblMsj && p.LblMsj != mLblMsjPintado) {

@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 
 void FrmMvVentas::CreaDestinoFiscal()
 {
@@ -13,11 +14,17 @@ void FrmMvVentas::CreaDestinoFiscal()
     LblDestinoDefault->setObjectName(QStringLiteral("LblDestinoDefault"));
     LblImputacion = new QLabel(FrmEnc);
     LblImputacion->setObjectName(QStringLiteral("LblImputacion"));
-    // At the end of the header's last row.
+    // The destination at the end of the header's last row; the imputation
+    // account's description right after its box, which it describes.
     if (auto* enc = qobject_cast<QVBoxLayout*>(FrmEnc->layout()); enc && enc->count() > 0) {
         if (auto* fila = qobject_cast<QHBoxLayout*>(enc->itemAt(enc->count() - 1)->layout())) {
             fila->addWidget(LblDestinoDefault);
-            fila->addWidget(LblImputacion);
+            QLineEdit* imputacion = caja(QStringLiteral("CodigoImputacion"));
+            const int junto = imputacion ? fila->indexOf(imputacion) : -1;
+            if (junto >= 0)
+                fila->insertWidget(junto + 1, LblImputacion);
+            else
+                fila->addWidget(LblImputacion);
         }
     }
     MuestraDestinoFiscal();
@@ -29,4 +36,7 @@ void FrmMvVentas::MuestraDestinoFiscal()
         LblDestinoDefault->setText(cpte.LblDestinoDefault);
     if (LblImputacion && LblImputacion->text() != cpte.LblImputacion)
         LblImputacion->setText(cpte.LblImputacion);
+    if (LblImputacion)
+        if (QLineEdit* imputacion = caja(QStringLiteral("CodigoImputacion")))
+            LblImputacion->setVisible(!imputacion->isHidden());
 }

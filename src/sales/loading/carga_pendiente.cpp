@@ -156,6 +156,10 @@ FinCarga CargaPendiente::TbrCargaCpte_ButtonClick(int boton)
                 },
                 [&] { termina(); },
             });
+    // Whatever the command put into the grids (a document, coupon books,
+    // claims, a credit note's lines, or part of a copy left at the error
+    // box), the running total is the grids' as they now stand.
+    c_.RefrescaTotalCorriente();
     if (r.leftOnError) {
         // Whatever the command wrote stays; the program stops entering lines.
         // The fault the cashier was shown is the load's answer.
@@ -213,6 +217,12 @@ bool CargaPendiente::fuente(int boton)
         const QString comodato = c_.mDevolucionEnComodato ? QStringLiteral("  (ENCOMODATO = 1)")
                                                           : QStringLiteral("  (ENCOMODATO = 0 OR ENCOMODATO IS NULL)");
         filtro_ = filtro_.trimmed().isEmpty() ? QStringLiteral(" ") + comodato : filtro_ + QStringLiteral(" and ") + comodato;
+        // The list offers only the notes the sign rule below lets this voucher
+        // take: a return (negative total) into a credit note, any other note
+        // into any other voucher; a note without a total goes anywhere.
+        const bool credito = actual == QLatin1String("NC") || actual == QLatin1String("NCFP");
+        agregaClausula(credito ? QStringLiteral(" (IMPORTE <= 0 OR IMPORTE IS NULL)")
+                               : QStringLiteral(" (IMPORTE >= 0 OR IMPORTE IS NULL)"));
         bool consolida = c_.mFacRMConsDefault;
         if (!consolida && c_.mFacRMConsOpcional) {
             const QString pregunta =

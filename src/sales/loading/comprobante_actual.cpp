@@ -69,6 +69,8 @@ void AsignarDatos(ComprobanteVenta& c)
                                                       letra);
             },
         });
+    // The running total is that of the lines shown, none included.
+    c.RefrescaTotalCorriente();
 }
 
 } // namespace ventas

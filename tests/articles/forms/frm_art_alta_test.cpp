@@ -180,12 +180,11 @@ TEST_F(AltaArticulos, RetailModeHidesPriceAndMargin)
     EXPECT_FALSE(conIva.campo(QStringLiteral("Precio"))->isHidden());
     EXPECT_EQ(conIva.Label11()->text(), QStringLiteral("Precio de venta...."));
 
-    // A list whose prices leave VAT out says so too.
+    // Without the setting the notice says nothing (the price is stored with VAT all the same).
     configura(QStringLiteral("MaestroArticuloConIva"), QStringLiteral("NO"));
     FrmArtAlta sinIva;
     muestra(sinIva);
-    EXPECT_FALSE(sinIva.lblPreciosIva()->isHidden());
-    EXPECT_EQ(sinIva.lblPreciosIva()->text(), QStringLiteral("El precio de Venta informado no incluye IVA"));
+    EXPECT_TRUE(sinIva.lblPreciosIva()->isHidden());
 }
 
 TEST_F(AltaArticulos, F5LooksUpTheTableOfTheLastFocusedBox)
@@ -361,6 +360,9 @@ TEST_F(DescargaEnFormulario, NoBarcodeOrNoServerAsksNothing)
     configura(QStringLiteral("WSImagenes"), QStringLiteral(" "));
     f.DescargarImagen();
     EXPECT_EQ(f.lblMensaje()->text(), QStringLiteral("NO ESTA CONFIGURADO EL SERVIDOR DE IMAGENES (clave WSImagenes)"));
+    // The notice reads whole, above the picture.
+    EXPECT_LE(f.lblMensaje()->heightForWidth(f.lblMensaje()->width()), f.lblMensaje()->height());
+    EXPECT_LE(f.lblMensaje()->geometry().bottom(), f.Picture1()->geometry().top());
     EXPECT_EQ(servidor.pedidos().size(), 1);
 }
 
@@ -721,6 +723,48 @@ TEST_F(GrabacionArticulo, ANewArticleIsSavedWholeWithItsPriceAndPicture)
     EXPECT_EQ(g.Picture1()->pixmap().size(), QSize(64, 48));
     EXPECT_EQ(servidor.pedidos().count(QStringLiteral("/art?cb=7791234567890")), 1);
 }
+
+// What the form says of the price it stores is true: the price row of a new
+// article always says it includes VAT, so the notice either says so (where the
+// price is worked out with VAT on top of the margin) or says nothing.
+struct AvisoIva {
+    const char* maestroConIva;
+    const char* precio;   // cost 100 and margin 30, as the form works it out
+};
+
+class AvisoPrecioIva : public GrabacionArticulo, public ::testing::WithParamInterface<AvisoIva> {};
+
+TEST_P(AvisoPrecioIva, TheNoticeAgreesWithThePriceStored)
+{
+    const AvisoIva& caso = GetParam();
+    configura(QStringLiteral("MaestroArticuloConIva"), QString::fromLatin1(caso.maestroConIva));
+    const QString esperado = siguienteCodigo();
+    FrmArtAlta f;
+    f.pIdLista = QStringLiteral("   1");
+    f.CodArtNuevo = QStringLiteral("7791234567890");
+    f.PonerCodigo();
+    muestra(f);
+    pulsa(f.campo(QStringLiteral("Codigo")), Qt::Key_Return);
+    tecleaYEnter(f, "Costo", QStringLiteral("100"));
+    tecleaYEnter(f, "Utl_P1", QStringLiteral("30"));
+    ASSERT_EQ(texto(f, "Precio"), QString::fromLatin1(caso.precio));
+    tecleaYEnter(f, "CuentaProveedor", QStringLiteral("2101001"));
+    const bool avisa = !f.lblPreciosIva()->isHidden();
+    const QString aviso = f.lblPreciosIva()->text();
+    dialogos().expectMsgBox(contains(QStringLiteral("Se grabó el artículo nuevo con el código ")), mr::OK);
+    pulsa(f.campo(QStringLiteral("CuentaProveedor")), Qt::Key_F2);
+    ASSERT_TRUE(dialogos().allConsumed());
+    const QStringList precio = filas(QStringLiteral("SELECT CONIVA FROM V_MA_PRECIOS WHERE IDARTICULO = ")
+                                     + DB_Dll::SQLValue(esperado));
+    ASSERT_EQ(precio, QStringList{QStringLiteral("True")});
+    if (avisa)
+        EXPECT_EQ(aviso, QStringLiteral("El precios de Venta informado incluye IVA"));
+    // It speaks only where the setting adds VAT on top of the margin.
+    EXPECT_EQ(avisa, QString::fromLatin1(caso.maestroConIva) == QLatin1String("SI"));
+}
+
+INSTANTIATE_TEST_SUITE_P(SegunElMaestro, AvisoPrecioIva,
+                         ::testing::Values(AvisoIva{"SI", "157,30"}, AvisoIva{"NO", "130,00"}));
 
 TEST_F(GrabacionArticulo, AStoredArticleIsUpdatedWithItsListRowOnly)
 {

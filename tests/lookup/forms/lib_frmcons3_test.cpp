@@ -17,6 +17,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QScrollBar>
 #include <QFile>
 #include <QHeaderView>
 #include <QIcon>
@@ -227,22 +230,92 @@ TEST_F(ListaConsulta, EachClickOnATitleReversesTheOrder)
         }
         return ::testing::AssertionSuccess();
     };
-    f->ListView1_ColumnClick(2);
-    EXPECT_TRUE(enOrden(1, false));
-    EXPECT_EQ(celda(*f, 0, 1), filas(QStringLiteral("SELECT MIN(Descripcion) FROM STK_MA_ARTICULOS")).value(0));
+    // The list opens in ascending order: the first click turns it round.
     f->ListView1_ColumnClick(2);
     EXPECT_TRUE(enOrden(1, true));
     EXPECT_EQ(celda(*f, 0, 1), filas(QStringLiteral("SELECT MAX(Descripcion) FROM STK_MA_ARTICULOS")).value(0));
-    // Rows that compare equal keep their order; another column flips the order again.
+    f->ListView1_ColumnClick(2);
+    EXPECT_TRUE(enOrden(1, false));
+    EXPECT_EQ(celda(*f, 0, 1), filas(QStringLiteral("SELECT MIN(Descripcion) FROM STK_MA_ARTICULOS")).value(0));
+    // Another column flips the order again; rows that compare equal keep their order.
+    f->ListView1_ColumnClick(1);
+    EXPECT_TRUE(enOrden(0, true));
+    EXPECT_EQ(celda(*f, 0, 0), filas(QStringLiteral("SELECT LTRIM(MAX(IdArticulo)) FROM STK_MA_ARTICULOS")).value(0));
     f->ListView1_ColumnClick(1);
     EXPECT_TRUE(enOrden(0, false));
     const int fila = f->Busqueda(0, QStringLiteral("10000")) - 1;
     ASSERT_GE(fila, 0);
     EXPECT_EQ(celda(*f, fila + 1, 0), QStringLiteral("10001"));
-    f->ListView1_ColumnClick(1);
-    EXPECT_TRUE(enOrden(0, true));
-    EXPECT_EQ(celda(*f, 0, 0), filas(QStringLiteral("SELECT LTRIM(MAX(IdArticulo)) FROM STK_MA_ARTICULOS")).value(0));
 }
+
+// A list the request sorts itself (its statement has no ORDER BY) opens in
+// ascending order.
+TEST_F(ListaConsulta, AListSortedAtTheLoadOpensAscending)
+{
+    auto f = std::make_unique<Lib_FrmCons3>();
+    f->rutaAnchos = datos.filePath(QStringLiteral("CONSULTASLEN.QVX"));
+    f->sql = QStringLiteral("SELECT IdArticulo, Descripcion FROM STK_MA_ARTICULOS");
+    f->OrdenarPorLwv = true;
+    f->Cargar();
+    ASSERT_GT(f->filas().rowCount(), 1);
+    EXPECT_EQ(celda(*f, 0, 0), filas(QStringLiteral("SELECT MIN(LTRIM(IdArticulo)) FROM STK_MA_ARTICULOS")).value(0));
+    for (int i = 1; i < f->filas().rowCount(); ++i)
+        ASSERT_LE(celda(*f, i - 1, 0).compare(celda(*f, i, 0), Qt::CaseInsensitive), 0) << i;
+}
+
+// The option lists (the sale condition, a check list) show their title, their
+// column and their rows whole, without buttons they have no use for and
+// without a sideways scroll bar.
+struct CasoOpciones {
+    const char* titulo;
+    std::vector<const char*> opciones;
+    bool checks;
+};
+
+class ListaDeOpciones : public ListaConsulta, public ::testing::WithParamInterface<CasoOpciones> {};
+
+TEST_P(ListaDeOpciones, ShowsItsTitleAndRowsWhole)
+{
+    const CasoOpciones& caso = GetParam();
+    InstalaVentanasConsulta(*sesion, {});
+    QStringList opciones;
+    for (const char* o : caso.opciones)
+        opciones << QString::fromUtf8(o);
+    bool vista = false;
+    dialogos().onModal<Lib_FrmCons3>([&](Lib_FrmCons3& v) {
+        vista = true;
+        v.show();
+        QApplication::processEvents();
+        const QString titulo = QString::fromUtf8(caso.titulo);
+        EXPECT_EQ(v.windowTitle(), titulo);
+        QFont negrita = v.font();
+        negrita.setBold(true);
+        EXPECT_GE(v.width(), QFontMetrics(negrita).horizontalAdvance(titulo)) << "the title is cut";
+        EXPECT_TRUE(v.CmdNuevo->isHidden());
+        EXPECT_EQ(v.CmdTodos->isHidden(), !caso.checks);
+        EXPECT_GE(v.Label1->width(), v.Label1->fontMetrics().horizontalAdvance(v.Label1->text()));
+        EXPECT_FALSE(v.ListView1->horizontalScrollBar()->isVisible());
+        const int columna = v.ListView1->header()->sectionSize(0);
+        EXPECT_LE(columna, v.ListView1->viewport()->width());
+        EXPECT_GE(columna, v.ListView1->header()->fontMetrics().horizontalAdvance(titulo));
+        for (const QString& o : opciones)
+            EXPECT_GE(columna, QFontMetrics(v.ListView1->font()).horizontalAdvance(o.mid(caso.checks ? 1 : 0)))
+                << o.toStdString();
+        return int(QDialog::Rejected);
+    });
+    Lib_ClsCons3& consulta = ModGlobal::gConsulta(*sesion);
+    if (caso.checks)
+        consulta.CheckOpciones(QString::fromUtf8(caso.titulo), nullptr, opciones);
+    else
+        consulta.MenuOpciones(QString::fromUtf8(caso.titulo), opciones);
+    EXPECT_TRUE(vista);
+    EXPECT_TRUE(dialogos().allConsumed());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Opciones, ListaDeOpciones,
+    ::testing::Values(CasoOpciones{"CONDICION DE VENTA", {"C O N T A D O ", "C U E N T A   C O R R I E N T E ", "Cancelar"}, false},
+                      CasoOpciones{"MEDIOS", {"1Efectivo", "0Tarjeta de crédito en cuotas", "1Cheque"}, true}));
 
 TEST_F(ListaConsulta, EnterReturnsTheChosenRowWithTheRequestedColumns)
 {
@@ -583,7 +656,7 @@ TEST_F(ListaLarga, ARowAskedForByNumberAnOrderAndANewSearchAfterAPartialReadSeeE
     f->ListView1_ColumnClick(1);
     QStringList esperados = codigos;
     std::stable_sort(esperados.begin(), esperados.end(),
-                     [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+                     [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) > 0; });
     EXPECT_EQ(columnaMostrada(m, 0), esperados);
 
     // A new search starts again from the first batch of its statement, and counting reads the rest.

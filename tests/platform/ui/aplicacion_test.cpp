@@ -4,13 +4,19 @@
 
 #include "platform/ui/widgets/aplicacion.h"
 #include "platform/ui/timer.h"
+#include "platform/ui/widgets/screen_placement.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDialog>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QMessageBox>
 #include <QMouseEvent>
+#include <QScopeGuard>
+#include <QShowEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <stdexcept>
@@ -132,6 +138,39 @@ TEST(UltimoRecurso, ATimersTickNamesTheWindowAndTheTimer)
         QApplication::processEvents(QEventLoop::AllEvents, 20);
     qApp->removeEventFilter(&receptores);
     EXPECT_EQ(rutina, QStringLiteral("FrmMvVentas.Timer1"));
+}
+
+} // namespace
+
+namespace {
+
+// A message box Qt shows itself (the print dialog's question whether to
+// overwrite the file) is widened for its title as it shows, as the program's
+// own boxes are: the window manager draws the title and the program's name
+// over it, and a box as narrow as its text has them cut.
+TEST(AlMostrarse, AQuestionQtShowsItselfIsAsWideAsItsTitle)
+{
+    const QString antes = QGuiApplication::applicationDisplayName();
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Terminal Punto de Venta"));
+    const auto restaura = qScopeGuard([&] { QGuiApplication::setApplicationDisplayName(antes); });
+    QMessageBox caja(QMessageBox::Question, QStringLiteral("Imprimir"),
+                     QStringLiteral("/root/print.pdf ya existe.\n¿Desea sobrescribirlo?"), QMessageBox::Yes | QMessageBox::No);
+    // As the programs' application object passes the box's show event.
+    QShowEvent mostrar;
+    platform::ui::alMostrarse(&caja, &mostrar);
+    caja.show();
+    QApplication::processEvents();
+    QFont negrita = caja.font();
+    negrita.setBold(true);
+    const int titulo = QFontMetrics(negrita).horizontalAdvance(QStringLiteral("Imprimir \u2014 Terminal Punto de Venta"));
+    EXPECT_GE(caja.width(), titulo + 100);
+    // A second show adds no more room.
+    const int ancho = caja.width();
+    caja.hide();
+    platform::ui::alMostrarse(&caja, &mostrar);
+    caja.show();
+    QApplication::processEvents();
+    EXPECT_EQ(caja.width(), ancho);
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 
 #include <QCursor>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 
 namespace {
@@ -243,6 +244,9 @@ TEST_F(MiembrosVentana, AsignarDatosShowsTheRecordsetsVoucher)
     EXPECT_EQ(lineas[0].codigo.trimmed(), QStringLiteral("104"));
     EXPECT_EQ(lineas[0].cantidad, platform::Currency::fromInt(3));
     EXPECT_EQ(f->MSFlexGrid2.TextMatrix(1, ColArticulos::Codigo).trimmed(), QStringLiteral("104"));
+    // The TOTAL box shows the voucher shown.
+    EXPECT_GT(f->venta->totales().total, platform::Currency());
+    EXPECT_EQ(sesion->gObjUtil().ValorMoneda(f->LblTotal->text()).toString(), f->venta->totales().total.toString());
 
     // An empty recordset: the grids laid out anew, no box touched.
     f->caja(QStringLiteral("NOMBRE"))->setText(QStringLiteral("QUEDA"));
@@ -254,6 +258,7 @@ TEST_F(MiembrosVentana, AsignarDatosShowsTheRecordsetsVoucher)
     EXPECT_EQ(f->caja(QStringLiteral("NOMBRE"))->text(), QStringLiteral("QUEDA"));
     EXPECT_TRUE(f->venta->lineas().empty());
     EXPECT_GE(f->MSFlexGrid2.Rows(), 2);
+    EXPECT_TRUE(sesion->gObjUtil().ValorMoneda(f->LblTotal->text()).isZero());
 }
 
 // A customer with two advance invoices, one voided: the cashier is told,

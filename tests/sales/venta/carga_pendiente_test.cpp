@@ -132,7 +132,8 @@ TEST_F(CargaDesdePendiente, DeliveryNoteSavedThenBilledByAnInvoiceWhichTheSaveTi
     EXPECT_EQ(venta->finCarga(), FinCarga::Cargado);
     ASSERT_EQ(pedidos.size(), 1u);
     EXPECT_EQ(pedidos[0].modo, QStringLiteral("RM/PENDIENTES"));
-    EXPECT_EQ(pedidos[0].filtro, QStringLiteral(" CUENTA = '1103010' and   (ENCOMODATO = 0 OR ENCOMODATO IS NULL)"));
+    EXPECT_EQ(pedidos[0].filtro, QStringLiteral(" CUENTA = '1103010' and   (ENCOMODATO = 0 OR ENCOMODATO IS NULL) AND "
+                                                " (IMPORTE >= 0 OR IMPORTE IS NULL)"));
     EXPECT_EQ(codigos(*venta), QStringList{QStringLiteral("70002|3")});
     auto& c = ventatest::ReglasDeLaVenta(*venta);
     EXPECT_EQ(venta->tipoAplicado(), QStringLiteral("RM"));
@@ -267,9 +268,12 @@ TEST_F(CargaDesdePendiente, NegativeNoteIntoACreditNoteLocksItsLinesWithTheMarke
         if (comodato)
             ejecuta(QStringLiteral("UPDATE V_MV_CPTE SET EnComodato = 1 WHERE IdComprobante = '000100000902R'"));
         ASSERT_TRUE(venta->cargaPendiente(3)) << vistos();
-        EXPECT_EQ(pedidos.back().filtro.endsWith(comodato ? QStringLiteral("  (ENCOMODATO = 1)")
-                                                          : QStringLiteral("  (ENCOMODATO = 0 OR ENCOMODATO IS NULL)")),
-                  true);
+        // A credit note lists the returns (a total not above 0).
+        EXPECT_EQ(pedidos.back().filtro.endsWith((comodato ? QStringLiteral("  (ENCOMODATO = 1)")
+                                                           : QStringLiteral("  (ENCOMODATO = 0 OR ENCOMODATO IS NULL)"))
+                                                 + QStringLiteral(" AND  (IMPORTE <= 0 OR IMPORTE IS NULL)")),
+                  true)
+            << pedidos.back().filtro.toStdString();
         EXPECT_EQ(venta->finCarga(), FinCarga::Cargado);
         // The loader negates the quantities it is handed -98 for.
         if (comodato)
@@ -293,7 +297,8 @@ TEST_F(CargaDesdePendiente, FilterByButtonAccountAndSettings)
     };
     // "11" is the customer accounts' prefix here: an account box holding only it names no customer.
     sesion->configuracion().gTituloClientes = QStringLiteral("11");
-    const QString rmSinComodato = QStringLiteral("  (ENCOMODATO = 0 OR ENCOMODATO IS NULL)");
+    // A delivery note on any voucher but a credit note: the notes not of a return.
+    const QString rmSinComodato = QStringLiteral("  (ENCOMODATO = 0 OR ENCOMODATO IS NULL) AND  (IMPORTE >= 0 OR IMPORTE IS NULL)");
     const std::vector<Caso> casos = {
         {1, "FC", "", "NO", "", QString()},
         {1, "FC", "11", "NO", "", QStringLiteral(" CUENTA = '11'")},

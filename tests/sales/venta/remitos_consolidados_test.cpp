@@ -83,7 +83,7 @@ TEST_F(RemitosConsolidados, ThreeNotesOfAWeekBecomeOneInvoiceTiedToEachNote)
     EXPECT_EQ(listas[0].sql,
               QStringLiteral(" SELECT FECHA,IDCOMPROBANTE, NOMBRE, Importe FROM V_MV_CPTE WHERE TC = 'RM' AND FINALIZADA = 0 "
                              "AND FECHA < '20261222'  and  CUENTA = '1103010' and   (ENCOMODATO = 0 OR ENCOMODATO IS NULL) "
-                             "ORDER BY FECHA, IDCOMPROBANTE"));
+                             "AND  (IMPORTE >= 0 OR IMPORTE IS NULL) ORDER BY FECHA, IDCOMPROBANTE"));
     // The list the statement gives: the week's notes among the customer's.
     const QStringList listadas = filas(listas[0].sql);
     for (const QString& k : {kRemito1, kRemito2, kRemito3})

@@ -1,6 +1,7 @@
 #include "platform/ui/widgets/aplicacion.h"
 
 #include "platform/basic/error_trap.h"
+#include "platform/ui/widgets/screen_placement.h"
 
 #include <QEvent>
 #include <QWidget>
@@ -72,6 +73,7 @@ AplicacionPdv::AplicacionPdv(int& argc, char** argv) : QApplication(argc, argv) 
 
 bool AplicacionPdv::notify(QObject* receptor, QEvent* evento)
 {
+    alMostrarse(receptor, evento);
     return despachaSinEscape(
         receptor, evento, [&] { return QApplication::notify(receptor, evento); }, manejador_);
 }

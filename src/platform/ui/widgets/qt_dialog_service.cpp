@@ -1,4 +1,5 @@
 #include "platform/ui/widgets/qt_dialog_service.h"
+#include "platform/ui/widgets/screen_placement.h"
 
 #include "platform/ui/file_filter.h"
 #include "platform/ui/operator_wait.h"
@@ -62,28 +63,6 @@ QWidget* dialogParent()
     return QApplication::activeWindow();
 }
 
-namespace {
-
-// A box as narrow as a short message has its title cut by the window manager:
-// the box is made as wide as its title and the program's name the window
-// system adds to it, up to most of the screen.
-void anchoParaTitulo(QMessageBox& box)
-{
-    auto* grid = qobject_cast<QGridLayout*>(box.layout());
-    if (!grid)
-        return;
-    QFont negrita = box.font();
-    negrita.setBold(true);
-    const QString titulo = box.windowTitle() + QStringLiteral(" \u2014 ") + QGuiApplication::applicationDisplayName();
-    int ancho = QFontMetrics(negrita).horizontalAdvance(titulo) + 160;
-    if (const QScreen* pantalla = box.screen())
-        ancho = std::min(ancho, pantalla->availableGeometry().width() * 4 / 5);
-    grid->addItem(new QSpacerItem(ancho, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
-                  grid->columnCount());
-}
-
-} // namespace
-
 QtDialogService::QtDialogService(QString applicationTitle) : appTitle_(std::move(applicationTitle)) {}
 
 QString QtDialogService::applicationTitle() const
@@ -114,7 +93,7 @@ int QtDialogService::msgBox(const QString& text, int style, const QString& title
     }
     // The escape button is also what the title bar's close button answers with.
     box.setEscapeButton(closeButton);
-    anchoParaTitulo(box);
+    widenMessageBoxForTitle(box);
     box.exec();
     const auto it = results.find(box.clickedButton());
     return it != results.end() ? it->second : layout.closeResult;

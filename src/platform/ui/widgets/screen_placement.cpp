@@ -1,6 +1,9 @@
 #include "platform/ui/widgets/screen_placement.h"
 
+#include <QEvent>
 #include <QFontMetrics>
+#include <QGridLayout>
+#include <QMessageBox>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -33,6 +36,33 @@ void widenForTitle(QWidget& form)
         ancho = std::min(ancho, pantalla->availableGeometry().width() * 4 / 5);
     if (form.minimumWidth() < ancho)
         form.setMinimumWidth(ancho);
+}
+
+void widenMessageBoxForTitle(QMessageBox& box)
+{
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid || box.property("pdvAnchoTitulo").toBool())
+        return;
+    box.setProperty("pdvAnchoTitulo", true);
+    QFont negrita = box.font();
+    negrita.setBold(true);
+    QString titulo = box.windowTitle();
+    const QString programa = QGuiApplication::applicationDisplayName();
+    if (!programa.isEmpty() && !titulo.endsWith(programa))
+        titulo += QStringLiteral(" \u2014 ") + programa;
+    int ancho = QFontMetrics(negrita).horizontalAdvance(titulo) + 160;
+    if (const QScreen* pantalla = box.screen())
+        ancho = std::min(ancho, pantalla->availableGeometry().width() * 4 / 5);
+    grid->addItem(new QSpacerItem(ancho, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
+
+void alMostrarse(QObject* receptor, QEvent* evento)
+{
+    if (evento->type() != QEvent::Show)
+        return;
+    if (auto* caja = qobject_cast<QMessageBox*>(receptor))
+        widenMessageBoxForTitle(*caja);
 }
 
 } // namespace platform::ui

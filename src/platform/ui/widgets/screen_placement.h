@@ -1,5 +1,8 @@
 #pragma once
 
+class QEvent;
+class QMessageBox;
+class QObject;
 class QWidget;
 
 namespace platform::ui {
@@ -14,5 +17,14 @@ void centerOnScreen(QWidget& form);
 // frame's buttons, up to four fifths of the screen; a narrower form has its
 // title cut in the middle. Call before the form is sized.
 void widenForTitle(QWidget& form);
+
+// The same for a message box, which sizes itself to its text as it shows: it
+// is given room for its title (once; later calls change nothing).
+void widenMessageBoxForTitle(QMessageBox& box);
+
+// What the programs' application object does as any window shows: a message
+// box, the program's or one Qt shows itself (the print dialog's question
+// whether to overwrite a file), is widened for its title.
+void alMostrarse(QObject* receptor, QEvent* evento);
 
 } // namespace platform::ui
