@@ -4,6 +4,7 @@
 // "Cancelar" and "Sí", whose controls are enabled as when it opened.
 
 #include "sales/forms/frm_mv_ventas.h"
+#include "platform/grid/widgets/flex_grid_view.h"
 
 #include "lookup/ventanas_guionadas.h"
 #include "tienda_demo.h"
@@ -49,7 +50,7 @@ protected:
     consultatest::VentanasGuionadas ventanas;
 };
 
-struct Entrada {
+struct EntradaCajero {
     const char* nombre;
     int caja;               // 1 code box, 3 price box, 0 the reader
     const char* texto;
@@ -64,7 +65,7 @@ struct Entrada {
 TEST_F(RitmoCajeroVentana, EachEntryLeavesTheFocusTheBoxesAndTheLinesAsTheCashierMeans)
 {
     // One sale, entry after entry, as a cashier goes on.
-    const std::vector<Entrada> entradas = {
+    const std::vector<EntradaCajero> entradas = {
         {"a weighed article with its quantity waits for its price", 1, "0,750*00501", "", "TxtAux3", "00501",
          {QStringLiteral("00501 0.75")}},
         {"a scale label scanned there goes after it", 3, "2000501012500", "", "TxtAux1", "",
@@ -81,7 +82,7 @@ TEST_F(RitmoCajeroVentana, EachEntryLeavesTheFocusTheBoxesAndTheLinesAsTheCashie
     };
     auto f = abreVentanaDeVentas();
     QLineEdit* cajas[] = {f->TxtAux1Caja, f->TxtAux2Caja, f->TxtAux3Caja};
-    for (const Entrada& e : entradas) {
+    for (const EntradaCajero& e : entradas) {
         SCOPED_TRACE(e.nombre);
         dialogos().clearShown();
         if (*e.mensaje)
