@@ -133,6 +133,10 @@ std::optional<QByteArray> fromBase64Url(const QString& text)
                                                 | QByteArray::AbortOnBase64DecodingErrors);
     if (!r)
         return std::nullopt;
+    // The last character's spare bits are not data: a text that differs from
+    // the encoding of what it decodes to was changed, and is no stored form.
+    if (toBase64Url(r.decoded) != text)
+        return std::nullopt;
     return r.decoded;
 }
 
