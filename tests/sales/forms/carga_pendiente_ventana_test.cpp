@@ -118,12 +118,7 @@ TEST_F(CargaPendienteVentana, F2SavesTheLoadedInvoiceTiedToItsDeliveryNote)
     bool cobrado = false;
     dialogos().onModal(QStringLiteral("FrmMvVentasTotales"), [&](QDialog& d) {
         cobrado = true;
-        d.show();
-        QApplication::processEvents();
-        QWidget* destino = QApplication::focusWidget() ? QApplication::focusWidget() : &d;
-        QKeyEvent f2(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier);
-        QApplication::sendEvent(destino, &f2);
-        QApplication::processEvents();
+        pulsaF2EnLaPantallaDeCobro(d);
         EXPECT_FALSE(d.isVisible());
         return int(QDialog::Accepted);
     });

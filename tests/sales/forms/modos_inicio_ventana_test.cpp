@@ -114,12 +114,7 @@ TEST_F(ModosInicioVentana, TheCommandLinesOrderSavedWithF2HidesTheWindowForItsOp
     ASSERT_TRUE(f->venta->eligeTipo(QStringLiteral("FC"))) << f->venta->huboError();
     ASSERT_TRUE(f->venta->agregaPago(ventas::PagoVenta::Efectivo(f->venta->totales().total)));
     dialogos().onModal(QStringLiteral("FrmMvVentasTotales"), [&](QDialog& d) {
-        d.show();
-        QApplication::processEvents();
-        QWidget* destino = QApplication::focusWidget() ? QApplication::focusWidget() : &d;
-        QKeyEvent f2(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier);
-        QApplication::sendEvent(destino, &f2);
-        QApplication::processEvents();
+        pulsaF2EnLaPantallaDeCobro(d);
         return int(QDialog::Accepted);
     });
     f->Form_KeyDown(113, 0);   // F2
@@ -226,12 +221,7 @@ TEST_F(NotaCreditoBonosVentana, TheTickedDatesBecomeTheCreditNoteAndTheSaveMarks
 
     // The operations menu's save: the command handler's GRABAR.
     dialogos().onModal(QStringLiteral("FrmMvVentasTotales"), [&](QDialog& d) {
-        d.show();
-        QApplication::processEvents();
-        QWidget* destino = QApplication::focusWidget() ? QApplication::focusWidget() : &d;
-        QKeyEvent f2(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier);
-        QApplication::sendEvent(destino, &f2);
-        QApplication::processEvents();
+        pulsaF2EnLaPantallaDeCobro(d);
         return int(QDialog::Accepted);
     });
     f->Vendrix1_click(QStringLiteral("GRABAR"));

@@ -113,12 +113,7 @@ protected:
     {
         dialogos().onModal(QStringLiteral("FrmMvVentasTotales"), [veces](QDialog& d) {
             ++*veces;
-            d.show();
-            QApplication::processEvents();
-            QWidget* destino = QApplication::focusWidget() ? QApplication::focusWidget() : &d;
-            QKeyEvent f2(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier);
-            QApplication::sendEvent(destino, &f2);
-            QApplication::processEvents();
+            pulsaF2EnLaPantallaDeCobro(d);
             return int(QDialog::Accepted);
         });
     }

@@ -142,12 +142,7 @@ TEST_F(RemitoEnPantalla, TheScreenFollowsTheLoadedNote)
     ASSERT_TRUE(f->venta->agregaPago(ventas::PagoVenta::Efectivo(f->venta->totales().total)));
     // The payment screen takes the cash as the cashier's F2 does.
     dialogos().onModal(QStringLiteral("FrmMvVentasTotales"), [](QDialog& d) {
-        d.show();
-        QApplication::processEvents();
-        QWidget* destino = QApplication::focusWidget() ? QApplication::focusWidget() : &d;
-        QKeyEvent f2(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier);
-        QApplication::sendEvent(destino, &f2);
-        QApplication::processEvents();
+        pulsaF2EnLaPantallaDeCobro(d);
         return int(QDialog::Accepted);
     });
     f->Form_KeyDown(113, 0);   // F2

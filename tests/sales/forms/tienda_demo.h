@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
+#include <QKeyEvent>
 #include <QLineEdit>
 
 namespace ventastest {
@@ -35,6 +37,18 @@ protected:
         QApplication::processEvents();
         dialogos().clearShown();
         return f;
+    }
+
+    // The payment screen shown as the sale's F2 opens it, and the cashier's F2
+    // on it, which accepts the payments the sale holds.
+    static void pulsaF2EnLaPantallaDeCobro(QDialog& d)
+    {
+        d.show();
+        QApplication::processEvents();
+        QWidget* destino = QApplication::focusWidget() ? QApplication::focusWidget() : &d;
+        QKeyEvent f2(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier);
+        QApplication::sendEvent(destino, &f2);
+        QApplication::processEvents();
     }
 
     // A code typed in the quick-entry strip's code box, and Enter.

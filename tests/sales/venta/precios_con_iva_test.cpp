@@ -2,6 +2,7 @@
 // is charged, stored, entered and received, to the cent; net and VAT are
 // worked back from that total, so they add up to it.
 
+#include "support/importe_print.h"
 #include "venta_fixture.h"
 
 #include "support/azar.h"
@@ -11,10 +12,6 @@
 #include <QStringList>
 #include <iterator>
 
-namespace platform {
-// Amounts read as amounts in a failure.
-inline void PrintTo(const Currency& c, std::ostream* os) { *os << c.toString().toStdString(); }
-} // namespace platform
 
 namespace {
 

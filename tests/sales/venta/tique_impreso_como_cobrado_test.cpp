@@ -4,6 +4,7 @@
 // rates. Each ticket is sold through the sale on the demo shop with the
 // simulated printer and read back from the books and from the printer's memory.
 
+#include "support/importe_print.h"
 #include "venta_fixture.h"
 
 #include "support/comprobante_guardado.h"
@@ -14,10 +15,6 @@
 #include <iterator>
 #include <random>
 
-namespace platform {
-// Amounts read as amounts in a failure.
-inline void PrintTo(const Currency& c, std::ostream* os) { *os << c.toString().toStdString(); }
-} // namespace platform
 
 namespace {
 
