@@ -106,6 +106,7 @@ FrmConsComprobantes::~FrmConsComprobantes() = default;
 void FrmConsComprobantes::MostrarModal()
 {
     Form_Load();
+    eligePrimeraFila();
     ListView1->setFocus(Qt::OtherFocusReason);
     Session::actual().services.dialogs->showModal(*this, QStringLiteral("FrmConsComprobantes"));
 }
@@ -225,10 +226,21 @@ void FrmConsComprobantes::CmdBuscar_Click()
     // the list: the first voucher found stands selected there, so that the
     // cashier's next Enter takes it instead of closing the window on nothing.
     if (!mDetener && ListView1->topLevelItemCount() > 0 && ListView1->filaSeleccionada() < 0) {
-        ListView1->setCurrentItem(ListView1->topLevelItem(0));
-        ListView1->topLevelItem(0)->setSelected(true);
+        eligePrimeraFila();
         ListView1->setFocus(Qt::OtherFocusReason);
     }
+}
+
+void FrmConsComprobantes::eligePrimeraFila()
+{
+    // A list given the focus puts its cursor on the first row without
+    // selecting it, and the choice reads the selected row: Enter would close
+    // the window on nothing while the cursor stands on a voucher.
+    if (ListView1->topLevelItemCount() == 0 || ListView1->filaSeleccionada() >= 0)
+        return;
+    QTreeWidgetItem* primera = ListView1->topLevelItem(0);
+    ListView1->setCurrentItem(primera);
+    primera->setSelected(true);
 }
 
 void FrmConsComprobantes::CmdAceptar_Click()

@@ -31,6 +31,9 @@ public:
     // The choice of the selected or ticked rows, then the window closes.
     void CmdAceptar_Click();
     void CmdCancelar_Click();
+    // The first row made current and selected, when the list has rows and
+    // none is selected: the row the cursor stands on is the one Enter takes.
+    void eligePrimeraFila();
 
     ListaComprobantes* ListView1 = nullptr;
     QPushButton* CmdAceptar = nullptr;

@@ -128,6 +128,38 @@ TEST_F(ConsultaVentanas, EnterRightAfterBuscarTakesTheVoucherFound)
     EXPECT_EQ(f.NroComprobante, QStringLiteral("000100000001A"));
 }
 
+// Enter pressed as the list opens, nothing else touched: the row the cursor
+// stands on, the first, is the one shown selected and the one taken; an
+// empty list takes nothing.
+TEST_F(ConsultaVentanas, EnterAsTheListOpensTakesTheRowItStandsOn)
+{
+    configura(QStringLiteral("UsaRemitoContado"), QStringLiteral("SI"));
+    struct Caso {
+        const char* tc;
+        const char* filtro;
+        const char* tomado;
+    };
+    for (const Caso& c : {Caso{"RM/PENDIENTES", " CUENTA = '1103010'", "000100000012R"},
+                          Caso{"FC", " CUENTA = '1103010'", "000100000002A"}, Caso{"PR", "", "000100000030X"},
+                          Caso{"FC", " CUENTA = '9999999'", ""}}) {
+        SCOPED_TRACE(std::string(c.tc) + c.filtro);
+        FrmConsComprobantes f;
+        abre(f, QString::fromLatin1(c.tc), QString::fromLatin1(c.filtro), [&c](FrmConsComprobantes& d) {
+            ListaComprobantes& l = *d.ListView1;
+            EXPECT_TRUE(l.hasFocus());
+            if (*c.tomado) {
+                EXPECT_EQ(l.currentItem(), l.topLevelItem(0));
+                EXPECT_EQ(l.selectedItems(), QList<QTreeWidgetItem*>{l.topLevelItem(0)});
+            } else {
+                EXPECT_TRUE(l.selectedItems().isEmpty());
+            }
+            pulsaTecla(QApplication::focusWidget() ? QApplication::focusWidget() : &l, Qt::Key_Return);
+            return d.result();
+        });
+        EXPECT_EQ(f.NroComprobante, QString::fromLatin1(c.tomado));
+    }
+}
+
 TEST_F(ConsultaVentanas, EveryControlAndColumnIsInsideTheWindowForEachKindOfList)
 {
     for (const char* tc : {"FC", "RM/PENDIENTES", "PR", "FCC", "OC", "T3", "RM-T", "NCPE"}) {
