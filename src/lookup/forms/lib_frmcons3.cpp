@@ -322,6 +322,10 @@ void Lib_FrmCons3::MostrarModal()
     // activation gives the focus to the first button of the window, "Nuevo".
     if (!CmbSearch.empty() && CmbSearch[0] && CmbSearch[0]->isEnabled())
         CmbSearch[0]->setFocus(Qt::OtherFocusReason);
+    // The list stands on its first row, as an empty search text leaves it:
+    // Enter as the window opens takes the row shown marked, not nothing.
+    if (filaSeleccionada() < 0 && !datos_.vacia())
+        seleccionaFila(0);
     if (platform::ui::DialogService* d = dialogos())
         d->showModal(*this, TipoFormulario);
 }

@@ -317,6 +317,27 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CasoOpciones{"CONDICION DE VENTA", {"C O N T A D O ", "C U E N T A   C O R R I E N T E ", "Cancelar"}, false},
                       CasoOpciones{"MEDIOS", {"1Efectivo", "0Tarjeta de crédito en cuotas", "1Cheque"}, true}));
 
+// Enter as the option list opens, the focus in its empty search box: the
+// first option, which the list opens standing on, is the answer.
+TEST_F(ListaConsulta, EnterAsTheOptionListOpensTakesTheFirstOption)
+{
+    InstalaVentanasConsulta(*sesion, {});
+    dialogos().onModal<Lib_FrmCons3>([](Lib_FrmCons3& v) {
+        v.show();
+        QApplication::processEvents();
+        EXPECT_EQ(v.filaSeleccionada(), 0);
+        QWidget* foco = QApplication::focusWidget();
+        EXPECT_TRUE(foco && v.CmbSearch[0]->isAncestorOf(foco)) << (foco ? foco->objectName().toStdString() : "no focus");
+        teclaConModificadores(foco ? foco : v.ListView1, Qt::Key_Return);
+        return v.result();
+    });
+    EXPECT_EQ(ModGlobal::gConsulta(*sesion).MenuOpciones(
+                  QStringLiteral("CONDICION DE VENTA"),
+                  {QStringLiteral("C O N T A D O "), QStringLiteral("C U E N T A   C O R R I E N T E "), QStringLiteral("Cancelar")}),
+              QStringLiteral("C O N T A D O "));
+    EXPECT_TRUE(dialogos().allConsumed());
+}
+
 TEST_F(ListaConsulta, EnterReturnsTheChosenRowWithTheRequestedColumns)
 {
     auto f = abre(ConsultaArticulos);
