@@ -16,6 +16,7 @@
 #include "payment/forms/frm_mv_ventas_totales.h"
 #include "platform/corvprint2/maquina.h"
 #include "platform/corvprint2/reportes.h"
+#include "platform/corvprint2/utiles.h"
 #include "platform/db/odbc_provider.h"
 #include "platform/grid/widgets/flex_grid_view.h"
 #include "platform/os/paths.h"
@@ -31,6 +32,7 @@
 #include "session/session_state.h"
 #include "support/arbol_widgets.h"
 #include "support/filas_guardadas.h"
+#include "support/importe_print.h"
 #include "support/scripted_dialogs.h"
 #include "totals/cls_totales.h"
 
@@ -611,6 +613,195 @@ void ritmoDelCajero(Capturas& fotos)
     }));
 }
 
+// Rows of a statement run on the program's connection, each its columns
+// joined by "|".
+QStringList filasDe(const QString& sql)
+{
+    return leeDelPrograma<QStringList>([sql] {
+        const auto res = Session::actual().gDB().gCnn.Execute(sql);
+        QStringList r;
+        for (; res.ok && res.recordset && !res.recordset->Eof(); res.recordset->MoveNext()) {
+            QStringList c;
+            for (int i = 0; i < res.recordset->FieldCount(); ++i)
+                c << res.recordset->Fields(i).Value().toText().trimmed();
+            r << c.join(u'|');
+        }
+        return r;
+    });
+}
+
+// The voucher query's row the cursor stands on: its "COMPROBANTE" column,
+// empty unless that row is also the selected one.
+QString comprobanteBajoElCursor()
+{
+    QWidget* m = QApplication::activeModalWidget();
+    auto* lista = m ? m->findChild<QAbstractItemView*>(QStringLiteral("ListView1")) : nullptr;
+    if (!lista || !lista->selectionModel())
+        return {};
+    const QModelIndex actual = lista->currentIndex();
+    if (!actual.isValid() || !lista->selectionModel()->isRowSelected(actual.row(), actual.parent()))
+        return {};
+    QAbstractItemModel* modelo = lista->model();
+    for (int c = 0; c < modelo->columnCount(); ++c)
+        if (modelo->headerData(c, Qt::Horizontal).toString() == QLatin1String("COMPROBANTE"))
+            return modelo->index(actual.row(), c).data().toString().trimmed();
+    return {};
+}
+
+// The amount a box of the window shows, as the shop writes amounts.
+platform::Currency importeMostrado(const QString& texto)
+{
+    return Session::actual().gObjUtil().ValorMoneda(QString(texto).remove(u'$').trimmed());
+}
+
+// The amount in the first column of the first row of a statement.
+std::optional<platform::Currency> importeGuardado(const QString& sql)
+{
+    return leeDelPrograma<std::optional<platform::Currency>>([sql]() -> std::optional<platform::Currency> {
+        const auto res = Session::actual().gDB().gCnn.Execute(sql);
+        if (!res.ok || !res.recordset || res.recordset->Eof())
+            return std::nullopt;
+        return res.recordset->Fields(0).Value().toCurrency();
+    });
+}
+
+// A pending delivery note billed by keys alone, as the README tells it: the
+// customer 1103010 from its lookup, paying cash; F8; Enter as the list
+// opens takes the row the cursor stands on. The note's lines come into the
+// grid, "RM" and its key stand in the applied-voucher boxes and the TOTAL
+// box shows the note's total before F2; F2, cash and F2 store an invoice of
+// that total with the note's lines.
+void remitoConF8(Capturas& fotos, const std::function<void(const char*)>& mismoLugar)
+{
+    teclas({QStringLiteral("ctrl+d")});
+    ASSERT_TRUE(esperaHasta(focoEnLaBusqueda, 5000)) << "no customer lookup with the focus in its search box";
+    escribe(QStringLiteral("FERR"));
+    ASSERT_TRUE(esperaHasta([] { return filaElegidaDelModal().startsWith(QLatin1String("FERRETERIA LOS ANDES")); }, 3000))
+        << "typed FERR, the row chosen is \"" << leeDelPrograma<QString>(filaElegidaDelModal).toStdString() << "\"";
+    teclas({QStringLiteral("Return")});
+    ASSERT_TRUE(esperaHasta([] { return filaDelModal(QStringLiteral("C O N T A D O")).has_value(); }, 5000))
+        << "no sale-condition question; on screen: " << leeDelPrograma<QString>(claseModal).toStdString();
+    // The question opens standing on its first answer: Enter takes it.
+    EXPECT_TRUE(esperaHasta([] { return filaElegidaDelModal().startsWith(QLatin1String("C O N T A D O")); }, 3000))
+        << "the sale condition stands on \"" << leeDelPrograma<QString>(filaElegidaDelModal).toStdString() << "\"";
+    fotos.toma(QStringLiteral("f8_condicion"));
+    teclas({QStringLiteral("Return")});
+    ASSERT_TRUE(esperaHasta(
+        [] { return claseModal().isEmpty() && textoDeCaja("CUENTA") == QLatin1String("1103010"); }, 5000))
+        << "the customer is " << leeDelPrograma<QString>([] { return textoDeCaja("CUENTA"); }).toStdString() << "; on screen: "
+        << leeDelPrograma<QString>(claseModal).toStdString() << " " << leeDelPrograma<QString>(textoDelMensaje).toStdString();
+    EXPECT_TRUE(esperaHasta([] { return faltasDeLaCajaDeCodigo().isEmpty(); }, 3000))
+        << "after the customer lookup: " << leeDelPrograma<QString>(faltasDeLaCajaDeCodigo).toStdString();
+
+    // The customer's boxes the note's header carries as well.
+    const auto delCliente = [] {
+        return QStringList{textoDeCaja("DOMICILIO"), textoDeCaja("LOCALIDAD"), textoDeCaja("CODIGOPOSTAL"), textoDeCaja("IDPROVINCIA"),
+                           textoDeCaja("TELEFONO")};
+    };
+    const QStringList clienteAntes = leeDelPrograma<QStringList>(delCliente);
+
+    teclas({QStringLiteral("F8")});
+    ASSERT_TRUE(esperaHasta([] { return claseModal() == QLatin1String("FrmConsComprobantes"); }, 5000))
+        << "F8 opened " << leeDelPrograma<QString>(claseModal).toStdString();
+    const QString nota = [] {
+        QString n;
+        esperaHasta([&n] { return !(n = comprobanteBajoElCursor()).isEmpty(); }, 3000);
+        return n;
+    }();
+    fotos.toma(QStringLiteral("f8_lista"));
+    ASSERT_EQ(nota.size(), 13) << "the delivery-note list opens with no row current and selected";
+    const std::optional<platform::Currency> delRemito
+        = importeGuardado(QStringLiteral("SELECT Importe FROM V_MV_CPTE WHERE TC = 'RM' AND IdComprobante = '%1'").arg(nota));
+    ASSERT_TRUE(delRemito.has_value()) << nota.toStdString();
+    const platform::Currency totalDelRemito = *delRemito;
+    const auto articulos = [](const QString& tc, const QString& id) {
+        return filasDe(QStringLiteral("SELECT LTRIM(RTRIM(IdArticulo)), Cantidad FROM V_MV_CPTEINSUMOS WHERE LTRIM(TC) = '%1' "
+                                      "AND IdComprobante = '%2' ORDER BY Secuencia")
+                           .arg(tc, id));
+    };
+    const auto tareas = [](const QString& tc, const QString& id) {
+        return filasDe(QStringLiteral("SELECT LTRIM(RTRIM(IdTarea)), Horas FROM V_MV_CPTETAREAS WHERE LTRIM(TC) = '%1' AND "
+                                      "IdComprobante = '%2' ORDER BY Secuencia")
+                           .arg(tc, id));
+    };
+    const QStringList lineasDelRemito = articulos(QStringLiteral("RM"), nota);
+    ASSERT_FALSE(lineasDelRemito.isEmpty()) << nota.toStdString();
+
+    teclas({QStringLiteral("Return")});
+    const auto enGrilla = [] {
+        QStringList r;
+        for (const QString& l : lineasDeLaVenta()) {
+            const qsizetype blanco = l.indexOf(u' ');
+            r << l.left(blanco) + u'|' + l.mid(blanco + 1);
+        }
+        return r;
+    };
+    const auto comoNumeros = [](QStringList filas) {
+        // "70020|2" and "70020|2.0" are the same line.
+        for (QString& f : filas) {
+            const qsizetype barra = f.indexOf(u'|');
+            f = f.left(barra) + u'|' + QString::number(f.mid(barra + 1).toDouble());
+        }
+        return filas;
+    };
+    EXPECT_TRUE(esperaHasta([&] { return claseModal().isEmpty() && comoNumeros(enGrilla()) == comoNumeros(lineasDelRemito); }, 30000))
+        << "after Enter on " << nota.toStdString() << " the grid holds "
+        << leeDelPrograma<QStringList>(enGrilla).join(u',').toStdString() << ", the note "
+        << lineasDelRemito.join(u',').toStdString() << "; on screen: " << leeDelPrograma<QString>(claseModal).toStdString() << " "
+        << leeDelPrograma<QString>(textoDelMensaje).toStdString();
+    // The TOTAL box follows the load, before any F2.
+    const auto totalMostrado = [] { return importeMostrado(ventanaDeVentas()->LblTotal->text()); };
+    EXPECT_TRUE(esperaHasta([&] { return totalMostrado() == totalDelRemito; }, 5000))
+        << "TOTAL shows \"" << leeDelPrograma<QString>([] { return ventanaDeVentas()->LblTotal->text(); }).toStdString()
+        << "\", the note's total is " << totalDelRemito.toString().toStdString();
+    EXPECT_TRUE(leeDelPrograma<bool>([] {
+        QLabel* rm = ventanaDeVentas()->lblTC;
+        return rm && rm->isVisible() && rm->text() == QLatin1String("RM");
+    })) << "no \"RM\" beside the applied-voucher boxes";
+    EXPECT_EQ(leeDelPrograma<QString>([] { return textoDeCaja("AP_SUCURSAL") + textoDeCaja("AP_NUMERO") + textoDeCaja("AP_LETRA"); }),
+              nota);
+    EXPECT_EQ(leeDelPrograma<QStringList>(delCliente), clienteAntes) << "the customer's boxes after the load";
+    fotos.toma(QStringLiteral("f8_remito_cargado"));
+    mismoLugar("the delivery note's load");
+    const platform::Currency totalVisto = leeDelPrograma<platform::Currency>(totalMostrado);
+
+    // F2, cash for the total, F2: the invoice is stored and the next voucher comes.
+    const QString numero = leeDelPrograma<QString>([] { return textoDeCaja("NUMERO"); });
+    teclas({QStringLiteral("F2")});
+    ASSERT_TRUE(esperaHasta([] { return modalVisible<ventanas::FrmMvVentasTotales>() != nullptr; }, 30000))
+        << "no totals screen; on screen: " << leeDelPrograma<QString>(claseModal).toStdString() << " "
+        << leeDelPrograma<QString>(textoDelMensaje).toStdString();
+    teclas({QStringLiteral("Return")});
+    teclas({QStringLiteral("Return")});
+    fotos.toma(QStringLiteral("f8_cobro"));
+    teclas({QStringLiteral("F2")});
+    ASSERT_TRUE(esperaHasta(
+        [&] { return !modalVisible<QWidget>() && textoDeCaja("NUMERO") != numero && lineasConArticulo() == 0; }, 30000))
+        << "the invoice of the note was not saved; on screen: " << leeDelPrograma<QString>(claseModal).toStdString() << " "
+        << leeDelPrograma<QString>(textoDelMensaje).toStdString();
+    fotos.toma(QStringLiteral("f8_grabado"));
+    const QString factura = leeDelPrograma<QString>([] { return ventanaDeVentas()->venta->ultimoComprobante(); });
+    const std::optional<platform::Currency> importe
+        = importeGuardado(QStringLiteral("SELECT Importe FROM V_MV_CPTE WHERE LTRIM(TC) = 'FC' AND IdComprobante = '%1'").arg(factura));
+    ASSERT_TRUE(importe.has_value()) << "no invoice " << factura.toStdString();
+    EXPECT_EQ(*importe, totalVisto) << "the stored invoice " << factura.toStdString() << " against the TOTAL shown";
+    EXPECT_EQ(filasDe(QStringLiteral("SELECT LTRIM(RTRIM(Cuenta)) FROM V_MV_CPTE WHERE LTRIM(TC) = 'FC' AND IdComprobante = '%1'")
+                          .arg(factura)),
+              QStringList{QStringLiteral("1103010")});
+    EXPECT_EQ(comoNumeros(articulos(QStringLiteral("FC"), factura)), comoNumeros(lineasDelRemito)) << "the invoice's lines";
+    EXPECT_EQ(comoNumeros(tareas(QStringLiteral("FC"), factura)), comoNumeros(tareas(QStringLiteral("RM"), nota)))
+        << "the invoice's tasks";
+    EXPECT_EQ(filasDe(QStringLiteral("SELECT LTRIM(TCO_ORIGEN), SUCURSAL_ORIGEN + NUMERO_ORIGEN + LETRA_ORIGEN FROM MV_APLICACION "
+                                     "WHERE LTRIM(TC) = 'FC' AND SUCURSAL + NUMERO + LETRA = '%1'")
+                          .arg(factura)),
+              QStringList{QStringLiteral("RM|") + nota})
+        << "the invoice is not tied to the note";
+    const QStringList observaciones
+        = filasDe(QStringLiteral("SELECT Observaciones FROM V_MV_CPTE WHERE LTRIM(TC) = 'FC' AND IdComprobante = '%1'").arg(factura));
+    EXPECT_TRUE(observaciones.size() == 1 && observaciones.first().contains(QStringLiteral("RM ") + nota))
+        << "the invoice's observations: " << observaciones.join(u',').toStdString();
+}
+
 // What the program stored of the README's sale, read while its session is
 // open, and how that session reached its database.
 struct LoGuardado {
@@ -1036,6 +1227,7 @@ void cajero(Capturas& fotos, LoGuardado& guardado)
     EXPECT_FALSE(impreso.contains(QStringLiteral("30-71555555-3"))) << impreso.toStdString();
 
     ritmoDelCajero(fotos);
+    remitoConF8(fotos, mismoLugar);
 
     // A short payment: one article, 1,00 in cash, refused at once.
     escribe(QStringLiteral("104"));
