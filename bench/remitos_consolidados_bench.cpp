@@ -2,10 +2,10 @@
 // cashier's tick of every note in the multiple choice (scripted), then the
 // copy of every note into the grids to the last line, through the sale's load
 // command on the demo shop. Against it, the same per-line reads the copy needs
-// (the note's header and lines; per line the article and its type, the
-// measures flag and the quantity already applied) as statements prepared once
-// through the SQLite C API on the same file, in the same run. The ratio of
-// the two is the counter "ratio".
+// (the note's header and lines; per line the article and its type and the
+// measures flag; per note what was taken of each of its lines) as statements
+// prepared once through the SQLite C API on the same file, in the same run.
+// The ratio of the two is the counter "ratio".
 #include "entorno_comun.h"
 
 #include "lookup/ventana_consulta.h"
@@ -106,8 +106,7 @@ struct Entorno {
         prepara(articulo, "SELECT * FROM V_MA_ARTICULOS WHERE IdArticulo = ?1");
         prepara(tipo, "SELECT Descripcion FROM V_TA_TipoArticulo WHERE IdTipo = ?1");
         prepara(medidas, "SELECT PIDEMEDIDAS FROM V_MA_ARTICULOS WHERE IDARTICULO = ?1");
-        prepara(aplicada, "SELECT CantidadAplicada FROM VT_V_MV_INSUMOS_APLICACION WHERE (TCO_ORIGEN = 'RM' or TCO_ORIGEN = 'NP') "
-                          "AND IDCOMPROBANTEORIGEN = ?1 AND IDARTICULO = ?2");
+        prepara(aplicada, "SELECT ID, CantidadTomada FROM VT_V_MV_CPTEINSUMOS_TOMADO WHERE TC = 'RM' AND IDCOMPROBANTE = ?1");
     }
 
     void prepara(sqlite3_stmt*& st, const char* sql)
@@ -188,10 +187,10 @@ struct Entorno {
                 paso(tipo);
                 texto(medidas, 1, cod);
                 paso(medidas);
-                texto(aplicada, 1, id);
-                texto(aplicada, 2, cod);
-                paso(aplicada);
             }
+            // What was taken of each line, once for the note.
+            texto(aplicada, 1, id);
+            paso(aplicada);
         }
         return std::chrono::steady_clock::now() - t0;
     }

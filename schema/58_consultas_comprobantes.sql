@@ -8,8 +8,9 @@
 -- ("UsaRemitoContado" "SI": CBCT, or CBFP, CB) names the note as origin too,
 -- but a paid note is still to be billed, so receipts take up no delivery note.
 -- A delivery note under partial deliveries
--- ("EntregaParcialRemito" "SI") stays pending while some article of it has
--- quantity left that live vouchers made from it did not take; a consolidated
+-- ("EntregaParcialRemito" "SI") stays pending while some line of it has
+-- quantity left that live vouchers made from it did not take (what each line
+-- gave, as the loads read it: VT_V_MV_CPTEINSUMOS_TOMADO); a consolidated
 -- voucher (it applies several notes, and its header names only the first as
 -- its origin) takes up every note it applies in full.
 CREATE TABLE dbo.V_MV_CPTETERCEROS (
@@ -21,10 +22,7 @@ CREATE TABLE dbo.V_MV_CPTETERCEROS (
     FECHARECIBIDO datetime NULL
 )
 GO
--- What later vouchers took of a note's article is summed here from the two
--- tables that keep it, each by its index: a view over both would be summed
--- whole for every note the list looks at.
-CREATE VIEW dbo.V_RemitosPendientes AS /* ours: delivery notes not voided that no live voucher took up in full (under partial deliveries: with an article quantity left, a consolidation that kept what it took of each note counting by those quantities); columns as the voucher query and the load command read them */
+CREATE VIEW dbo.V_RemitosPendientes AS /* ours: delivery notes not voided that no live voucher took up in full (under partial deliveries: with a line quantity left, a voucher that kept what it took of each line counting by those quantities); columns as the voucher query and the load command read them */
 SELECT c.CUENTA, c.ANULADA, c.Nombre, c.APROBADO, c.TC, c.IDCOMPROBANTE, c.IdComplemento AS IDCOMPLEMENTO, c.ID,
     c.FECHA, c.Importe, c.FINALIZADA, c.EnComodato AS ENCOMODATO
 FROM dbo.V_MV_CPTE c
@@ -45,19 +43,8 @@ WHERE c.TC = 'RM' AND ISNULL(c.ANULADA, 0) = 0
                        WHERE o.TC = a.TC AND o.SUCURSAL = a.SUCURSAL AND o.NUMERO = a.NUMERO AND o.LETRA = a.LETRA
                          AND o.TCO_ORIGEN = a.TCO_ORIGEN
                          AND o.SUCURSAL_ORIGEN + o.NUMERO_ORIGEN + o.LETRA_ORIGEN <> a.SUCURSAL_ORIGEN + a.NUMERO_ORIGEN + a.LETRA_ORIGEN)))
-        AND EXISTS (SELECT * FROM dbo.V_MV_CPTEINSUMOS i
-            WHERE i.TC = c.TC AND i.IdComprobante = c.IdComprobante AND i.IdComplemento = c.IdComplemento
-              AND ABS(ISNULL(i.Cantidad, 0)) > ABS(
-                  ISNULL((SELECT SUM(ISNULL(li.Cantidad, 0)) FROM dbo.V_MV_CPTE lc
-                      INNER JOIN dbo.V_MV_CPTEINSUMOS li ON li.TC = lc.TC AND li.IdComprobante = lc.IdComprobante
-                          AND li.IdComplemento = lc.IdComplemento
-                      WHERE lc.ComprobanteOrigen = c.IdComprobante AND lc.TCOrigen = c.TC AND li.IdArticulo = i.IdArticulo
-                        AND ISNULL(lc.ANULADA, 0) = 0
-                        AND NOT EXISTS (SELECT * FROM dbo.MV_APLICACION_INSUMOS q WHERE q.TC = lc.TC AND q.IdComprobante = lc.IdComprobante)), 0)
-                  + ISNULL((SELECT SUM(ISNULL(q.Cantidad, 0)) FROM dbo.MV_APLICACION_INSUMOS q
-                      INNER JOIN dbo.V_MV_CPTE qc ON qc.TC = q.TC AND qc.IdComprobante = q.IdComprobante AND qc.IdComplemento = 0
-                      WHERE q.TCO_ORIGEN = c.TC AND q.IdComprobanteOrigen = c.IdComprobante AND q.IdArticulo = i.IdArticulo
-                        AND ISNULL(qc.ANULADA, 0) = 0), 0)))))
+        AND EXISTS (SELECT * FROM dbo.VT_V_MV_CPTEINSUMOS_TOMADO t
+            WHERE t.TC = c.TC AND t.IDCOMPROBANTE = c.IdComprobante AND ABS(t.Cantidad) > ABS(t.CantidadTomada))))
 GO
 CREATE VIEW dbo.V_OT_Pendientes AS /* ours: work orders not voided that no live voucher took up; columns as the voucher query and the load command read them */
 SELECT c.CUENTA, c.ANULADA, c.Nombre, c.APROBADO, c.TC, c.IDCOMPROBANTE, c.IdComplemento AS IDCOMPlemento, c.ID, c.FECHA,

@@ -59,6 +59,7 @@
 #include "platform/basic/currency.h"
 #include "platform/grid/flex_grid_model.h"
 #include "platform/ui/status_panels.h"
+#include "sales/pedidos_preparados.h"
 #include "sales/resultado_grabacion.h"
 #include "sales/resultado_venta.h"
 
@@ -418,8 +419,8 @@ public:
     // ---- voucher-scoped state (every reset gives these a fresh value)
     bool mReiniciando = false;
     bool mRemitosConsolidados = false;   // several delivery notes consolidated here
-    // What the consolidation took of each note: note key -> article key -> quantity.
-    std::map<QString, std::map<QString, double>> mCantidadesRemitos;
+    // What the consolidation took of each note, line by line.
+    TomasDeRemitos mCantidadesRemitos;
     QString mSaldoClienteTexto = QStringLiteral("No Obtenido");
     double mSaldoCliente = 0;      // amount
     double mLimiteCredito = 0;     // amount

@@ -224,15 +224,18 @@ bool CargaComprobante::cantidadAplicada()
                 const double cantidad = cantidadLinea();
                 aplicado_ = cantidad - std::min(pendiente(), cantidad);
             } else {
+                // What live vouchers took of this very line: an origin may hold
+                // the article on several lines, and what one of them gave is
+                // not taken off the others.
+                const auto id = numero(lin(QStringLiteral("ID")));
                 platform::db::Recordset rs;
                 s_.gDB().AbrirRecordset(
-                    QString(QStringLiteral("SELECT SUM(CantidadAplicada) AS CantidadAplicada FROM VT_V_MV_INSUMOS_APLICACION WHERE "
-                                           "(TCO_ORIGEN = 'RM' or TCO_ORIGEN = 'NP') AND IDCOMPROBANTEORIGEN = '")
-                            + textoSql(vb::Trim(p_.SucNroLetra)) + QStringLiteral("' AND IDARTICULO = '")
-                            + textoSql(CorvPrint2::Utiles().FormatoCodigo(vb::Trim(idArticulo), 25)) + QStringLiteral("'")),
+                    QString(QStringLiteral("SELECT CantidadTomada FROM VT_V_MV_CPTEINSUMOS_TOMADO WHERE ID = ")
+                            + QString::number(id ? std::llround(*id) : 0) + QStringLiteral(" AND TC = '")
+                            + textoSql(CorvPrint2::Utiles().FormatoCodigo(vb::Trim(p_.TC), 4)) + QStringLiteral("'")),
                     rs);
-                // Nothing applied yet: a row without a sum.
-                aplicado_ = hayFilas(rs) ? moneda(textoCampo(rs.Fields(QStringLiteral("CantidadAplicada")).Value())).toDouble()
+                // A line the view does not know had nothing applied.
+                aplicado_ = hayFilas(rs) ? moneda(textoCampo(rs.Fields(QStringLiteral("CantidadTomada")).Value())).toDouble()
                                          : 0;
                 s_.gDB().CierraRecordset(rs);
                 if (QCoreApplication::instance())
@@ -732,6 +735,9 @@ bool CargaComprobante::unidadesMaderaYConsolidacion(int& fusionada)
                 g.setTextMatrix(j, ColArticulos::Costo, textoNumero(costo));
                 g.setTextMatrix(j, ColArticulos::Impuestos, textoNumero(impuestos));
                 g.setTextMatrix(j, ColArticulos::Itc, textoNumero(itc));
+                // The merged row holds two lines of the origin and names
+                // neither: what it bills counts for the article as a whole.
+                g.setTextMatrix(j, ColArticulos::SecuenciaOrigen, QString());
                 g.setRows(g.Rows() - 1);
                 fusionada = j;
                 return;

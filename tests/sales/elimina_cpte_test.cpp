@@ -146,7 +146,8 @@ TEST_F(EliminaCpte, TheFullVoidLeavesTheVoucherWithoutRowsAndFreesItsLinks)
 
 // The removal takes what the voucher kept of its origins with it, so that the
 // voucher saved under its number does not inherit it; a live voucher gives a
-// prepared order back what it took of it, a voided one gave it at its void.
+// prepared order back what it took of it, a voided one gave it at its void,
+// and an order line it only kept having taken from is given nothing.
 TEST_F(EliminaCpte, TheRemovalTakesWhatTheVoucherKeptOfItsOriginsAndGivesALiveOnesOrderBack)
 {
     for (const bool anulada : {false, true}) {
@@ -156,20 +157,27 @@ TEST_F(EliminaCpte, TheRemovalTakesWhatTheVoucherKeptOfItsOriginsAndGivesALiveOn
         ejecuta(QStringLiteral("DELETE FROM V_MV_CPTEINSUMOS"));
         cargaComprobante(QStringLiteral("FC"), QStringLiteral("0003"), QStringLiteral("00000015"), QStringLiteral("A"), anulada);
         ejecuta(QStringLiteral("INSERT INTO V_MV_CPTEINSUMOS (TC, IdComprobante, IdComplemento, IdArticulo, Cantidad, "
-                               "CANTIDADAFACTURAR) VALUES ('NP', '000100000040X', 0, 'A1', 5, 0)"));
-        const QString linea = columna(QStringLiteral("SELECT ID FROM V_MV_CPTEINSUMOS WHERE TC = 'NP'"));
+                               "CANTIDADAFACTURAR) VALUES ('NP', '000100000040X', 0, 'A1', 5, 0), "
+                               "('NP', '000100000042X', 0, 'A1', 5, 5)"));
+        const QString linea = columna(QStringLiteral("SELECT ID FROM V_MV_CPTEINSUMOS WHERE IdComprobante = '000100000040X'"));
+        const QString otra = columna(QStringLiteral("SELECT ID FROM V_MV_CPTEINSUMOS WHERE IdComprobante = '000100000042X'"));
+        // A prepared order's row, which took its quantity off the order line;
+        // a row that only kept which order line an F8 load took 2 of.
         ejecuta(QStringLiteral("INSERT INTO MV_APLICACION_INSUMOS (TC, IdComprobante, TCO_ORIGEN, IdComprobanteOrigen, "
-                               "IdArticulo, Cantidad, IdLineaOrigen) VALUES ('FC', '000300000015A', 'NP', '000100000040X', "
-                               "'A1', 3, %1), ('FC', '000300000015A', 'RM', '000100000041R', 'A1', 2, NULL), "
-                               "('FC', '000300000016A', 'RM', '000100000041R', 'A1', 1, NULL)")
-                    .arg(linea));
+                               "IdArticulo, Cantidad, IdLineaOrigen, DevuelveAFacturar) VALUES ('FC', '000300000015A', 'NP', "
+                               "'000100000040X', 'A1', 3, %1, 1), ('FC', '000300000015A', 'NP', '000100000042X', 'A1', 2, %2, "
+                               "NULL), ('FC', '000300000015A', 'RM', '000100000041R', 'A1', 2, NULL, NULL), "
+                               "('FC', '000300000016A', 'RM', '000100000041R', 'A1', 1, NULL, NULL)")
+                    .arg(linea, otra));
         cabecera(QStringLiteral("FC"), QStringLiteral("0003"), QStringLiteral("00000015"), QStringLiteral("A"));
         cv.AnulacionCompleta(QStringLiteral("FC"), QStringLiteral("0003"), QStringLiteral("00000015"), QStringLiteral("A"));
         ASSERT_TRUE(correReemplazo());
         EXPECT_EQ(filas(QStringLiteral("SELECT IdComprobante, Cantidad FROM MV_APLICACION_INSUMOS")),
                   QStringList{QStringLiteral("000300000016A|1")});
-        EXPECT_EQ(columna(QStringLiteral("SELECT CANTIDADAFACTURAR FROM V_MV_CPTEINSUMOS WHERE TC = 'NP'")).toDouble(),
-                  anulada ? 0.0 : 3.0);
+        EXPECT_EQ(filas(QStringLiteral("SELECT IdComprobante, CANTIDADAFACTURAR FROM V_MV_CPTEINSUMOS WHERE TC = 'NP' "
+                                       "ORDER BY IdComprobante")),
+                  (QStringList{anulada ? QStringLiteral("000100000040X|0") : QStringLiteral("000100000040X|3"),
+                               QStringLiteral("000100000042X|5")}));
     }
 }
 

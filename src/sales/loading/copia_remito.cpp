@@ -161,23 +161,31 @@ private:
     }
     Variant lin(const char* campo) { return rsLineas_.Fields(QLatin1String(campo)).Value(); }
 
-    // The quantities live vouchers took of each article of the note, read
-    // once for all its lines; the first row of an article counts.
-    const QHash<QString, double>& aplicadasDelRemito()
+    // The line's ID, by which what was taken of it is kept; 0 for none.
+    qlonglong idLinea()
+    {
+        const auto id = carga::numero(lin("ID"));
+        return id ? std::llround(*id) : 0;
+    }
+
+    // The quantities live vouchers took of each line of the note, read once
+    // for all its lines: what they took of one line is never taken off
+    // another line of the same article.
+    const QHash<qlonglong, double>& aplicadasDelRemito()
     {
         if (aplicadasLeidas_)
             return aplicadas_;
         platform::db::Recordset rs;
         s_.gDB().AbrirRecordset(
-            QString(QStringLiteral("SELECT IDARTICULO, SUM(CantidadAplicada) AS CantidadAplicada FROM VT_V_MV_INSUMOS_APLICACION "
-                                   "WHERE (TCO_ORIGEN = 'RM' or TCO_ORIGEN = 'NP') AND IDCOMPROBANTEORIGEN = '")
-                    + DB_Dll::SQLTexto(id_) + QStringLiteral("' GROUP BY TCO_ORIGEN, IDARTICULO")),
+            QString(QStringLiteral("SELECT ID, CantidadTomada FROM VT_V_MV_CPTEINSUMOS_TOMADO WHERE TC = '")
+                    + DB_Dll::SQLTexto(u_.FormatoCodigo(QStringLiteral("RM"), 4)) + QStringLiteral("' AND IDCOMPROBANTE = '")
+                    + DB_Dll::SQLTexto(id_) + QStringLiteral("'")),
             rs);
         for (; rs.State() != 0 && !rs.Eof(); rs.MoveNext()) {
-            const QString articulo = u_.SinNuloTexto(rs.Fields(QStringLiteral("IDARTICULO")).Value());
-            if (!aplicadas_.contains(articulo))
-                aplicadas_.insert(articulo,
-                                  u_.ValorMoneda(u_.SinNuloTexto(rs.Fields(QStringLiteral("CantidadAplicada")).Value())).toDouble());
+            const auto id = carga::numero(rs.Fields(QStringLiteral("ID")).Value());
+            if (id)
+                aplicadas_.insert(std::llround(*id),
+                                  u_.ValorMoneda(u_.SinNuloTexto(rs.Fields(QStringLiteral("CantidadTomada")).Value())).toDouble());
         }
         s_.gDB().CierraRecordset(rs);
         aplicadasLeidas_ = true;
@@ -294,8 +302,8 @@ private:
             [&] { negativa = cantidadLinea() < 0; },
             [&] {
                 if (entregaParcial_ && !porReparto) {
-                    // What live vouchers took of the article: no row is nothing applied.
-                    aplicada_ = aplicadasDelRemito().value(u_.FormatoCodigo(copiaCampo(lin("idArticulo")), 25), 0.0);
+                    // What live vouchers took of this line: no row is nothing applied.
+                    aplicada_ = aplicadasDelRemito().value(idLinea(), 0.0);
                     return;
                 }
                 if (!porReparto)
@@ -374,7 +382,7 @@ private:
             filaDejada_ = true;
             return true;
         }
-        memoria_.tomado[id_][articulo] += tomada;
+        memoria_.tomado[id_].push_back({articulo, idLinea(), tomada});
         if (!atributosArticulo() || !origenYTotal() || !medidasYUnion())
             return false;
         articulos_.setRow(fila());
@@ -628,7 +636,7 @@ private:
     double aplicada_ = 0;
     bool aplicadasLeidas_ = false;
     bool filaDejada_ = false;   // the last line was left out and its row emptied
-    QHash<QString, double> aplicadas_;
+    QHash<qlonglong, double> aplicadas_;
     platform::db::Recordset rsCabecera_, rsTareas_, rsLineas_, rsConceptos_;
 };
 

@@ -5,6 +5,8 @@
 // merged across notes) and other concepts are appended after what the grids
 // already hold. Only the database is read; nothing is written.
 
+#include "sales/pedidos_preparados.h"
+
 #include <QString>
 #include <QStringList>
 #include <map>
@@ -24,8 +26,7 @@ struct AtributosArticulo {
 // What the notes of one consolidation share: each article is read once.
 struct MemoriaCopiaRemitos {
     std::map<QString, AtributosArticulo> articulos;
-    // What each note's copy took: note key -> article key -> quantity.
-    std::map<QString, std::map<QString, double>> tomado;
+    TomasDeRemitos tomado;
 };
 
 // Copies the delivery note `IdComprobante` into the three grids, after the

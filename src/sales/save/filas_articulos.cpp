@@ -113,6 +113,13 @@ bool GrabacionVenta::AgregaLineasArticulos()
     const bool maderera = tienda.gMaderera;
     const QString unidadBultos = tienda.gUnidadMedidaBL;
     const QString listaEncabezado = Form.texto(QStringLiteral("IDLISTA")).trimmed();
+    // A voucher loaded from one delivery note or order note keeps what each of
+    // its lines took of which line of the origin (a prepared order's invoice
+    // keeps it its own way; a consolidation keeps it per note).
+    const QString tcOrigen = AP_TC.trimmed();
+    const bool guardaTomaDeLineas = !AP_SucNroLetra.trimmed().isEmpty()
+                                    && (sameText(tcOrigen, QStringLiteral("RM")) || sameText(tcOrigen, QStringLiteral("NP")))
+                                    && !(facturaNPPreparadas && sameText(tcOrigen, QStringLiteral("NP")));
 
     const Currency percepcionPorLinea =
         Form.totales().ImporteProporcionalPercep(Form.MSFlexGrid1, Form.MSFlexGrid2, Form.MSFlexGrid3);
@@ -276,6 +283,10 @@ bool GrabacionVenta::AgregaLineasArticulos()
         fila.Literal(u"Secuencia"_col, digitos(buf, i));
 
         fila.ArmaSentenciaInsert(ListaDeSentencias, u"V_MV_CPTEINSUMOS "_col);
+
+        if (guardaTomaDeLineas)
+            Agrega(SentenciaTomaDeLinea(u.FormatoCodigo(TC, 4), SucNroLetra, i, u.FormatoCodigo(tcOrigen, 4),
+                                        AP_SucNroLetra.trimmed(), c(colArt::SecuenciaOrigen)));
 
         // Invoicing a prepared order note leaves nothing of this article to invoice on it;
         // what its lines had is kept first, for a void to give back.

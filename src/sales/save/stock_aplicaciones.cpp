@@ -228,20 +228,21 @@ bool GrabacionVenta::GeneraAplicacionRemitos()
                 return AbortarGrabacion();
             }
             Agrega(filaAplicacion(u, cuenta, TC, SucNroLetra, QStringLiteral("RM"), remito, u.ValorMoneda(importe)));
-            // What the voucher took of the note, article by article: its own
-            // lines merge the notes, so a void or a later partial billing of
-            // the note counts by these.
+            // What the voucher took of the note, line by line: its own lines
+            // merge the notes, so a void or a later partial billing of the
+            // note counts by these.
             const auto tomado = Form.mCantidadesRemitos.find(remito);
             if (tomado == Form.mCantidadesRemitos.end())
                 continue;
-            for (const auto& [articulo, cantidad] : tomado->second) {
+            for (const TomaDeLinea& t : tomado->second) {
                 ModGlobal::CamposSQL campos{
                     {QStringLiteral("TC"), literal(u.FormatoCodigo(TC, 4))},
                     {QStringLiteral("IdComprobante"), literal(SucNroLetra)},
                     {QStringLiteral("TCO_ORIGEN"), literal(u.FormatoCodigo(QStringLiteral("RM"), 4))},
                     {QStringLiteral("IdComprobanteOrigen"), literal(remito)},
-                    {QStringLiteral("IdArticulo"), literal(articulo)},
-                    {QStringLiteral("Cantidad"), DB_Dll::SQLValue(platform::Variant(cantidad), QStringLiteral("@"))},
+                    {QStringLiteral("IdArticulo"), literal(t.articulo)},
+                    {QStringLiteral("Cantidad"), DB_Dll::SQLValue(platform::Variant(t.cantidad), QStringLiteral("@"))},
+                    {QStringLiteral("IdLineaOrigen"), t.linea > 0 ? QString::number(t.linea) : QStringLiteral("Null")},
                 };
                 QString sentencia = QStringLiteral("INSERT INTO MV_APLICACION_INSUMOS ");
                 ModGlobal::ArmaInsert(sentencia, campos, true);

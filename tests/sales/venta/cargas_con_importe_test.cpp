@@ -246,6 +246,99 @@ TEST_F(CargaConImporte, TheRestOfAPartlyBilledNoteIsChargedForWhatIsLeft)
     }
 }
 
+// Partial deliveries on a note that holds one article on two lines, 104 x 1
+// and 104 x 3 at 10 %: a first invoice by F8 bills part of the lines, each as
+// the cashier left it, and the note stays pending. The second invoice, by F8
+// or consolidated, offers each line what is left of that line, at its own
+// price and discount, stores it, and the note is billed: it leaves the
+// pending list. What a first invoice
+// kept without naming the lines (rows stored before lines were named, or an
+// invoice that kept nothing and counts by its own lines) is spread over the
+// article's lines in order, the first line first: the rest adds up to what is
+// left of the article, and nothing is taken off twice.
+TEST_F(CargaConImporte, EachLineOfANoteHoldingOneArticleTwiceGivesWhatIsLeftOfIt)
+{
+    configura(QStringLiteral("EntregaParcialRemito"), QStringLiteral("SI"));
+    struct Resto {
+        double cantidad;
+        const char* total;
+    };
+    const struct {
+        const char* nombre;
+        const char* primera[2];                // what the first invoice bills of each line ("": the line removed)
+        std::vector<Resto> porLinea, sinLinea; // the second invoice's lines, as kept and as spread
+    } casos[] = {
+        {"la primera línea entera y una de la segunda", {"1", "1"}, {{2, "2970"}}, {{2, "2970"}}},
+        {"dos de la segunda línea", {"", "2"}, {{1, "1650"}, {1, "1485"}}, {{2, "2970"}}},
+        {"la primera línea sola", {"1", ""}, {{3, "4455"}}, {{3, "4455"}}},
+        // As many as the second line holds, all of it: the first line's one is still to bill.
+        {"la segunda línea entera", {"", "3"}, {{1, "1650"}}, {{1, "1485"}}},
+    };
+    enum class Guardado { PorLinea, FilasSinLinea, SinFilas };
+    for (const auto& caso : casos) {
+        for (const Guardado guardado : {Guardado::PorLinea, Guardado::FilasSinLinea, Guardado::SinFilas}) {
+            for (const Camino camino : {Camino::F8, Camino::Consolidado}) {
+                SCOPED_TRACE(std::string(caso.nombre) + " / " + nombre(camino) + " / "
+                             + (guardado == Guardado::PorLinea        ? "por línea"
+                                : guardado == Guardado::FilasSinLinea ? "filas sin línea"
+                                                                      : "sin filas"));
+                const QString nota = documento("RM", {{"104", "1", ""}, {"104", "3", "10"}});
+                QString primera;
+                {
+                    auto v = cargada(Camino::F8, nota);
+                    ASSERT_EQ(v->lineas().size(), 2u) << vistos();
+                    for (int fila = 2; fila >= 1; --fila) {
+                        const QString q = QString::fromLatin1(caso.primera[fila - 1]);
+                        if (q.isEmpty())
+                            ASSERT_TRUE(v->quitaLinea(fila)) << vistos();
+                        else
+                            ASSERT_TRUE(v->cambiaCantidad(fila, q)) << vistos();
+                    }
+                    grabaYLee(*v);
+                    primera = v->ultimoComprobante();
+                }
+                // What the first invoice kept: a row for each of its lines, naming the note's line.
+                const QString suyas = QStringLiteral(" WHERE TC = 'FC' AND IdComprobante = '") + primera + QStringLiteral("'");
+                const int facturadas = int(*caso.primera[0] != 0) + int(*caso.primera[1] != 0);
+                EXPECT_EQ(filas(QStringLiteral("SELECT COUNT(*) FROM MV_APLICACION_INSUMOS") + suyas
+                                + QStringLiteral(" AND IdLineaOrigen IS NOT NULL")),
+                          QStringList{QString::number(facturadas)});
+                if (guardado == Guardado::FilasSinLinea)
+                    ejecuta(QStringLiteral("UPDATE MV_APLICACION_INSUMOS SET IdLineaOrigen = NULL") + suyas);
+                else if (guardado == Guardado::SinFilas)
+                    ejecuta(QStringLiteral("DELETE FROM MV_APLICACION_INSUMOS") + suyas);
+                const auto pendiente = [&] {
+                    return filas(QStringLiteral("SELECT IDCOMPROBANTE FROM V_RemitosPendientes WHERE IDCOMPROBANTE = '") + nota
+                                 + QStringLiteral("'"));
+                };
+                EXPECT_EQ(pendiente(), QStringList{nota});
+
+                const std::vector<Resto>& resto = guardado == Guardado::PorLinea ? caso.porLinea : caso.sinLinea;
+                auto v = cargada(camino, nota);
+                const auto lineas = v->lineas();
+                ASSERT_EQ(lineas.size(), resto.size()) << vistos();
+                Currency total;
+                for (std::size_t i = 0; i < resto.size(); ++i) {
+                    EXPECT_EQ(lineas[i].cantidad, Currency::fromDouble(resto[i].cantidad)) << "line " << i + 1;
+                    EXPECT_EQ(lineas[i].total, pesos(resto[i].total)) << "line " << i + 1;
+                    total += pesos(resto[i].total);
+                }
+                EXPECT_EQ(v->totales().total, total);
+                const auto c = grabaYLee(*v);
+                EXPECT_EQ(c.importe, total) << pdv::test::Describe(c).toStdString();
+                ASSERT_EQ(c.lineas.size(), resto.size()) << pdv::test::Describe(c).toStdString();
+                for (std::size_t i = 0; i < resto.size(); ++i)
+                    EXPECT_EQ(c.lineas[i].cantidad, resto[i].cantidad) << "stored line " << i + 1;
+                // Nothing of the note is left: it is no longer pending.
+                EXPECT_EQ(pendiente(), QStringList{});
+                EXPECT_EQ(filas(QStringLiteral("SELECT COUNT(*) FROM VT_V_MV_CPTEINSUMOS_TOMADO WHERE TC = 'RM' AND IDCOMPROBANTE = '")
+                                + nota + QStringLiteral("' AND Cantidad <> CantidadTomada")),
+                          QStringList{QStringLiteral("0")});
+            }
+        }
+    }
+}
+
 // The demo's note of two paints (242 with VAT) and an installation task (150
 // with VAT) billed on a letter-A invoice: each part's net is worked back from
 // its own amount, 200,00 and 123,97, in the header and in the entry.

@@ -13,7 +13,9 @@
 // them any live invoice takes the note up. After every step no note is billed
 // beyond its quantities, the pending list holds exactly the notes with
 // something left, the single pick and the consolidation accept or refuse a
-// note alike, and no loaded line bills nothing.
+// note alike, and no loaded line bills nothing; an invoice of a quote or an
+// order charges each line its stored price for what it bills, as it shows
+// and as it stores.
 // A failure names the seed; PDV_SEMILLA runs one seed again.
 
 #include "venta_fixture.h"
@@ -25,6 +27,7 @@
 #include "sales/comprobante_venta.h"
 #include "sales/loading/carga_pendiente.h"
 #include "support/azar.h"
+#include "support/comprobante_guardado.h"
 #include "voucher/consultas_comprobantes.h"
 
 #include <QDateTime>
@@ -105,6 +108,10 @@ const char* const kBonos[] = {"1", "2"};
 
 const char* const kArticulos[] = {"101", "104", "105"};
 
+// The price with VAT of each unit of the quotes and order notes the runs
+// store as their programs leave them (100 without VAT).
+constexpr double kPrecioConIva = 121;
+
 class FacturacionUnica : public ventatest::VentaPorLaPuerta,
                          public ::testing::WithParamInterface<std::tuple<bool, bool>> {
 protected:
@@ -168,6 +175,24 @@ protected:
                 r[l.codigo.trimmed()] += l.cantidad.toDouble();
             }
         return r;
+    }
+
+    // A line loaded from a quote or an order charges its stored price with
+    // VAT for what it bills, and the invoice charges its lines, as it shows
+    // and as it stores them.
+    void grabaConImportes(ventas::Venta& v, Factura& f, const std::string& que)
+    {
+        platform::Currency suma;
+        for (const ventas::LineaVenta& l : v.lineas())
+            if (!l.codigo.trimmed().isEmpty()) {
+                EXPECT_EQ(l.total, l.cantidad * platform::Currency::fromDouble(kPrecioConIva))
+                    << que << ": line of " << l.codigo.toStdString();
+                suma += l.total;
+            }
+        EXPECT_EQ(v.totales().total, suma) << que;
+        ASSERT_NO_FATAL_FAILURE(graba(v, f));
+        const auto c = pdv::test::LeeComprobanteGuardado(gDB().gCnn, v.ultimoTipo(), v.ultimoComprobante());
+        EXPECT_EQ(c.importe, suma) << que << ": " << pdv::test::Describe(c).toStdString();
     }
 
     void graba(ventas::Venta& v, Factura& f)
@@ -294,17 +319,14 @@ protected:
         ASSERT_NO_FATAL_FAILURE(graba(*v, f));
     }
 
-    // A quote approved for the customer, as the quoting program leaves it.
+    // A quote approved for the customer, as the quoting program leaves it:
+    // each unit at 121 with VAT (100 without), the line's total and the
+    // header's amount with VAT.
     void nuevoPresupuesto(pdv::test::Azar& azar)
     {
         const QString clave = QStringLiteral("0001%1X").arg(500 + presupuestos.size(), 8, 10, QLatin1Char('0'));
-        ejecuta(QStringLiteral("INSERT INTO V_MV_CPTE (TC, IdComprobante, IdComplemento, SUCURSAL, NUMERO, LETRA, Fecha, "
-                               "Cuenta, SucursalCuenta, Nombre, CondicionIva, IDCOND_CPRA_VTA, ClasePrecio, IdDeposito, "
-                               "IdLista, Importe, Moneda, Cotizacion, ANULADA, APROBADO, FINALIZADA, EnComodato) VALUES "
-                               "('PR', '%1', 0, '0001', '%2', 'X', '20261220', '1103010', 0, 'FERRETERIA LOS ANDES S.A.', "
-                               "'   1', '   1', 1, '   1', '   1', 121, '   1', 1, 0, 1, 0, 0)")
-                    .arg(clave, clave.mid(4, 8)));
         std::map<QString, double> cantidades;
+        double unidades = 0;
         int secuencia = 0;
         for (const auto& [art, q] : lineasAlAzar(azar)) {
             ejecuta(QStringLiteral("INSERT INTO V_MV_CPTEINSUMOS (TC, IdComprobante, IdComplemento, Secuencia, IdArticulo, "
@@ -315,9 +337,17 @@ protected:
                         .arg(++secuencia)
                         .arg(art.rightJustified(25), art)
                         .arg(q)
-                        .arg(100.0 * q));
+                        .arg(kPrecioConIva * q));
             cantidades[art] += q;
+            unidades += q;
         }
+        ejecuta(QStringLiteral("INSERT INTO V_MV_CPTE (TC, IdComprobante, IdComplemento, SUCURSAL, NUMERO, LETRA, Fecha, "
+                               "Cuenta, SucursalCuenta, Nombre, CondicionIva, IDCOND_CPRA_VTA, ClasePrecio, IdDeposito, "
+                               "IdLista, Importe, Moneda, Cotizacion, ANULADA, APROBADO, FINALIZADA, EnComodato) VALUES "
+                               "('PR', '%1', 0, '0001', '%2', 'X', '20261220', '1103010', 0, 'FERRETERIA LOS ANDES S.A.', "
+                               "'   1', '   1', 1, '   1', '   1', %3, '   1', 1, 0, 1, 0, 0)")
+                    .arg(clave, clave.mid(4, 8))
+                    .arg(kPrecioConIva * unidades));
         presupuestos[clave] = cantidades;
     }
     bool presupuestoPendiente(const QString& clave) const
@@ -351,7 +381,7 @@ protected:
         f.presupuesto = clave;
         f.delPresupuesto = lineas(*v);
         EXPECT_EQ(f.delPresupuesto, it->second) << "quote " << clave.toStdString();
-        ASSERT_NO_FATAL_FAILURE(graba(*v, f));
+        ASSERT_NO_FATAL_FAILURE(grabaConImportes(*v, f, "quote " + clave.toStdString()));
     }
     QString tenedorDelBono(const QString& bono) const
     {
@@ -392,7 +422,8 @@ protected:
         facturas.push_back(f);
     }
 
-    // An order note of the customer, nothing of it prepared yet.
+    // An order note of the customer, nothing of it prepared yet, its units at
+    // 121 with VAT as the quotes'.
     void nuevoPedido(pdv::test::Azar& azar)
     {
         const QString clave = QStringLiteral("0001%1X").arg(700 + pedidos.size(), 8, 10, QLatin1Char('0'));
@@ -401,7 +432,7 @@ protected:
                                "ClasePrecio, IdDeposito, IdLista, Importe, Moneda, Cotizacion, ANULADA, APROBADO, "
                                "FINALIZADA, EnComodato) VALUES ('NP', '%1', 0, '0001', '%2', 'X', '20261220', '1103010', 0, "
                                "'FERRETERIA LOS ANDES S.A.', 'AV. COLON 3300', 'CORDOBA', '   1', '   1', 1, '   1', "
-                               "'   1', 121, '   1', 1, 0, 1, 0, 0)")
+                               "'   1', 0, '   1', 1, 0, 1, 0, 0)")
                     .arg(clave, clave.mid(4, 8)));
         Pedido p;
         int secuencia = 0;
@@ -415,7 +446,7 @@ protected:
                         .arg(++secuencia)
                         .arg(art.rightJustified(25), art)
                         .arg(q)
-                        .arg(100.0 * q));
+                        .arg(kPrecioConIva * q));
             p.lineas.push_back({art, q});
         };
         for (const auto& [art, q] : lineasAlAzar(azar))
@@ -423,6 +454,13 @@ protected:
         // Sometimes the first article again, on a line of its own.
         if (azar(2) == 0)
             agregaLinea(p.lineas.front().articulo, double(1 + azar(4)));
+        // The header's amount is its lines'.
+        double unidades = 0;
+        for (const LineaPedido& l : p.lineas)
+            unidades += l.cantidad;
+        ejecuta(QStringLiteral("UPDATE V_MV_CPTE SET Importe = %1 WHERE TC = 'NP' AND IdComprobante = '%2'")
+                    .arg(kPrecioConIva * unidades)
+                    .arg(clave));
         pedidos[clave] = p;
     }
     // The warehouse prepares part of what is left of an order, in one
@@ -539,7 +577,7 @@ protected:
                     esperado[art] = q;
             EXPECT_EQ(f.delPedido, esperado) << "order " << clave.toStdString();
         }
-        ASSERT_NO_FATAL_FAILURE(graba(*v, f));
+        ASSERT_NO_FATAL_FAILURE(grabaConImportes(*v, f, "order " + clave.toStdString()));
         if (preparadas()) {
             // The invoice leaves nothing of each article to invoice.
             Factura& hecha = facturas.back();
