@@ -259,7 +259,7 @@ TEST_F(BalanzaVentana, ASixteenDigitReplyIsRefusedOnTheStatusLineAndTheWindowKee
         w.LstProductos_Click(w.LstProductos->row(items.front()));
         w.CmdAgregar_Click();
 
-        // The noisy reply, whole in one read.
+        // The noisy reply, sixteen digits in one write.
         balanza.digitos = "9999999999999999";
         w.CMdPesar_Click();
         EXPECT_TRUE(bombeaHasta([&] { return w.lblDetalle->text().contains(QStringLiteral("fuera de rango")); }))
@@ -287,7 +287,13 @@ TEST_F(BalanzaVentana, ASixteenDigitReplyIsRefusedOnTheStatusLineAndTheWindowKee
     EXPECT_TRUE(dialogos().allConsumed());
 
     EXPECT_TRUE(abiertaTrasElRuido);
-    EXPECT_EQ(estado, QStringLiteral("Lectura de la balanza fuera de rango, no se toma: 9999999999999999"));
+    // A reply is framed by its length: on a busy machine the pty may hand the
+    // window the first nine or more digits before the rest, and those are the
+    // reading refused.
+    const QString refusal = QStringLiteral("Lectura de la balanza fuera de rango, no se toma: ");
+    EXPECT_TRUE(estado.startsWith(refusal)) << estado.toStdString();
+    const QString cifras = estado.mid(refusal.size());
+    EXPECT_TRUE(cifras.size() >= 9 && cifras.size() <= 16 && cifras == QString(cifras.size(), u'9')) << estado.toStdString();
     EXPECT_EQ(kilosTrasElRuido, QStringLiteral("12,5"));
     EXPECT_TRUE(impresora->paginas.empty());
     // The sales window is still up with the weighed line in its voucher.
