@@ -3,8 +3,11 @@
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QSet>
 
+#include <algorithm>
 #include <cmath>
 
 namespace pdv::test {
@@ -74,6 +77,13 @@ ComprobanteGuardado LeeComprobanteGuardado(platform::db::Connection& cn, const Q
         c.netoNoGravado = importe(f, "NetoNoGravado");
         c.iva = importe(f, "ImporteIVA");
         c.iva2 = importe(f, "ImporteIVA2");
+        c.iva3 = importe(f, "ImporteIVA3");
+        c.alicuota = importe(f, "AlicIva");
+        c.alicuota2 = importe(f, "AlicIva2");
+        c.alicuota3 = importe(f, "AlicIVA3");
+        c.porcRecargo = importe(f, "PorcRecargo");
+        for (const char* d : {"ImpDescuento1", "ImpDescuento2", "ImpDescuento3", "ImpDescuento4"})
+            c.descuentos += importe(f, d);
         c.ivaRec = importe(f, "ImporteIVARec");
         c.impuestosInternos = importe(f, "importeImpuestosInternos");
         c.importeInsumos = importe(f, "ImporteInsumos");
@@ -92,6 +102,7 @@ ComprobanteGuardado LeeComprobanteGuardado(platform::db::Connection& cn, const Q
         l.impuestos = importe(f, "Impuestos");
         l.total = importe(f, "Total");
         l.alicuota = numero(f, "AlicIVA");
+        l.exento = numero(f, "Exento") != 0;
         c.lineas.push_back(l);
     }
     for (Filas f = consulta(cn, QStringLiteral("SELECT Total FROM V_MV_CPTETAREAS") + cpte); f; f.rs->MoveNext())
@@ -113,12 +124,17 @@ ComprobanteGuardado LeeComprobanteGuardado(platform::db::Connection& cn, const Q
         }
     }
 
-    if (Filas f = consulta(cn, QStringLiteral("SELECT LIVA_IMPIVA, LIVA_IMPIVA2, LIVA_IMPIVA3") + asiento
+    if (Filas f = consulta(cn, QStringLiteral("SELECT LIVA_IMPIVA, LIVA_IMPIVA2, LIVA_IMPIVA3, LIVA_ALICIVA, LIVA_ALICIVA2, "
+                                              "LIVA_ALICIVA3")
+                                   + asiento
                                    + QStringLiteral(" AND LIVA_TOTAL IS NOT NULL AND LIVA_TOTAL <> 0 ORDER BY Secuencia"))) {
         c.conLibroIva = true;
         c.ivaLibro = importe(f, "LIVA_IMPIVA").abs();
         c.iva2Libro = importe(f, "LIVA_IMPIVA2").abs();
         c.iva3Libro = importe(f, "LIVA_IMPIVA3").abs();
+        c.alicuotaLibro = importe(f, "LIVA_ALICIVA");
+        c.alicuota2Libro = importe(f, "LIVA_ALICIVA2");
+        c.alicuota3Libro = importe(f, "LIVA_ALICIVA3");
     }
 
     if (Filas f = consulta(cn, QStringLiteral("SELECT SUCURSAL + NUMERO + LETRA AS K FROM MV_APLICACION WHERE TC = 'CBCT' AND "
@@ -144,15 +160,81 @@ ComprobanteGuardado LeeComprobanteGuardado(platform::db::Connection& cn, const Q
     return c;
 }
 
+Currency LineaGuardada::totalMostrado() const
+{
+    return total + Currency::fromDouble(impuestos.toDouble() * cantidad).roundHalfEven(4).roundHalfEven(2);
+}
+
 namespace {
+
 Currency lineasMostradas(const ComprobanteGuardado& c)
 {
     Currency r;
     for (const LineaGuardada& l : c.lineas)
-        r += l.total + Currency::fromDouble(l.impuestos.toDouble() * l.cantidad).roundHalfEven(4).roundHalfEven(2);
+        r += l.totalMostrado();
     return r;
 }
+
+// A rate as the maps of VAT per rate name it: "21", "10.5".
+QString tasa(const Currency& alicuota) { return alicuota.roundHalfEven(2).toString(); }
+
+void sumaTasa(QMap<QString, Currency>& r, const Currency& alicuota, const Currency& iva)
+{
+    if (!iva.isZero())
+        r[tasa(alicuota)] += iva;
+}
+
+// The VAT an amount that includes it holds at a rate, rounded once to the
+// cent, halves away from zero.
+Currency ivaIncluido(const Currency& importe, const Currency& alicuota)
+{
+    const __int128 num = static_cast<__int128>(importe.raw()) * alicuota.raw();
+    const __int128 den = static_cast<__int128>(100 * Currency::Scale + alicuota.raw()) * 100;   // to cents
+    const __int128 dos = 2 * num + (num < 0 ? -den : den);
+    return Currency::fromRaw(static_cast<std::int64_t>(dos / (2 * den)) * 100);
+}
+
+QString mapa(const QMap<QString, Currency>& porTasa)
+{
+    QStringList r;
+    for (auto it = porTasa.cbegin(); it != porTasa.cend(); ++it)
+        r << it.key() + QStringLiteral(" %: ") + m(it.value());
+    return r.isEmpty() ? QStringLiteral("(ninguna)") : r.join(QStringLiteral(", "));
+}
+
+Currency montoImpresora(const QJsonValue& v)
+{
+    return Currency::fromDouble(v.toString().replace(u',', u'.').toDouble()).roundHalfEven(2);
+}
+
 } // namespace
+
+QMap<QString, Currency> IvaPorTasaCabecera(const ComprobanteGuardado& c)
+{
+    QMap<QString, Currency> r;
+    sumaTasa(r, c.alicuota, c.iva);
+    sumaTasa(r, c.alicuota2, c.iva2);
+    sumaTasa(r, c.alicuota3, c.iva3);
+    return r;
+}
+
+QMap<QString, Currency> IvaPorTasaLibro(const ComprobanteGuardado& c)
+{
+    QMap<QString, Currency> r;
+    sumaTasa(r, c.alicuotaLibro, c.ivaLibro);
+    sumaTasa(r, c.alicuota2Libro, c.iva2Libro);
+    sumaTasa(r, c.alicuota3Libro, c.iva3Libro);
+    return r;
+}
+
+QMap<QString, Currency> IvaPorTasaImpresora(const QJsonObject& documento)
+{
+    QMap<QString, Currency> r;
+    const QJsonObject porTasa = documento.value(QLatin1String("ivaPorTasa")).toObject();
+    for (auto it = porTasa.begin(); it != porTasa.end(); ++it)
+        sumaTasa(r, Currency::fromDouble(it.key().toDouble()), montoImpresora(it.value()));
+    return r;
+}
 
 QStringList FaltasDelComprobante(const ComprobanteGuardado& c, const LoMostrado& visto)
 {
@@ -163,34 +245,97 @@ QStringList FaltasDelComprobante(const ComprobanteGuardado& c, const LoMostrado&
     }
     const auto igual = [&](const char* que, const Currency& a, const Currency& b) {
         if (a != b)
-            f << QStringLiteral("%1: %2 <> %3").arg(QString::fromLatin1(que), m(a), m(b));
+            f << QStringLiteral("%1: %2 <> %3").arg(QString::fromUtf8(que), m(a), m(b));
+    };
+    const auto igualPorTasa = [&](const char* que, const QMap<QString, Currency>& a, const QMap<QString, Currency>& b) {
+        if (a != b)
+            f << QStringLiteral("%1: %2 <> %3").arg(QString::fromUtf8(que), mapa(a), mapa(b));
     };
     igual("TOTAL mostrado = Importe", visto.total, c.importe);
     if (visto.sumaLineas)
         igual("suma de las líneas mostradas = suma de las guardadas", *visto.sumaLineas, lineasMostradas(c));
+    if (visto.lineas) {
+        // The lines the cashier saw, one by one, are the ones stored.
+        const std::vector<LineaMostrada>& vistas = *visto.lineas;
+        if (vistas.size() != c.lineas.size())
+            f << QStringLiteral("líneas mostradas %1 <> guardadas %2").arg(vistas.size()).arg(c.lineas.size());
+        for (std::size_t i = 0; i < std::min(vistas.size(), c.lineas.size()); ++i) {
+            const LineaMostrada& v = vistas[i];
+            const LineaGuardada& l = c.lineas[i];
+            const Currency cantidad = Currency::fromDouble(l.cantidad).roundHalfEven(4);
+            if (v.articulo.trimmed() != l.articulo || v.cantidad != cantidad || v.total != l.totalMostrado())
+                f << QStringLiteral("línea %1 mostrada %2 x %3 = %4, guardada %5 x %6 = %7")
+                         .arg(i + 1)
+                         .arg(v.articulo.trimmed(), m(v.cantidad), m(v.total), l.articulo, m(cantidad), m(l.totalMostrado()));
+        }
+    }
     // The lines' totals as shown: their amount and their internal taxes, to the cents.
     Currency lineas;
     for (const LineaGuardada& l : c.lineas) {
-        lineas += l.total + Currency::fromDouble(l.impuestos.toDouble() * l.cantidad).roundHalfEven(4).roundHalfEven(2);
+        lineas += l.totalMostrado();
         if (l.cantidad != 0 && l.total.isZero() && !l.importe.isZero())
             f << QStringLiteral("línea %1 sin total").arg(l.articulo);
         if (l.cantidad != 0 && l.importe.isZero() && l.importeSinIva.isZero() && !c.importeInsumos.isZero())
             f << QStringLiteral("línea %1 guardada en 0").arg(l.articulo);
     }
     // Where the voucher is only articles, their shown totals are the voucher's.
-    if (c.importeOtros.isZero() && c.sumaTareas.isZero() && c.importeServicios.isZero())
+    const bool soloArticulos = c.importeOtros.isZero() && c.sumaTareas.isZero() && c.importeServicios.isZero();
+    if (soloArticulos)
         igual("suma de las líneas = Importe", lineas, c.importe - c.percepcionIva - c.percepcionIBrutos);
+    // Every voucher type, with or without an entry, keeps each rate with its VAT on its header.
     igual("neto + IVA (las tres tasas) + internos + percepciones = Importe",
-          c.netoGravado + c.netoNoGravado + c.iva + c.iva2 + c.iva3Libro + c.ivaRec + c.impuestosInternos
-              + c.percepcionIva + c.percepcionIBrutos,
+          c.netoGravado + c.netoNoGravado + c.iva + c.iva2 + c.iva3 + c.ivaRec + c.impuestosInternos + c.percepcionIva
+              + c.percepcionIBrutos,
           c.importe);
+    {
+        // Each slot holds a rate of its own.
+        QStringList tasas;
+        for (const auto& [alicuota, iva] : {std::pair{c.alicuota, c.iva}, {c.alicuota2, c.iva2}, {c.alicuota3, c.iva3}})
+            if (!iva.isZero()) {
+                if (alicuota.isZero() || tasas.contains(tasa(alicuota)))
+                    f << QStringLiteral("IVA %1 en la cabecera sin tasa propia (%2 %)").arg(m(iva), tasa(alicuota));
+                tasas << tasa(alicuota);
+            }
+    }
+    // Each rate the lines are taxed at is on the header with its VAT: the VAT
+    // an amount with VAT holds, worked once on the rate's lines, when nothing
+    // but those lines makes the voucher's amount at that rate (a printed
+    // voucher keeps the printer's VAT, compared below).
+    const QMap<QString, Currency> ivaCabecera = IvaPorTasaCabecera(c);
+    {
+        QMap<QString, Currency> bases;
+        QMap<QString, Currency> alicuotas;
+        for (const LineaGuardada& l : c.lineas)
+            if (!l.exento && l.alicuota != 0 && !l.total.isZero()) {
+                const Currency alicuota = Currency::fromDouble(l.alicuota).roundHalfEven(2);
+                bases[tasa(alicuota)] += l.total;
+                alicuotas[tasa(alicuota)] = alicuota;
+            }
+        const bool soloLineas = soloArticulos && c.porcRecargo.isZero() && c.descuentos.isZero() && !c.documentoFiscal;
+        for (auto it = bases.cbegin(); it != bases.cend(); ++it) {
+            const Currency esperado = ivaIncluido(it.value(), alicuotas[it.key()]);
+            if (esperado.isZero())
+                continue;
+            if (!ivaCabecera.contains(it.key()))
+                f << QStringLiteral("la tasa %1 % de las líneas (%2) no está en la cabecera").arg(it.key(), m(it.value()));
+            else if (soloLineas && ivaCabecera[it.key()] != esperado)
+                f << QStringLiteral("IVA de la tasa %1 %: cabecera %2 <> %3 de sus líneas (%4)")
+                         .arg(it.key(), m(ivaCabecera[it.key()]), m(esperado), m(it.value()));
+        }
+    }
     if (c.conLibroIva) {
         igual("IVA de la primera tasa: cabecera = libro", c.iva, c.ivaLibro);
         igual("IVA de la segunda tasa: cabecera = libro", c.iva2, c.iva2Libro);
+        igual("IVA de la tercera tasa: cabecera = libro", c.iva3, c.iva3Libro);
+        igualPorTasa("IVA por tasa: cabecera = libro", ivaCabecera, IvaPorTasaLibro(c));
     }
-    igual("debe = haber del asiento", c.debe, c.haber);
-    igual("asiento = Importe", c.debe, c.importe);
-    igual("ventas del asiento = neto", c.ventasAsiento, c.netoGravado + c.netoNoGravado);
+    if (visto.conAsiento) {
+        igual("debe = haber del asiento", c.debe, c.haber);
+        igual("asiento = Importe", c.debe, c.importe);
+        igual("ventas del asiento = neto", c.ventasAsiento, c.netoGravado + c.netoNoGravado);
+    } else if (!c.debe.isZero() || !c.haber.isZero()) {
+        f << QStringLiteral("asiento de un comprobante que no se asienta: D %1 H %2").arg(m(c.debe), m(c.haber));
+    }
     if (visto.conRecibo) {
         // After a printer's adjustment the cash handed over stays what it was;
         // its cents against the printed total go to the rounding account.
@@ -210,12 +355,24 @@ QStringList FaltasDelComprobante(const ComprobanteGuardado& c, const LoMostrado&
         }
     }
     if (c.documentoFiscal) {
-        const auto monto = [&](const char* campo) {
-            return Currency::fromDouble(c.documentoFiscal->value(QLatin1String(campo)).toString().replace(u',', u'.').toDouble())
-                .roundHalfEven(2);
-        };
-        igual("total del tique = Importe", monto("total"), c.importe);
-        igual("IVA del tique = IVA", monto("iva"), c.iva + c.iva2 + c.ivaRec);
+        // The printed document is what the cashier showed and collected, and
+        // what the books keep, rate by rate; and the printer was paid its total.
+        const QJsonObject& doc = *c.documentoFiscal;
+        const Currency impreso = montoImpresora(doc.value(QLatin1String("total")));
+        igual("total del tique = TOTAL mostrado", impreso, visto.total);
+        if (visto.cobrado)
+            igual("total del tique = cobrado", impreso, *visto.cobrado);
+        igual("total del tique = Importe", impreso, c.importe);
+        igual("IVA del tique = IVA", montoImpresora(doc.value(QLatin1String("iva"))), c.iva + c.iva2 + c.iva3 + c.ivaRec);
+        igualPorTasa("IVA por tasa: tique = cabecera", IvaPorTasaImpresora(doc), ivaCabecera);
+        const QJsonArray pagos = doc.value(QLatin1String("pagos")).toArray();
+        Currency pagado;
+        for (const auto& p : pagos)
+            pagado += montoImpresora(p.toObject().value(QLatin1String("importe")));
+        if (visto.conRecibo && pagos.isEmpty())
+            f << QStringLiteral("el tique cobrado no recibió pagos");
+        if (!pagos.isEmpty() && pagado < impreso)
+            f << QStringLiteral("pagos del tique %1 < total %2").arg(m(pagado), m(impreso));
     }
     return f;
 }
@@ -223,21 +380,30 @@ QStringList FaltasDelComprobante(const ComprobanteGuardado& c, const LoMostrado&
 QString Describe(const ComprobanteGuardado& c)
 {
     QStringList r;
-    r << QStringLiteral("%1 %2 letra %3: Importe %4, neto %5 + %6, IVA %7 + %8 (rec %9), internos %10, perc %11 + %12; "
-                        "artículos %13, tareas %14, otros %15")
-             .arg(c.tc, c.id, c.letra, m(c.importe), m(c.netoGravado), m(c.netoNoGravado), m(c.iva), m(c.iva2), m(c.ivaRec))
-             .arg(m(c.impuestosInternos), m(c.percepcionIva), m(c.percepcionIBrutos), m(c.importeInsumos),
-                  m(c.importeServicios), m(c.importeOtros));
+    r << QStringLiteral("%1 %2 letra %3: Importe %4, neto %5 + %6, IVA %7 + %8 + %9 (rec %10), internos %11, perc %12 + "
+                        "%13; artículos %14, tareas %15, otros %16; recargo %17 %, descuentos %18")
+             .arg(c.tc, c.id, c.letra, m(c.importe), m(c.netoGravado), m(c.netoNoGravado), m(c.iva), m(c.iva2), m(c.iva3))
+             .arg(m(c.ivaRec), m(c.impuestosInternos), m(c.percepcionIva), m(c.percepcionIBrutos), m(c.importeInsumos),
+                  m(c.importeServicios), m(c.importeOtros), m(c.porcRecargo), m(c.descuentos));
+    r << QStringLiteral("  tasas de la cabecera %1 %, %2 %, %3 %").arg(tasa(c.alicuota), tasa(c.alicuota2), tasa(c.alicuota3));
     for (const LineaGuardada& l : c.lineas)
-        r << QStringLiteral("  %1 x %2: importe %3, sin IVA %4, internos %5, total %6, IVA %7%")
+        r << QStringLiteral("  %1 x %2: importe %3, sin IVA %4, internos %5, total %6, IVA %7%%8")
                  .arg(l.articulo)
                  .arg(l.cantidad)
                  .arg(m(l.importe), m(l.importeSinIva), m(l.impuestos), m(l.total))
-                 .arg(l.alicuota);
+                 .arg(l.alicuota)
+                 .arg(l.exento ? QStringLiteral(" exento") : QString());
     QStringList cuentas;
     for (auto it = c.haberPorCuenta.cbegin(); it != c.haberPorCuenta.cend(); ++it)
         cuentas << it.key() + u'=' + m(it.value());
     r << QStringLiteral("  libro de IVA %1 + %2 + %3").arg(m(c.ivaLibro), m(c.iva2Libro), m(c.iva3Libro));
+    if (c.documentoFiscal)
+        r << QStringLiteral("  tique: total %1, IVA %2 (%3), pagos %4")
+                 .arg(c.documentoFiscal->value(QLatin1String("total")).toString(),
+                      c.documentoFiscal->value(QLatin1String("iva")).toString(),
+                      mapa(IvaPorTasaImpresora(*c.documentoFiscal)),
+                      QString::fromUtf8(QJsonDocument(c.documentoFiscal->value(QLatin1String("pagos")).toArray()).toJson(
+                          QJsonDocument::Compact)));
     r << QStringLiteral("  asiento D %1 H %2 (%3), ventas %4; recibo %5 %6 aplicado %7")
              .arg(m(c.debe), m(c.haber), cuentas.join(u' '), m(c.ventasAsiento), c.recibo, m(c.reciboDebe), m(c.aplicado));
     return r.join(u'\n');

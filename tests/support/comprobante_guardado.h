@@ -24,14 +24,20 @@ struct LineaGuardada {
     double cantidad = 0;
     platform::Currency importe, importeSinIva, impuestos, total;
     double alicuota = 0;
+    bool exento = false;
+    // What the line shows: its total and its internal taxes, to the cents.
+    platform::Currency totalMostrado() const;
 };
 
 struct ComprobanteGuardado {
     using Currency = platform::Currency;
     QString tc, id, letra;
     bool existe = false;
-    // The header's money columns.
-    Currency importe, netoGravado, netoNoGravado, iva, iva2, ivaRec, impuestosInternos;
+    // The header's money columns, and its three rate slots (each rate with its VAT).
+    Currency importe, netoGravado, netoNoGravado, iva, iva2, iva3, ivaRec, impuestosInternos;
+    Currency alicuota, alicuota2, alicuota3;
+    // The header's surcharge and discounts, which the VAT of a rate is worked after.
+    Currency porcRecargo, descuentos;
     Currency importeInsumos, importeServicios, importeOtros;
     Currency percepcionIva, percepcionIBrutos;
     std::vector<LineaGuardada> lineas;
@@ -42,10 +48,10 @@ struct ComprobanteGuardado {
     QMap<QString, Currency> haberPorCuenta;
     Currency ventasAsiento;      // the credits that are neither VAT, taxes nor perceptions
     // The VAT book's figures on the entry's first row, per rate slot (their
-    // sign taken off): the header has columns for the first two slots only,
-    // the third rate's VAT is in the book.
+    // sign taken off), with the slots' rates.
     bool conLibroIva = false;
     Currency ivaLibro, iva2Libro, iva3Libro;
+    Currency alicuotaLibro, alicuota2Libro, alicuota3Libro;
     // The cash receipt and its applications to the voucher.
     QString recibo;
     Currency reciboDebe, reciboHaber, aplicado;
@@ -58,13 +64,33 @@ struct ComprobanteGuardado {
 // Reads the voucher `tc` `id` (IDCOMPROBANTE) from the shop's database.
 ComprobanteGuardado LeeComprobanteGuardado(platform::db::Connection& cn, const QString& tc, const QString& id);
 
+// An article line as the cashier saw it.
+struct LineaMostrada {
+    QString articulo;
+    platform::Currency cantidad, total;   // the total shown, internal taxes included
+};
+
 // What the cashier was shown and paid, to compare the books with.
 struct LoMostrado {
     platform::Currency total;
     std::optional<platform::Currency> sumaLineas;   // Σ of the line totals shown, when known
+    // What the cashier collected for it, when known (a ticket's printer must
+    // print that).
+    std::optional<platform::Currency> cobrado;
+    // The article lines shown, in their order, when the test read them (a
+    // loaded voucher's, whose lines came from another document).
+    std::optional<std::vector<LineaMostrada>> lineas;
     bool conRecibo = true;                          // paid at the counter: a receipt follows
     bool mueveStock = true;
+    bool conAsiento = true;                         // posted: a delivery note, an order or a quote is not
 };
+
+// The VAT per rate (the rate as text, "21", "10.5") of the header's three
+// slots, of the VAT book's, and of the printer's document; rates without VAT
+// are left out.
+QMap<QString, platform::Currency> IvaPorTasaCabecera(const ComprobanteGuardado& c);
+QMap<QString, platform::Currency> IvaPorTasaLibro(const ComprobanteGuardado& c);
+QMap<QString, platform::Currency> IvaPorTasaImpresora(const QJsonObject& documento);
 
 // Every rule a stored voucher keeps; each broken one is one text naming the
 // figures. Empty: the voucher adds up.

@@ -28,6 +28,7 @@
 #include "sales/loading/carga_pendiente.h"
 #include "support/azar.h"
 #include "support/comprobante_guardado.h"
+#include "support/importe_print.h"
 #include "voucher/consultas_comprobantes.h"
 
 #include <QDateTime>
@@ -197,11 +198,49 @@ protected:
 
     void graba(ventas::Venta& v, Factura& f)
     {
+        // An invoice of delivery notes charges what the notes priced: each
+        // loaded line the note's price with VAT times the quantity loaded,
+        // and the invoice stores the lines it showed, the TOTAL that is their sum.
+        const bool deRemitos = !f.tomado.empty();
+        pdv::test::LoMostrado visto;
+        visto.total = v.totales().total;
+        visto.cobrado = visto.total;
+        visto.lineas = lineasMostradas(v);
+        if (deRemitos)
+            ASSERT_NO_FATAL_FAILURE(cobraLoQueLasNotasCobran(v, f));
         ASSERT_TRUE(v.agregaPago(PagoVenta::Efectivo(v.totales().total)));
         const auto r = v.graba();
         ASSERT_TRUE(r) << r.mensaje().toStdString() << " | " << vistos();
         f.clave = v.ultimoComprobante();
         facturas.push_back(f);
+        if (deRemitos) {
+            const auto c = pdv::test::LeeComprobanteGuardado(gDB().gCnn, v.ultimoTipo(), v.ultimoComprobante());
+            const QStringList faltas = pdv::test::FaltasDelComprobante(c, visto);
+            EXPECT_TRUE(faltas.isEmpty()) << faltas.join(u'\n').toStdString() << "\n" << pdv::test::Describe(c).toStdString();
+        }
+    }
+    // Each loaded line is priced as its notes priced the article (the
+    // notes of the run are typed at the list's prices), and its total is
+    // that price times the quantity loaded.
+    void cobraLoQueLasNotasCobran(const ventas::Venta& v, const Factura& f)
+    {
+        std::map<QString, QStringList> precios;
+        for (const auto& [nota, arts] : f.tomado)
+            for (const QString& fila : filas(QStringLiteral("SELECT LTRIM(IdArticulo), Importe FROM V_MV_CPTEINSUMOS WHERE "
+                                                            "TC = 'RM' AND IdComprobante = '")
+                                             + nota + QStringLiteral("'")))
+                precios[fila.section(u'|', 0, 0)] << fila.section(u'|', 1);
+        for (const ventas::LineaVenta& l : v.lineas()) {
+            if (l.codigo.trimmed().isEmpty())
+                continue;
+            const QStringList& deLasNotas = precios[l.codigo.trimmed()];
+            ASSERT_FALSE(deLasNotas.isEmpty()) << "line of " << l.codigo.toStdString() << " in no note";
+            for (const QString& p : deLasNotas)
+                EXPECT_EQ(l.precio, sesion->gObjUtil().ValorMoneda(p)) << "line of " << l.codigo.toStdString();
+            EXPECT_EQ(l.total, (l.precio * l.cantidad).roundHalfEven(2))
+                << "line of " << l.codigo.toStdString() << ": " << l.cantidad.toString().toStdString() << " x "
+                << l.precio.toString().toStdString();
+        }
     }
 
     static std::vector<std::pair<QString, double>> lineasAlAzar(pdv::test::Azar& azar)

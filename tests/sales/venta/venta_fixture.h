@@ -91,6 +91,7 @@ protected:
     pdv::test::ComprobanteGuardado cobraYLee(ventas::Venta& v, pdv::test::LoMostrado visto = {})
     {
         visto.total = v.totales().total;
+        visto.cobrado = visto.total;
         EXPECT_TRUE(v.agregaPago(ventas::PagoVenta::Efectivo(visto.total))) << vistos();
         const auto r = v.graba();
         EXPECT_TRUE(r) << r.mensaje().toStdString() << " | " << vistos();
@@ -98,6 +99,16 @@ protected:
         const QStringList faltas = pdv::test::FaltasDelComprobante(c, visto);
         EXPECT_TRUE(faltas.isEmpty()) << faltas.join(u'\n').toStdString() << "\n" << pdv::test::Describe(c).toStdString();
         return c;
+    }
+
+    // The article lines the sale shows, for the checker to compare with the stored ones.
+    static std::vector<pdv::test::LineaMostrada> lineasMostradas(const ventas::Venta& v)
+    {
+        std::vector<pdv::test::LineaMostrada> r;
+        for (const ventas::LineaVenta& l : v.lineas())
+            if (!l.codigo.trimmed().isEmpty())
+                r.push_back({l.codigo.trimmed(), l.cantidad, l.total});
+        return r;
     }
 
     QString valor(const QString& sql)

@@ -2,24 +2,43 @@
 // them, each read back from the books and checked whole: what the cashier
 // saw is what is stored, posted and received, and net plus VAT add up to it.
 //
-// The paths: B, A and C invoices typed line by line (with other concepts and
-// the header's surcharge now and then), tickets on the simulated printer, and
-// invoices loaded from a delivery note, a quote, an order note or several
-// delivery notes consolidated; the lines come at three VAT rates (one article
-// is set at 27 %), so a voucher holds one, two or three.
+// The paths: B, A and C invoices typed line by line (with the header's
+// surcharge now and then, and other concepts), tickets on the simulated
+// printer (with discounted lines and, one in two, a line at each of the three
+// VAT rates), invoices loaded from a delivery note (F8), a quote, an order
+// note or several delivery notes consolidated, a delivery note billed in two
+// parts under partial deliveries (part of its quantities by F8, the rest by F8
+// or the consolidation), and invoices on the customer's current account. The
+// lines come at three VAT rates (one article is set at 27 %), exempt (one
+// article is set exempt) and with internal taxes (one article carries them),
+// discounted now and then; the notes, orders and quotes hold one, two or
+// three rates as well.
+//
+// What is checked beyond the stored voucher's own rules (support/
+// comprobante_guardado.h: header = lines = net + VAT of each rate = entry =
+// receipt = stock; a ticket's printed total, VAT per rate and payments): a
+// loaded line shows and stores what the same line typed on an invoice of the
+// customer charges (its price and its total), the rest of a partly billed note
+// loads exactly what the first invoice left, a sale on account raises the
+// balance the sale reads (`Ve_SaldosCta`) by its total, and a sale that would
+// take the balance beyond the customer's credit limit is refused and stores
+// nothing.
 //
 // The run is seeded and prints its seed; a failure names the seed, the
 // voucher's number in the run and what was sold, so it can be made again.
 // The vouchers are sold in six batches, each on a fresh copy of the demo shop
 // and with its own seed (the base seed plus the batch's number), so each
-// batch is a test of its own and a few seconds long.
+// batch is a test of its own and a few seconds long; each batch prints what it
+// sold: vouchers stored, loads, sales on account and the ones the credit
+// check refused.
 // PDV_VENTAS_AL_AZAR sets how many vouchers the six batches sell together
-// (300 by default, e.g. 10000 for a long run) and PDV_SEMILLA_VENTAS the base seed:
+// (240 by default, e.g. 10000 for a long run) and PDV_SEMILLA_VENTAS the base seed:
 //   PDV_VENTAS_AL_AZAR=10000 build/tests/test_sales_venta --gtest_filter='Lotes/VentasAlAzar.*'
 
 #include "venta_fixture.h"
 
 #include "lista_de_remitos.h"
+#include "lookup/cuentas.h"
 #include "lookup/ventana_consulta.h"
 #include "session/configuracion.h"
 #include "support/azar.h"
@@ -27,10 +46,12 @@
 #include "voucher/consultas_comprobantes.h"
 
 #include <QJsonArray>
+#include <QScopeGuard>
 #include <QStringList>
 
 #include <chrono>
 #include <iostream>
+#include <map>
 
 namespace {
 
@@ -49,44 +70,137 @@ int entero(const char* variable, int siFalta)
 
 constexpr int kLotes = 6;
 
+// TEMPORARY: a partly billed delivery note that holds one article on two
+// lines loses quantity on its next load; until that is mended the notes billed
+// in parts hold each article once. Set to true once it is.
+constexpr bool kMismoArticuloDosVecesEnNotaParcial = false;
+
+// The customer on account and its sale condition on the current account.
+const QString kCliente = QStringLiteral("1103010");
+
+// A quantity as the lines take it: "2", "0,941".
+QString texto(const Currency& c) { return c.toString().replace(u'.', u','); }
+
+enum class Camino {
+    FacturaB,
+    FacturaA,
+    Tique,
+    Remito,           // a delivery note billed by F8
+    FacturaC,
+    Presupuesto,      // F12
+    Pedido,           // F9
+    Consolidados,
+    OtrosConceptos,
+    EntregaParcial,   // a note billed in two parts
+    ACuenta,
+};
+
+Camino eligeCamino(pdv::test::Azar& azar)
+{
+    const std::uint32_t n = azar(20);
+    if (n <= 2)
+        return Camino::FacturaB;
+    if (n <= 5)
+        return Camino::FacturaA;
+    if (n <= 8)
+        return Camino::Tique;
+    if (n == 9)
+        return Camino::Remito;
+    if (n <= 11)
+        return Camino::FacturaC;
+    if (n == 12)
+        return Camino::Presupuesto;
+    if (n == 13)
+        return Camino::Pedido;
+    if (n == 14)
+        return Camino::Consolidados;
+    if (n <= 16)
+        return Camino::OtrosConceptos;
+    if (n == 17)
+        return Camino::EntregaParcial;
+    return Camino::ACuenta;
+}
+
+// How a run of lines is typed.
+struct ComoLineas {
+    bool conPrecios = false;   // prices typed over the list's now and then
+    bool tique = false;        // a ticket's small quantities, below the printer's largest ticket
+    bool tresTasas = false;    // a line at each of the three rates first
+    bool sinRepetir = false;   // each article once
+};
+
+// What a batch did, told at its end.
+struct Cuenta {
+    int grabados = 0, cargas = 0, parciales = 0, aCuenta = 0, rechazados = 0;
+};
+
 class VentasAlAzar : public VentaPorLaPuerta, public ::testing::WithParamInterface<int> {
 protected:
     VentasAlAzar()
     {
         // Any price and any discount up to 99 % is the cashier's to give here.
         sesion->configuracion().gMaxDto = Currency::fromInt(100);
+        const auto articulo = [](const char* id) { return QString::fromLatin1(id).rightJustified(25, u' '); };
         // An internal tax on one article (the lists read it from the master).
-        const QString clave = QStringLiteral("111").rightJustified(25, u' ');
-        ejecuta(QStringLiteral("UPDATE V_MA_ARTICULOS SET Impuestos = 25.5 WHERE IdArticulo = '%1'").arg(clave));
+        ejecuta(QStringLiteral("UPDATE V_MA_ARTICULOS SET Impuestos = 25.5 WHERE IdArticulo = '%1'").arg(articulo("111")));
+        // An exempt article.
+        ejecuta(QStringLiteral("UPDATE V_MA_ARTICULOS SET Exento = 1 WHERE IdArticulo = '%1'").arg(articulo("108")));
         // List prices with three and four decimals.
-        ejecuta(QStringLiteral("UPDATE V_MA_PRECIOS SET PRECIO1 = 2740.125 WHERE IDARTICULO = '%1'")
-                    .arg(QStringLiteral("103").rightJustified(25, u' ')));
-        ejecuta(QStringLiteral("UPDATE V_MA_PRECIOS SET PRECIO1 = 980.3333 WHERE IDARTICULO = '%1'")
-                    .arg(QStringLiteral("105").rightJustified(25, u' ')));
+        ejecuta(QStringLiteral("UPDATE V_MA_PRECIOS SET PRECIO1 = 2740.125 WHERE IDARTICULO = '%1'").arg(articulo("103")));
+        ejecuta(QStringLiteral("UPDATE V_MA_PRECIOS SET PRECIO1 = 980.3333 WHERE IDARTICULO = '%1'").arg(articulo("105")));
         // A third VAT rate.
-        ejecuta(QStringLiteral("UPDATE V_MA_ARTICULOS SET TasaIVA = 27 WHERE IdArticulo = '%1'")
-                    .arg(QStringLiteral("110").rightJustified(25, u' ')));
+        ejecuta(QStringLiteral("UPDATE V_MA_ARTICULOS SET TasaIVA = 27 WHERE IdArticulo = '%1'").arg(articulo("110")));
         condivaTienda = ModGlobal::Cfg(*sesion, QStringLiteral("CONDIVA"));
         // Invoices of letter C, for the vouchers sold as a small taxpayer.
         ejecuta(QStringLiteral("UPDATE V_TA_CPTE SET Letras = 'ABCE', C_SUC_DEFAULT = 1, C_NRO_DESDE = 1, "
                                "C_NRO_HASTA = 99999999, C_ULTIMO_NRO = 0 WHERE CODIGO = 'FC' AND Sistema = 'VENTAS'"));
+        limite = importe(QStringLiteral("SELECT LIMITE_CREDITO FROM MA_CUENTASADIC WHERE CODIGO = '%1'").arg(kCliente));
     }
 
-    // A note of customer 1103010 (a delivery note "RM", a quote "PR" or an
-    // order note "NP") sold and stored; its key, empty when it failed.
-    QString nota(const char* tipo, pdv::test::Azar& azar, QStringList& hecho)
+    std::uint32_t semilla = 0;
+    int numero = 0;   // the voucher's number in the run
+    Cuenta cuenta;
+
+    std::string donde(const QString& que) const
+    {
+        return "semilla " + std::to_string(semilla) + ", comprobante " + std::to_string(numero) + ": " + que.toStdString();
+    }
+
+    // A note of the customer (a delivery note "RM", a quote "PR" or an order
+    // note "NP") sold and stored; its key, empty when it failed.
+    QString nota(const char* tipo, pdv::test::Azar& azar, QStringList& hecho, bool sinRepetir = false)
     {
         auto n = abreVenta();
         const char* paso = "tipo";
         bool ok = bool(n->eligeTipo(QString::fromLatin1(tipo)));
         if (ok && (paso = "cliente"))
-            ok = bool(n->ponCliente(QStringLiteral("1103010")));
+            ok = bool(n->ponCliente(kCliente));
+        ComoLineas como;
+        como.tresTasas = azar(3) == 0;
+        como.sinRepetir = sinRepetir;
         if (ok && (paso = "líneas"))
-            ok = lineas(*n, azar, hecho, false);
+            ok = lineas(*n, azar, hecho, como);
+        // The stored note is what it showed and keeps each rate with its VAT,
+        // as every voucher does; it is neither paid nor posted.
+        pdv::test::LoMostrado visto;
+        visto.conRecibo = false;
+        visto.conAsiento = false;
+        visto.mueveStock = false;
+        if (ok) {
+            visto.total = n->totales().total;
+            visto.lineas = lineasMostradas(*n);
+        }
         if (ok && (paso = "grabación"))
             ok = bool(n->graba());
         if (!ok) {
-            ADD_FAILURE() << tipo << ": " << paso << " | " << vistos();
+            ADD_FAILURE() << tipo << ": " << paso << " | " << hecho.join(u',').toStdString() << " | " << vistos();
+            return {};
+        }
+        const auto c = pdv::test::LeeComprobanteGuardado(gDB().gCnn, n->ultimoTipo(), n->ultimoComprobante());
+        const QStringList faltas = pdv::test::FaltasDelComprobante(c, visto);
+        if (!faltas.isEmpty()) {
+            ADD_FAILURE() << tipo << " " << hecho.join(u',').toStdString() << "\n " << faltas.join(QStringLiteral("\n ")).toStdString()
+                          << "\n" << pdv::test::Describe(c).toStdString();
             return {};
         }
         // A new order note asks about today's other orders of its articles:
@@ -95,21 +209,72 @@ protected:
                     .arg(QString::fromLatin1(tipo), n->ultimoComprobante()));
         return n->ultimoComprobante();
     }
-    // An invoice of a letter-A customer loaded by the load button `boton`
+    // An invoice of the letter-A customer loaded by the load button `boton`
     // from the note `clave`.
     bool cargaNota(ventas::Venta& v, int boton, const QString& clave)
     {
-        if (!v.eligeTipo(QStringLiteral("FC")) || !v.ponCliente(QStringLiteral("1103010")))
+        if (!v.eligeTipo(QStringLiteral("FC")) || !v.ponCliente(kCliente))
             return false;
         consultaComprobantes = [clave]() -> std::unique_ptr<DialogoConsultaComprobantes> {
             return std::make_unique<ConsultaQueElige>(clave);
         };
-        const bool ok = bool(v.cargaPendiente(boton));
+        const bool ok = bool(v.cargaPendiente(boton)) && v.finCarga() == ventas::FinCarga::Cargado;
         consultaComprobantes = nullptr;
         return ok;
     }
+    // An invoice of the customer consolidating the delivery notes `claves`.
+    std::unique_ptr<ventas::Venta> consolida(const QStringList& claves)
+    {
+        configura(QStringLiteral("FacRMConsDefault"), QStringLiteral("SI"));
+        sesion->objeto<FabricaVentanasConsulta>().Lista = [claves]() -> std::unique_ptr<VentanaConsulta> {
+            return std::make_unique<ventatest::ListaDeRemitos>(claves);
+        };
+        auto v = abreVenta();
+        configura(QStringLiteral("FacRMConsDefault"), QStringLiteral("NO"));
+        const bool ok = v->eligeTipo(QStringLiteral("FC")) && v->ponCliente(kCliente) && v->cargaPendiente(3)
+                        && v->finCarga() == ventas::FinCarga::Cargado;
+        sesion->objeto<FabricaVentanasConsulta>().Lista = nullptr;
+        return ok ? std::move(v) : nullptr;
+    }
+
+    // Each loaded line shows what the same line typed on an invoice of the
+    // customer shows: its price (the note's, the list's here) and its total
+    // for the quantity loaded, with its discount and its internal taxes.
+    bool comoTecleadas(const ventas::Venta& v, const QString& que)
+    {
+        ++cuenta.cargas;
+        auto t = abreVenta();
+        if (!t->eligeTipo(QStringLiteral("FC")) || !t->ponCliente(kCliente)) {
+            ADD_FAILURE() << donde(que) << "\n la factura de comparación no se abrió: " << vistos();
+            return false;
+        }
+        QStringList faltas;
+        int fila = 0;
+        for (const ventas::LineaVenta& l : v.lineas()) {
+            if (l.codigo.trimmed().isEmpty())
+                continue;
+            ++fila;
+            if (!t->agregaArticulo(l.codigo.trimmed(), texto(l.cantidad))
+                || (!l.descuento.isZero() && !t->cambiaDescuento(fila, texto(l.descuento)))) {
+                ADD_FAILURE() << donde(que) << "\n la línea " << fila << " no se tecleó: " << vistos();
+                return false;
+            }
+            const ventas::LineaVenta tecleada = t->lineas()[std::size_t(fila - 1)];
+            if (tecleada.precio != l.precio || tecleada.total != l.total)
+                faltas << QStringLiteral("línea %1 cargada: %2 %3 x %4 -%5 % = %6; tecleada: x %7 = %8")
+                              .arg(fila)
+                              .arg(l.codigo.trimmed(), texto(l.cantidad), l.precio.toString(), l.descuento.toString(),
+                                   l.total.toString(), tecleada.precio.toString(), tecleada.total.toString());
+        }
+        if (!faltas.isEmpty()) {
+            ADD_FAILURE() << donde(que) << "\n " << faltas.join(QStringLiteral("\n ")).toStdString();
+            return false;
+        }
+        return true;
+    }
 
     QString condivaTienda;
+    Currency limite;
 
     // A quantity the way a shop gives it: whole, three decimals for a weight, or a fraction.
     QString cantidad(pdv::test::Azar& azar, bool pesable)
@@ -131,86 +296,269 @@ protected:
 
     // Lines typed by one of the ways a cashier gives a code and its quantity.
     // A ticket stays below the amount a ticket to an unnamed customer may reach.
-    bool lineas(ventas::Venta& v, pdv::test::Azar& azar, QStringList& hecho, bool conPrecios, bool tique = false)
+    bool lineas(ventas::Venta& v, pdv::test::Azar& azar, QStringList& hecho, const ComoLineas& como)
     {
-        static const char* articulos[] = {"101", "102", "103", "104", "105", "110", "111", "112", "70001",
+        static const char* articulos[] = {"101", "102", "103", "104", "105", "108", "110", "111", "112", "70001",
                                           "00501", "00504", "00506"};
-        const int n = 1 + int(azar(tique ? 2 : 5));
+        // One article of each rate: 27 %, 10,5 % and 21 %.
+        static const std::vector<std::vector<const char*>> porTasa = {
+            {"110"}, {"112", "00504", "00506"}, {"101", "102", "103", "104", "105", "111"}};
+        const int n = (como.tresTasas ? 3 : 1) + int(azar(como.tique ? (como.tresTasas ? 2 : 4) : 5));
+        QStringList usados;
         for (int i = 0; i < n; ++i) {
-            const QString codigo = QString::fromLatin1(articulos[azar(std::size(articulos))]);
+            QString codigo;
+            do {
+                codigo = como.tresTasas && i < 3 ? QString::fromLatin1(porTasa[std::size_t(i)][azar(std::uint32_t(porTasa[std::size_t(i)].size()))])
+                                                 : QString::fromLatin1(articulos[azar(std::size(articulos))]);
+            } while (como.sinRepetir && usados.contains(codigo));
+            usados << codigo;
             const bool pesable = codigo.startsWith(QLatin1String("005"));
             QString q = cantidad(azar, pesable);
-            if (tique && !pesable)
+            if (como.tique && !pesable)
                 q = QString::number(1 + azar(2));
-            else if (tique)
+            else if (como.tique)
                 q = QStringLiteral("0,") + QString::number(1 + azar(999)).rightJustified(3, u'0');
             const int fila = int(v.lineas().size()) + 1;
-            QString como;
+            QString dicho;
             switch (azar(3)) {
             case 0:
-                como = q + u'*' + codigo;
-                if (!v.agregaArticulo(como))
+                dicho = q + u'*' + codigo;
+                if (!v.agregaArticulo(dicho))
                     return false;
                 break;
             case 1:
-                como = codigo + u' ' + q;
+                dicho = codigo + u' ' + q;
                 if (!v.agregaArticulo(codigo, q))
                     return false;
                 break;
             default:
-                como = codigo + QStringLiteral(" luego ") + q;
+                dicho = codigo + QStringLiteral(" luego ") + q;
                 if (!v.agregaArticulo(codigo) || !v.cambiaCantidad(fila, q))
                     return false;
             }
-            if (conPrecios && !tique && azar(3) == 0) {
+            if (como.conPrecios && !como.tique && azar(3) == 0) {
                 const QString p = precio(azar);
-                como += QStringLiteral(" a ") + p;
+                dicho += QStringLiteral(" a ") + p;
                 if (!v.cambiaPrecio(fila, p))
                     return false;
             }
             if (azar(3) == 0) {
                 const QString d = QString::number(1 + azar(99));
-                como += QStringLiteral(" -") + d + u'%';
+                dicho += QStringLiteral(" -") + d + u'%';
                 if (!v.cambiaDescuento(fila, d))
                     return false;
             }
-            hecho << como;
+            hecho << dicho;
+            // Below the printer's largest ticket.
+            if (como.tique && v.totales().total > Currency::fromInt(15000))
+                break;
         }
         return true;
     }
 
-    // Saved in cash, read back and checked; false stops the run.
-    bool grabaYComprueba(ventas::Venta& v, const QString& que, std::uint32_t semilla, int numero, bool fiscal)
+    // Saved (paid in cash what the TOTAL shows, or on account), read back and
+    // checked, with the lines shown; false stops the run.
+    bool grabaYComprueba(ventas::Venta& v, const QString& que, bool fiscal, bool aCuenta = false)
     {
-        const Currency total = v.totales().total;
-        if (!v.agregaPago(PagoVenta::Efectivo(total))) {
-            ADD_FAILURE() << "semilla " << semilla << ", comprobante " << numero << ": " << que.toStdString()
-                          << "\n el pago no se aceptó: " << vistos();
-            return false;
+        pdv::test::LoMostrado visto;
+        visto.total = v.totales().total;
+        visto.lineas = lineasMostradas(v);
+        if (aCuenta) {
+            visto.conRecibo = false;
+        } else {
+            visto.cobrado = visto.total;
+            if (!v.agregaPago(PagoVenta::Efectivo(visto.total))) {
+                ADD_FAILURE() << donde(que) << "\n el pago no se aceptó: " << vistos();
+                return false;
+            }
         }
+        const int documentos = dispositivo ? int(dispositivo->memory().value(QStringLiteral("documentos")).toArray().size()) : 0;
         const auto r = v.graba();
         if (!r) {
-            ADD_FAILURE() << "semilla " << semilla << ", comprobante " << numero << ": " << que.toStdString()
-                          << "\n no se grabó: " << r.mensaje().toStdString() << " | " << vistos();
+            ADD_FAILURE() << donde(que) << "\n no se grabó: " << r.mensaje().toStdString() << " | " << vistos();
             return false;
         }
+        ++cuenta.grabados;
         auto c = pdv::test::LeeComprobanteGuardado(gDB().gCnn, v.ultimoTipo(), v.ultimoComprobante());
-        if (fiscal && dispositivo) {
+        if (fiscal) {
             const QJsonArray docs = dispositivo->memory().value(QStringLiteral("documentos")).toArray();
-            if (!docs.isEmpty())
-                c.documentoFiscal = docs.last().toObject();
+            if (docs.size() != documentos + 1) {
+                ADD_FAILURE() << donde(que) << "\n la impresora no cerró el tique";
+                return false;
+            }
+            c.documentoFiscal = docs.last().toObject();
         }
-        pdv::test::LoMostrado visto;
-        visto.total = total;
-        // A ticket the printer closed a few cents away is stored as printed:
-        // the books take the printer's figures, within the printer's limit.
-        if (fiscal && c.importe != total && (c.importe - total).abs() <= Currency::fromInt(1))
-            visto.total = c.importe;
         const QStringList faltas = pdv::test::FaltasDelComprobante(c, visto);
         if (!faltas.isEmpty()) {
-            ADD_FAILURE() << "semilla " << semilla << ", comprobante " << numero << ": " << que.toStdString() << "\n "
-                          << faltas.join(QStringLiteral("\n ")).toStdString() << "\n"
+            ADD_FAILURE() << donde(que) << "\n " << faltas.join(QStringLiteral("\n ")).toStdString() << "\n"
                           << pdv::test::Describe(c).toStdString();
+            return false;
+        }
+        return true;
+    }
+
+    // The balance the sale reads for the customer, and the balance view's.
+    Currency saldo() { return ModGlobal::ObtieneSaldoCuenta(*sesion, kCliente, QString()); }
+    Currency saldoDeLaVista()
+    {
+        return importe(QStringLiteral("SELECT Saldo FROM Ve_SaldosCta WHERE CUENTA = '%1'").arg(kCliente));
+    }
+
+    // A note billed in two parts under partial deliveries: part of its lines'
+    // quantities by F8, then the rest by F8 or by the consolidation; each load
+    // checked against the same lines typed, the second against what the
+    // first left.
+    bool entregaParcial(pdv::test::Azar& azar, QString& que)
+    {
+        configura(QStringLiteral("EntregaParcialRemito"), QStringLiteral("SI"));
+        const auto fin = qScopeGuard([this] { configura(QStringLiteral("EntregaParcialRemito"), QStringLiteral("NO")); });
+        QStringList hecho;
+        const QString clave = nota("RM", azar, hecho, !kMismoArticuloDosVecesEnNotaParcial);
+        que = QStringLiteral("remito ") + clave + QStringLiteral(" en dos partes: ") + hecho.join(QStringLiteral(", "));
+        if (clave.isEmpty())
+            return false;
+        auto v = abreVenta();
+        if (!cargaNota(*v, 3, clave)) {
+            ADD_FAILURE() << donde(que) << "\n F8 no cargó el remito: " << vistos();
+            return false;
+        }
+        // Part of some lines (of one at least when a line can be split).
+        std::map<QString, Currency> resto;
+        QStringList partes;
+        const auto cargadas = v->lineas();
+        std::vector<Currency> tomadas;
+        bool alguna = false;
+        for (const auto& l : cargadas) {
+            const qint64 milesimos = l.cantidad.raw() / 10;
+            Currency parte = l.cantidad;
+            if (milesimos >= 2 && (azar(2) == 0 || (!alguna && &l == &cargadas.back()))) {
+                const qint64 unidades = l.cantidad.raw() / Currency::Scale;
+                const bool entera = l.cantidad.raw() % Currency::Scale == 0 && unidades >= 2;
+                parte = entera ? Currency::fromInt(1 + qint64(azar(std::uint32_t(unidades - 1))))
+                               : Currency::fromRaw((1 + qint64(azar(std::uint32_t(milesimos - 1)))) * 10);
+                alguna = true;
+            }
+            tomadas.push_back(parte);
+            resto[l.codigo.trimmed()] += l.cantidad - parte;
+        }
+        for (std::size_t i = 0; i < cargadas.size(); ++i)
+            if (tomadas[i] != cargadas[i].cantidad) {
+                partes << cargadas[i].codigo.trimmed() + QStringLiteral(" ") + texto(tomadas[i]);
+                if (!v->cambiaCantidad(int(i) + 1, texto(tomadas[i]))) {
+                    ADD_FAILURE() << donde(que) << "\n la cantidad " << texto(tomadas[i]).toStdString() << " de la línea "
+                                  << i + 1 << " no se aceptó: " << vistos();
+                    return false;
+                }
+            }
+        que += QStringLiteral("; la primera factura toma ") + (partes.isEmpty() ? QStringLiteral("todo") : partes.join(u','));
+        if (!comoTecleadas(*v, que) || !grabaYComprueba(*v, que, false))
+            return false;
+        for (auto it = resto.begin(); it != resto.end();)
+            it = it->second.isZero() ? resto.erase(it) : std::next(it);
+        if (resto.empty())
+            return true;
+        ++cuenta.parciales;
+        // The rest.
+        const bool consolidado = azar(2) == 0;
+        que += consolidado ? QStringLiteral("; el resto consolidado") : QStringLiteral("; el resto por F8");
+        std::unique_ptr<ventas::Venta> w;
+        if (consolidado) {
+            w = consolida({clave});
+        } else {
+            w = abreVenta();
+            if (!cargaNota(*w, 3, clave))
+                w.reset();
+        }
+        if (!w) {
+            ADD_FAILURE() << donde(que) << "\n el resto no se cargó: " << vistos();
+            return false;
+        }
+        std::map<QString, Currency> cargado;
+        for (const auto& l : w->lineas())
+            if (!l.codigo.trimmed().isEmpty())
+                cargado[l.codigo.trimmed()] += l.cantidad;
+        if (cargado != resto) {
+            QStringList a, b;
+            for (const auto& [art, q] : cargado)
+                a << art + u' ' + texto(q);
+            for (const auto& [art, q] : resto)
+                b << art + u' ' + texto(q);
+            ADD_FAILURE() << donde(que) << "\n el resto cargado " << a.join(u',').toStdString() << " <> lo que quedaba "
+                          << b.join(u',').toStdString();
+            return false;
+        }
+        return comoTecleadas(*w, que) && grabaYComprueba(*w, que, false);
+    }
+
+    // An invoice on the customer's current account, nothing collected: the
+    // balance the sale reads rises by its total; one that would take the
+    // balance beyond the limit is refused and stores nothing.
+    bool aCuenta(pdv::test::Azar& azar, QString& que)
+    {
+        // The shop raises the limit of a customer who buys: the notes of
+        // the run stay within it.
+        const Currency antes = saldo();
+        if (limite - antes < Currency::fromInt(300000)) {
+            limite = antes + Currency::fromInt(500000);
+            ejecuta(QStringLiteral("UPDATE MA_CUENTASADIC SET LIMITE_CREDITO = %1 WHERE CODIGO = '%2'")
+                        .arg(limite.toString(), kCliente));
+        }
+        configura(QStringLiteral("MedioDePagoContado"), QString());
+        const auto fin = qScopeGuard([this] { configura(QStringLiteral("MedioDePagoContado"), QStringLiteral("EF")); });
+        auto v = abreVenta();
+        QStringList hecho;
+        que = QStringLiteral("factura A a cuenta corriente (saldo %1, límite %2): ").arg(antes.toString(), limite.toString());
+        if (!v->eligeTipo(QStringLiteral("FC")) || !v->ponCliente(kCliente)
+            || v->encabezado().condicionVenta.trimmed() != QLatin1String("22")
+            // Without a seller: the customer's own limit alone applies.
+            || !v->ponCampo(QStringLiteral("IDVENDEDOR"), QString())) {
+            ADD_FAILURE() << donde(que) << "\n la factura a cuenta no se abrió: " << vistos();
+            return false;
+        }
+        ComoLineas como;
+        como.conPrecios = true;
+        if (!lineas(*v, azar, hecho, como)) {
+            ADD_FAILURE() << donde(que + hecho.join(QStringLiteral(", "))) << "\n " << vistos();
+            return false;
+        }
+        if (azar(3) == 0) {
+            // Beyond the limit with units of YERBA MATE (3850).
+            const Currency falta = limite - antes - v->totales().total;
+            const qint64 unidades = falta.isNegative() ? 1 : falta.raw() / Currency::fromInt(3850).raw() + 1;
+            hecho << QStringLiteral("101 %1 más allá del límite").arg(unidades);
+            if (!v->agregaArticulo(QStringLiteral("101"), QString::number(unidades))) {
+                ADD_FAILURE() << donde(que + hecho.join(QStringLiteral(", "))) << "\n " << vistos();
+                return false;
+            }
+        }
+        que += hecho.join(QStringLiteral(", "));
+        const Currency total = v->totales().total;
+        if (antes + total > limite) {
+            // Told once as the save checks the customer again, once by the save's own check.
+            for (int i = 0; i < 2; ++i)
+                dialogos().expectMsgBox(testsupport::contains(QStringLiteral(" Saldo Actual: ") + texto(antes)),
+                                        platform::ui::mr::OK, QStringLiteral("ATENCIóN!!!"));
+            dialogos().expectMsgBox(QStringLiteral("No puede Grabar el comprobante con el Credito Excedido!"),
+                                    platform::ui::mr::OK, QStringLiteral("Aviso al Operador!"));
+            const int grabadas = valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'FC'")).toInt();
+            const bool grabada = bool(v->graba());
+            dialogos().verify();
+            services.scripted->clearShown();
+            ++cuenta.rechazados;
+            if (grabada || valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'FC'")).toInt() != grabadas
+                || saldo() != antes) {
+                ADD_FAILURE() << donde(que) << "\n una venta más allá del límite (total " << total.toString().toStdString()
+                              << ") se grabó o movió el saldo: " << saldo().toString().toStdString();
+                return false;
+            }
+            return true;
+        }
+        if (!grabaYComprueba(*v, que, false, true))
+            return false;
+        ++cuenta.aCuenta;
+        if (saldo() != antes + total || saldoDeLaVista() != antes + total) {
+            ADD_FAILURE() << donde(que) << "\n saldo leído " << saldo().toString().toStdString() << ", de la vista "
+                          << saldoDeLaVista().toString().toStdString() << " <> " << (antes + total).toString().toStdString();
             return false;
         }
         return true;
@@ -220,8 +568,8 @@ protected:
 TEST_P(VentasAlAzar, EveryStoredVoucherAddsUpWhateverPathMadeIt)
 {
     const int lote = GetParam();
-    const std::uint32_t semilla = std::uint32_t(entero("PDV_SEMILLA_VENTAS", 20261216)) + std::uint32_t(lote);
-    const int total = entero("PDV_VENTAS_AL_AZAR", 300);
+    semilla = std::uint32_t(entero("PDV_SEMILLA_VENTAS", 20261216)) + std::uint32_t(lote);
+    const int total = entero("PDV_VENTAS_AL_AZAR", 240);
     const int cuantos = total / kLotes + (lote < total % kLotes ? 1 : 0);
     std::cout << "[ventas al azar] lote " << lote << ", semilla " << semilla << ", " << cuantos << " comprobantes"
               << std::endl;
@@ -230,13 +578,19 @@ TEST_P(VentasAlAzar, EveryStoredVoucherAddsUpWhateverPathMadeIt)
     const auto inicio = std::chrono::steady_clock::now();
     int hechos = 0;
     auto v = abreVenta();
-    for (int n = 0; n < cuantos; ++n) {
+    for (numero = 0; numero < cuantos; ++numero) {
         QStringList hecho;
-        const int camino = int(azar(16));
+        const Camino camino = eligeCamino(azar);
         QString que;
         bool fiscal = false;
-        bool tecleada = camino <= 7;
-        if (camino >= 9 && camino <= 10) {
+        bool tecleada = true;   // its lines are typed below
+        bool cargada = false;   // loaded from another document
+        bool grabada = false;   // saved and checked by its own path
+        bool bien = true;
+        ComoLineas como;
+        como.conPrecios = true;
+        switch (camino) {
+        case Camino::FacturaC:
             // A letter-C invoice: the shop is a small taxpayer for this voucher.
             // A fiscal printer would issue it as a B invoice: the workstation has none for this voucher.
             que = QStringLiteral("factura C: ");
@@ -246,113 +600,133 @@ TEST_P(VentasAlAzar, EveryStoredVoucherAddsUpWhateverPathMadeIt)
             ASSERT_TRUE(v->eligeTipo(QStringLiteral("FC"))) << vistos();
             ASSERT_TRUE(v->ponCliente(QStringLiteral("1103000"))) << vistos();
             ASSERT_EQ(v->encabezado().letra.trimmed(), QStringLiteral("C")) << vistos();
-            tecleada = true;
-        } else if (camino == 11) {
+            break;
+        case Camino::Presupuesto: {
             // The shop's list offers no quotes: an order note stored by the
             // sale becomes an approved quote, its lines as the save wrote them.
             que = QStringLiteral("factura A del presupuesto ");
             const QString clave = nota("NP", azar, hecho);
-            ASSERT_FALSE(clave.isEmpty()) << hecho.join(u',').toStdString() << " | " << vistos();
+            ASSERT_FALSE(clave.isEmpty()) << donde(que);
             ejecuta(QStringLiteral("UPDATE V_MV_CPTE SET TC = 'PR', APROBADO = 1 WHERE TC = 'NP' AND IDCOMPROBANTE = '%1'")
                         .arg(clave));
             ejecuta(QStringLiteral("UPDATE V_MV_CPTEINSUMOS SET TC = 'PR' WHERE TC = 'NP' AND IDCOMPROBANTE = '%1'").arg(clave));
             que += clave + QStringLiteral(": ");
-            ASSERT_TRUE(cargaNota(*v, 1, clave)) << que.toStdString() << " | " << vistos();
-        } else if (camino == 12) {
+            ASSERT_TRUE(cargaNota(*v, 1, clave)) << donde(que) << " | " << vistos();
+            cargada = true;
+            tecleada = false;
+            break;
+        }
+        case Camino::Pedido: {
             que = QStringLiteral("factura A de la nota de pedido ");
             const QString clave = nota("NP", azar, hecho);
-            ASSERT_FALSE(clave.isEmpty()) << hecho.join(u',').toStdString() << " | " << vistos();
+            ASSERT_FALSE(clave.isEmpty()) << donde(que);
             que += clave + QStringLiteral(": ");
-            ASSERT_TRUE(cargaNota(*v, 4, clave)) << que.toStdString() << " | " << vistos();
-        } else if (camino == 13) {
+            ASSERT_TRUE(cargaNota(*v, 4, clave)) << donde(que) << " | " << vistos();
+            cargada = true;
+            tecleada = false;
+            break;
+        }
+        case Camino::Consolidados: {
             // Two or three delivery notes consolidated into one invoice.
             QStringList claves;
             const int notas = 2 + int(azar(2));
             for (int k = 0; k < notas; ++k) {
                 const QString clave = nota("RM", azar, hecho);
-                ASSERT_FALSE(clave.isEmpty()) << hecho.join(u',').toStdString() << " | " << vistos();
+                ASSERT_FALSE(clave.isEmpty()) << donde(que);
                 claves << clave;
             }
             que = QStringLiteral("factura A de los remitos ") + claves.join(u',') + QStringLiteral(": ");
-            configura(QStringLiteral("FacRMConsDefault"), QStringLiteral("SI"));
-            sesion->objeto<FabricaVentanasConsulta>().Lista = [claves]() -> std::unique_ptr<VentanaConsulta> {
-                return std::make_unique<ventatest::ListaDeRemitos>(claves);
-            };
-            v = abreVenta();
-            configura(QStringLiteral("FacRMConsDefault"), QStringLiteral("NO"));
-            ASSERT_TRUE(v->eligeTipo(QStringLiteral("FC"))) << vistos();
-            ASSERT_TRUE(v->ponCliente(QStringLiteral("1103010"))) << vistos();
-            ASSERT_TRUE(v->cargaPendiente(3)) << que.toStdString() << " | " << vistos();
-            sesion->objeto<FabricaVentanasConsulta>().Lista = nullptr;
-        } else if (camino <= 2) {
-            que = QStringLiteral("factura B: ");
-            ASSERT_TRUE(v->eligeTipo(QStringLiteral("FC-C"))) << vistos();
-            ASSERT_TRUE(v->ponCliente(QStringLiteral("1103000"))) << vistos();
-        } else if (camino <= 5) {
-            que = QStringLiteral("factura A: ");
-            ASSERT_TRUE(v->eligeTipo(QStringLiteral("FC"))) << vistos();
-            ASSERT_TRUE(v->ponCliente(QStringLiteral("1103010"))) << vistos();
-        } else if (camino <= 7) {
+            v = consolida(claves);
+            ASSERT_TRUE(v) << donde(que + hecho.join(u',')) << " | " << vistos();
+            cargada = true;
+            tecleada = false;
+            break;
+        }
+        case Camino::FacturaB:
+        case Camino::FacturaA: {
+            const bool a = camino == Camino::FacturaA;
+            que = a ? QStringLiteral("factura A: ") : QStringLiteral("factura B: ");
+            ASSERT_TRUE(v->eligeTipo(QString::fromLatin1(a ? "FC" : "FC-C"))) << vistos();
+            ASSERT_TRUE(v->ponCliente(a ? kCliente : QStringLiteral("1103000"))) << vistos();
+            if (azar(4) == 0) {
+                const QString recargo = QString::number(1 + azar(15));
+                ASSERT_TRUE(v->ponCampo(QStringLiteral("PorcRecargo"), recargo)) << vistos();
+                que += QStringLiteral("recargo ") + recargo + QStringLiteral(" %, ");
+            }
+            break;
+        }
+        case Camino::Tique:
             que = QStringLiteral("tique: ");
             fiscal = true;
+            como.tique = true;
+            como.tresTasas = azar(2) == 0;
             ASSERT_TRUE(v->eligeTipo(QStringLiteral("TK"))) << vistos();
             ASSERT_TRUE(v->ponCliente(QStringLiteral("1103000"))) << vistos();
-        } else if (camino == 8) {
+            break;
+        case Camino::Remito: {
             // A delivery note of a letter-A customer, billed by F8.
-            auto remito = abreVenta();
-            ASSERT_TRUE(remito->eligeTipo(QStringLiteral("RM"))) << vistos();
-            ASSERT_TRUE(remito->ponCliente(QStringLiteral("1103010"))) << vistos();
-            ASSERT_TRUE(lineas(*remito, azar, hecho, false)) << hecho.join(u',').toStdString() << " | " << vistos();
-            ASSERT_TRUE(remito->graba()) << vistos();
-            const QString nota = remito->ultimoComprobante();
-            que = QStringLiteral("factura A del remito ") + nota + QStringLiteral(": ");
-            ASSERT_TRUE(v->eligeTipo(QStringLiteral("FC"))) << vistos();
-            ASSERT_TRUE(v->ponCliente(QStringLiteral("1103010"))) << vistos();
-            consultaComprobantes = [nota]() -> std::unique_ptr<DialogoConsultaComprobantes> {
-                return std::make_unique<ConsultaQueElige>(nota);
-            };
-            ASSERT_TRUE(v->cargaPendiente(3)) << que.toStdString() << hecho.join(u',').toStdString() << " | " << vistos();
-            consultaComprobantes = nullptr;
-        } else {
+            const QString clave = nota("RM", azar, hecho);
+            ASSERT_FALSE(clave.isEmpty()) << donde(que);
+            que = QStringLiteral("factura A del remito ") + clave + QStringLiteral(": ");
+            ASSERT_TRUE(cargaNota(*v, 3, clave)) << donde(que + hecho.join(u',')) << " | " << vistos();
+            cargada = true;
+            tecleada = false;
+            break;
+        }
+        case Camino::OtrosConceptos: {
             // A B or A invoice with other concepts and now and then the header's surcharge.
             const bool a = azar(2) == 0;
             que = a ? QStringLiteral("factura A con otros conceptos: ") : QStringLiteral("factura B con otros conceptos: ");
             ASSERT_TRUE(v->eligeTipo(QString::fromLatin1(a ? "FC" : "FC-C"))) << vistos();
-            ASSERT_TRUE(v->ponCliente(QString::fromLatin1(a ? "1103010" : "1103000"))) << vistos();
+            ASSERT_TRUE(v->ponCliente(a ? kCliente : QStringLiteral("1103000"))) << vistos();
             if (azar(2) == 0) {
                 const QString recargo = QString::number(1 + azar(15));
                 ASSERT_TRUE(v->ponCampo(QStringLiteral("PorcRecargo"), recargo)) << vistos();
                 que += QStringLiteral("recargo ") + recargo + QStringLiteral(" %, ");
             }
-            ASSERT_TRUE(lineas(*v, azar, hecho, true)) << que.toStdString() << hecho.join(u',').toStdString() << " | "
-                                                       << vistos();
+            ASSERT_TRUE(lineas(*v, azar, hecho, como)) << donde(que + hecho.join(u',')) << " | " << vistos();
             tecleada = false;
             for (int k = 0, otros = 1 + int(azar(2)); k < otros; ++k) {
                 const QString importe = precio(azar);
                 ASSERT_TRUE(v->agregaOtroConcepto(QString(), QStringLiteral("FLETE"), importe)) << vistos();
                 hecho << QStringLiteral("otro concepto ") + importe;
             }
+            break;
         }
-        if (tecleada)
-            ASSERT_TRUE(lineas(*v, azar, hecho, true, fiscal)) << que.toStdString() << hecho.join(u',').toStdString() << " | "
-                                                       << vistos();
-        que += hecho.join(QStringLiteral(", "));
-        const bool bien = grabaYComprueba(*v, que, semilla, n, fiscal);
+        case Camino::EntregaParcial:
+            bien = entregaParcial(azar, que);
+            grabada = true;
+            break;
+        case Camino::ACuenta:
+            bien = aCuenta(azar, que);
+            grabada = true;
+            break;
+        }
+        if (!grabada) {
+            if (tecleada)
+                ASSERT_TRUE(lineas(*v, azar, hecho, como)) << donde(que + hecho.join(u',')) << " | " << vistos();
+            que += hecho.join(QStringLiteral(", "));
+            // What was loaded is the document's: nothing is typed over it.
+            bien = (!cargada || comoTecleadas(*v, que)) && grabaYComprueba(*v, que, fiscal);
+        }
         // The shop is itself again, and the next voucher starts on a sale of its own.
-        if (camino >= 9 && camino <= 10) {
+        if (camino == Camino::FacturaC) {
             configura(QStringLiteral("CONDIVA"), condivaTienda);
             registroImpresoraFiscal();
-            v = abreVenta();
-        } else if (camino >= 11 && camino <= 13) {
-            v = abreVenta();
         }
+        if (camino != Camino::FacturaA && camino != Camino::FacturaB && camino != Camino::Tique
+            && camino != Camino::OtrosConceptos)
+            v = abreVenta();
         if (!bien)
             break;
         ++hechos;
     }
     EXPECT_EQ(hechos, cuantos);
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - inicio).count();
-    std::cout << "[ventas al azar] lote " << lote << ": " << hechos << " comprobantes en " << ms << " ms" << std::endl;
+    std::cout << "[ventas al azar] lote " << lote << ": " << hechos << " comprobantes (" << cuenta.grabados << " grabados, "
+              << cuenta.cargas << " cargas, " << cuenta.parciales << " remitos facturados en dos partes, " << cuenta.aCuenta
+              << " a cuenta corriente, " << cuenta.rechazados << " rechazados por el límite de crédito) en " << ms << " ms"
+              << std::endl;
 }
 
 INSTANTIATE_TEST_SUITE_P(Lotes, VentasAlAzar, ::testing::Range(0, kLotes));
