@@ -553,8 +553,9 @@ private:
     }
 
     // The new line joins the first earlier line of the same article and unit
-    // (trimmed, any case): quantities and equivalent quantities add up,
-    // coefficient and prices become the means weighted by quantity, both
+    // (trimmed, any case): quantities and equivalent quantities add up, the
+    // coefficient becomes the mean weighted by quantity, the prices (the same
+    // on both, to the last of their four decimals) stay as they are, both
     // lines' lots and serials stay, and the totals are those of both lines.
     // Lines whose quantities cancel out stay apart, and the cashier is told.
     void une()
@@ -603,13 +604,9 @@ private:
                 return Currency::fromDouble((M(i, col) * qi + M(r, col) * qr).toDouble() / suma);
             };
             const QString coeficiente = ModGlobal::FormateaNumero(s_.configuracion(), carga::textoNumero(promedio(A::Coeficiente)), -1, false).toString();
-            const Currency precio = promedio(A::Importe);
-            const Currency sinIva = promedio(A::PrecioSinIva);
             g.setTextMatrix(i, A::Coeficiente, coeficiente);
             g.setTextMatrix(i, A::CantidadEquiv, carga::textoNumero(M(i, A::CantidadEquiv) + M(r, A::CantidadEquiv)));
             g.setTextMatrix(i, A::Cantidad, carga::textoNumero(qi + qr));
-            g.setTextMatrix(i, A::Importe, ModGlobal::FormateaNumero(s_.configuracion(), carga::textoNumero(precio), -1, false).toString());
-            g.setTextMatrix(i, A::PrecioSinIva, ModGlobal::FormateaNumero(s_.configuracion(), carga::textoNumero(sinIva), -1, false).toString());
             g.setTextMatrix(i, A::NroLote, uneListaLotes(g.TextMatrix(i, A::NroLote), g.TextMatrix(r, A::NroLote)));
             g.setTextMatrix(i, A::NroSerie, uneListaLotes(g.TextMatrix(i, A::NroSerie), g.TextMatrix(r, A::NroSerie)));
             g.setTextMatrix(i, A::Total, carga::textoNumero(M(i, A::Total) + M(r, A::Total)));

@@ -367,6 +367,29 @@ TEST_F(CargaConImporte, ALoadedInvoiceSplitsItsNetBetweenArticlesAndTasksAsEachP
     EXPECT_EQ(haber.join(u' '), QStringLiteral("2104001=68.03 4101=123.97 4101=200")) << pdv::test::Describe(c).toStdString();
 }
 
+// Two notes of one article at the same price and discount, consolidated: the
+// line they merge into is charged what the two notes charged (7027,65 and
+// 5796,00). The price without VAT of 110 has four decimals (2081,4480 after
+// 37 %), which the merged line keeps.
+TEST_F(CargaConImporte, TwoNotesOfOneArticleMergedInOneLineChargeWhatBothNotesCharged)
+{
+    const QString primera = documento("RM", {{"110", "4.85", "37"}});
+    const QString segunda = documento("RM", {{"110", "4", "37"}});
+    configura(QStringLiteral("FacRMConsDefault"), QStringLiteral("SI"));
+    sesion->objeto<FabricaVentanasConsulta>().Lista = [=]() -> std::unique_ptr<VentanaConsulta> {
+        return std::make_unique<ListaDeRemitos>(QStringList{primera, segunda});
+    };
+    auto v = factura();
+    configura(QStringLiteral("FacRMConsDefault"), QStringLiteral("NO"));
+    ASSERT_TRUE(v->cargaPendiente(3)) << vistos();
+    ASSERT_EQ(v->finCarga(), FinCarga::Cargado) << vistos();
+    const auto lineas = v->lineas();
+    ASSERT_EQ(lineas.size(), 1u) << vistos();
+    EXPECT_EQ(lineas[0].total, pesos("12823.65"));
+    EXPECT_EQ(v->totales().total, pesos("12823.65"));
+    EXPECT_EQ(grabaYLee(*v).importe, pesos("12823.65"));
+}
+
 } // namespace
 
 namespace {

@@ -70,10 +70,6 @@ int entero(const char* variable, int siFalta)
 
 constexpr int kLotes = 6;
 
-// TEMPORARY: a partly billed delivery note that holds one article on two
-// lines loses quantity on its next load; until that is mended the notes billed
-// in parts hold each article once. Set to true once it is.
-constexpr bool kMismoArticuloDosVecesEnNotaParcial = false;
 
 // The customer on account and its sale condition on the current account.
 const QString kCliente = QStringLiteral("1103010");
@@ -126,7 +122,6 @@ struct ComoLineas {
     bool conPrecios = false;   // prices typed over the list's now and then
     bool tique = false;        // a ticket's small quantities, below the printer's largest ticket
     bool tresTasas = false;    // a line at each of the three rates first
-    bool sinRepetir = false;   // each article once
 };
 
 // What a batch did, told at its end.
@@ -168,7 +163,7 @@ protected:
 
     // A note of the customer (a delivery note "RM", a quote "PR" or an order
     // note "NP") sold and stored; its key, empty when it failed.
-    QString nota(const char* tipo, pdv::test::Azar& azar, QStringList& hecho, bool sinRepetir = false)
+    QString nota(const char* tipo, pdv::test::Azar& azar, QStringList& hecho)
     {
         auto n = abreVenta();
         const char* paso = "tipo";
@@ -177,7 +172,6 @@ protected:
             ok = bool(n->ponCliente(kCliente));
         ComoLineas como;
         como.tresTasas = azar(3) == 0;
-        como.sinRepetir = sinRepetir;
         if (ok && (paso = "líneas"))
             ok = lineas(*n, azar, hecho, como);
         // The stored note is what it showed and keeps each rate with its VAT,
@@ -304,14 +298,10 @@ protected:
         static const std::vector<std::vector<const char*>> porTasa = {
             {"110"}, {"112", "00504", "00506"}, {"101", "102", "103", "104", "105", "111"}};
         const int n = (como.tresTasas ? 3 : 1) + int(azar(como.tique ? (como.tresTasas ? 2 : 4) : 5));
-        QStringList usados;
         for (int i = 0; i < n; ++i) {
-            QString codigo;
-            do {
-                codigo = como.tresTasas && i < 3 ? QString::fromLatin1(porTasa[std::size_t(i)][azar(std::uint32_t(porTasa[std::size_t(i)].size()))])
-                                                 : QString::fromLatin1(articulos[azar(std::size(articulos))]);
-            } while (como.sinRepetir && usados.contains(codigo));
-            usados << codigo;
+            const QString codigo = como.tresTasas && i < 3
+                                       ? QString::fromLatin1(porTasa[std::size_t(i)][azar(std::uint32_t(porTasa[std::size_t(i)].size()))])
+                                       : QString::fromLatin1(articulos[azar(std::size(articulos))]);
             const bool pesable = codigo.startsWith(QLatin1String("005"));
             QString q = cantidad(azar, pesable);
             if (como.tique && !pesable)
@@ -413,7 +403,7 @@ protected:
         configura(QStringLiteral("EntregaParcialRemito"), QStringLiteral("SI"));
         const auto fin = qScopeGuard([this] { configura(QStringLiteral("EntregaParcialRemito"), QStringLiteral("NO")); });
         QStringList hecho;
-        const QString clave = nota("RM", azar, hecho, !kMismoArticuloDosVecesEnNotaParcial);
+        const QString clave = nota("RM", azar, hecho);
         que = QStringLiteral("remito ") + clave + QStringLiteral(" en dos partes: ") + hecho.join(QStringLiteral(", "));
         if (clave.isEmpty())
             return false;
