@@ -19,9 +19,12 @@ stage() {
 stage install bash scripts/install-deps.sh
 # Line tables only (-g1): a crash still names its function and line, and a
 # two-core machine compiles and links the tree markedly faster than with full
-# debug information.
+# debug information. -O1: the tests spend their time in the database, the
+# devices' links and the windows, not in our own code, while -O2 costs the
+# libraries about a third more compile time, which on two cores took the run
+# past its half hour. The terminal itself (scripts/run.sh) keeps -O2.
 stage configure cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
+  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
 stage build cmake --build "$BUILD_DIR" -j "$(nproc)"
 cd "$BUILD_DIR"
 stage tests ctest --output-on-failure -j "$(nproc)"
