@@ -22,7 +22,9 @@ stage install bash scripts/install-deps.sh
 # debug information. -O1: the tests spend their time in the database, the
 # devices' links and the windows, not in our own code, while -O2 costs the
 # libraries about a third more compile time, which on two cores took the run
-# past its half hour. The terminal itself (scripts/run.sh) keeps -O2.
+# past its half hour. scripts/run.sh configures without flags of its own, so
+# it builds at CMake's -O2 in a fresh folder and keeps this command's flags in
+# a folder this command configured.
 stage configure cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
 stage build cmake --build "$BUILD_DIR" -j "$(nproc)"
