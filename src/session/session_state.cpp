@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <atomic>
 #include <cstdlib>
 
 namespace {
@@ -20,6 +21,8 @@ std::unique_ptr<Session>& instalada_()
     static std::unique_ptr<Session> s;
     return s;
 }
+
+std::atomic<std::int64_t> lecturasSinSesion_{0};
 
 } // namespace
 
@@ -41,11 +44,15 @@ Session::~Session() = default;
 
 Session& Session::actual()
 {
-    if (!instalada_())
+    if (!instalada_()) {
+        ++lecturasSinSesion_;
         throw platform::VbError(platform::vberr::ObjectNotSet, QStringLiteral("La sesión no está iniciada."),
                                 QStringLiteral("Session"));
+    }
     return *instalada_();
 }
+
+std::int64_t Session::lecturasSinSesion() { return lecturasSinSesion_.load(); }
 
 void Session::instalar(std::unique_ptr<Session> session) { instalada_() = std::move(session); }
 

@@ -42,6 +42,11 @@ public:
     static Session& actual();
     static void instalar(std::unique_ptr<Session> session);
     static bool instalada();
+    // How many times the program asked for the installed session while none was.
+    // An error trap may swallow the error such a read raises, so the count is
+    // what shows that code which must be handed its session reached for the
+    // global one instead.
+    static std::int64_t lecturasSinSesion();
 
     platform::Services services;
 

@@ -21,6 +21,16 @@ class VentaSinSesion : public ventatest::VentaPorLaPuerta {
 protected:
     VentaSinSesion() : VentaPorLaPuerta(false) {}
 
+    // A read of the global session anywhere on the sale's way fails the test,
+    // also where an error trap swallowed the error the read raised.
+    void TearDown() override
+    {
+        EXPECT_EQ(Session::lecturasSinSesion(), lecturasAlEmpezar)
+            << "the sale reached for the program's session instead of the one it was handed";
+        VentaPorLaPuerta::TearDown();
+    }
+    const std::int64_t lecturasAlEmpezar = Session::lecturasSinSesion();
+
     // The stored voucher whole; `fiscal` is the printer's document when it went to one, held
     // against the books.
     void compruebaGuardado(ventas::Venta& v, const Currency& total, int lineas, std::optional<QJsonObject> fiscal)
@@ -91,6 +101,19 @@ TEST_F(VentaSinSesion, AnInvoiceByCardAndAFiscalTicketAreSoldAndStoredWhole)
     EXPECT_EQ(filas(QStringLiteral("SELECT TJ_NroSocio, TJ_Cuotas FROM MV_ASIENTOS WHERE TC = 'CBCT' AND CUENTA = "
                                    "'1101004'")),
               QStringList{QStringLiteral("450995******6789|3")});
+}
+
+// A read of the global session inside a trap that passes over a failing step
+// leaves no error behind, and is still counted: the check above sees it.
+TEST(LecturaSinSesion, IsCountedEvenWhenATrapSwallowsItsError)
+{
+    ASSERT_FALSE(Session::instalada());
+    const std::int64_t antes = Session::lecturasSinSesion();
+    bool siguio = false;
+    platform::ErrorTrap(QStringLiteral("Plantada"), platform::TrapStyle::SkipStep)
+        .run({[] { Session::actual(); }, [&] { siguio = true; }});
+    EXPECT_TRUE(siguio);
+    EXPECT_EQ(Session::lecturasSinSesion(), antes + 1);
 }
 
 } // namespace
