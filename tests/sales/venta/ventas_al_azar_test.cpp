@@ -8,7 +8,10 @@
 // VAT rates), invoices loaded from a delivery note (F8), a quote, an order
 // note or several delivery notes consolidated, a delivery note billed in two
 // parts under partial deliveries (part of its quantities by F8, the rest by F8
-// or the consolidation), and invoices on the customer's current account. The
+// or the consolidation), and invoices on the customer's current account,
+// now and then paid in part. B and A invoices take tasks now and then. Every
+// other batch runs on a shop that answered No to final prices ("PreciosFinales"
+// "NO"), which the terminal sells at final prices all the same. The
 // lines come at three VAT rates (one article is set at 27 %), exempt (one
 // article is set exempt) and with internal taxes (one article carries them),
 // discounted now and then; the notes, orders and quotes hold one, two or
@@ -20,9 +23,11 @@
 // loaded line shows and stores what the same line typed on an invoice of the
 // customer charges (its price and its total), the rest of a partly billed note
 // loads exactly what the first invoice left, a sale on account raises the
-// balance the sale reads (`Ve_SaldosCta`) by its total, and a sale that would
-// take the balance beyond the customer's credit limit is refused and stores
-// nothing.
+// balance the sale reads (`Ve_SaldosCta`) by what it leaves unpaid, and a sale
+// that would take the balance beyond the customer's credit limit is refused and
+// stores nothing; a whole note, order or quote loads for what it stored and a
+// consolidation for the sum of its notes; a task of a letter-A invoice is
+// charged what the same task charges on a B invoice, its VAT included.
 //
 // The run is seeded and prints its seed; a failure names the seed, the
 // voucher's number in the run and what was sold, so it can be made again.
@@ -126,7 +131,7 @@ struct ComoLineas {
 
 // What a batch did, told at its end.
 struct Cuenta {
-    int grabados = 0, cargas = 0, parciales = 0, aCuenta = 0, rechazados = 0;
+    int grabados = 0, cargas = 0, parciales = 0, aCuenta = 0, pagadasEnParte = 0, rechazados = 0, tareas = 0;
 };
 
 class VentasAlAzar : public VentaPorLaPuerta, public ::testing::WithParamInterface<int> {
@@ -269,6 +274,66 @@ protected:
 
     QString condivaTienda;
     Currency limite;
+
+    // What the documents `claves` of type `tc` stored, together.
+    Currency guardado(const char* tc, const QStringList& claves)
+    {
+        Currency suma;
+        for (const QString& clave : claves)
+            suma += importe(QStringLiteral("SELECT Importe FROM V_MV_CPTE WHERE TC = '%1' AND IDCOMPROBANTE = '%2'")
+                                .arg(QString::fromLatin1(tc), clave));
+        return suma;
+    }
+    // A load of whole documents shows, before anything is typed over it, what
+    // they stored.
+    bool cargaLoGuardado(ventas::Venta& v, const char* tc, const QStringList& claves, const QString& que)
+    {
+        const Currency esperado = guardado(tc, claves);
+        if (v.totales().total == esperado)
+            return true;
+        ADD_FAILURE() << donde(que) << "\n TOTAL de la carga " << v.totales().total.toString().toStdString()
+                      << " <> lo guardado en " << claves.join(u',').toStdString() << ": " << esperado.toString().toStdString();
+        return false;
+    }
+
+    // One or two tasks typed on the invoice, each with a duration and now and
+    // then an hourly rate of the cashier's. On a letter-A invoice, which shows a
+    // task's net, the TOTAL rises by what the same task charges on a B invoice:
+    // its VAT is charged too (within the cent the per-rate rounding of the
+    // whole voucher's VAT may move).
+    bool tareas(ventas::Venta& v, pdv::test::Azar& azar, QStringList& hecho, bool letraA)
+    {
+        // A task is taken once a voucher: a second one is the other task.
+        const bool primeraLa71 = azar(2) == 0;
+        for (int k = 0, n = 1 + int(azar(2)); k < n; ++k) {
+            const QString codigo = (k == 0) == primeraLa71 ? QStringLiteral("71") : QStringLiteral("72");
+            const QString duracion = QString::number(azar(4)) + u':' + QString::number(1 + azar(59)).rightJustified(2, u'0');
+            const QString valorHora = azar(2) == 0 ? QString() : precio(azar);
+            const Currency antes = v.totales().total;
+            if (!v.agregaTarea(codigo, duracion, valorHora)) {
+                ADD_FAILURE() << donde(hecho.join(u',')) << "\n la tarea " << codigo.toStdString() << " no se aceptó: " << vistos();
+                return false;
+            }
+            hecho << QStringLiteral("tarea %1 %2%3").arg(codigo, duracion, valorHora.isEmpty() ? QString() : QStringLiteral(" a ") + valorHora);
+            ++cuenta.tareas;
+            if (!letraA)
+                continue;
+            auto b = abreVenta();
+            if (!b->eligeTipo(QStringLiteral("FC-C")) || !b->ponCliente(QStringLiteral("1103000"))
+                || !b->agregaTarea(codigo, duracion, valorHora) || b->tareas().size() != 1) {
+                ADD_FAILURE() << donde(hecho.join(u',')) << "\n la factura B de comparación no tomó la tarea: " << vistos();
+                return false;
+            }
+            const Currency enB = b->tareas()[0].total;
+            const Currency enA = v.totales().total - antes;
+            if ((enA - enB).abs() > Currency::fromRaw(Currency::Scale / 50)) {
+                ADD_FAILURE() << donde(hecho.join(u',')) << "\n la tarea suma al TOTAL de la factura A " << enA.toString().toStdString()
+                              << ", en una factura B cobra " << enB.toString().toStdString();
+                return false;
+            }
+        }
+        return true;
+    }
 
     // A quantity the way a shop gives it: whole, three decimals for a weight, or a fraction.
     QString cantidad(pdv::test::Azar& azar, bool pesable)
@@ -543,12 +608,36 @@ protected:
             }
             return true;
         }
+        // Now and then the customer hands over part of it in cash: the receipt
+        // takes what was collected and the account what is left.
+        Currency pagado;
+        if (total > Currency::fromInt(1) && azar(2) == 0) {
+            pagado = Currency::fromRaw(Currency::Scale / 100 * (1 + qint64(azar(std::uint32_t(total.raw() / (Currency::Scale / 100) - 1)))));
+            que += QStringLiteral("; paga %1 en efectivo").arg(texto(pagado));
+            if (!v->agregaPago(PagoVenta::Efectivo(pagado))) {
+                ADD_FAILURE() << donde(que) << "\n el pago no se aceptó: " << vistos();
+                return false;
+            }
+            dialogos().expectMsgBox(testsupport::contains(QStringLiteral("La suma de Debitos Supera el Total Cobrado")),
+                                    platform::ui::mr::Yes);
+        }
         if (!grabaYComprueba(*v, que, false, true))
             return false;
         ++cuenta.aCuenta;
-        if (saldo() != antes + total || saldoDeLaVista() != antes + total) {
+        if (!pagado.isZero()) {
+            ++cuenta.pagadasEnParte;
+            dialogos().verify();
+            const auto c = pdv::test::LeeComprobanteGuardado(gDB().gCnn, v->ultimoTipo(), v->ultimoComprobante());
+            if (c.reciboDebe != pagado || c.aplicado != pagado) {
+                ADD_FAILURE() << donde(que) << "\n el recibo toma " << c.reciboDebe.toString().toStdString() << " y aplica "
+                              << c.aplicado.toString().toStdString() << " de lo cobrado, " << pagado.toString().toStdString();
+                return false;
+            }
+        }
+        const Currency debe = antes + total - pagado;
+        if (saldo() != debe || saldoDeLaVista() != debe) {
             ADD_FAILURE() << donde(que) << "\n saldo leído " << saldo().toString().toStdString() << ", de la vista "
-                          << saldoDeLaVista().toString().toStdString() << " <> " << (antes + total).toString().toStdString();
+                          << saldoDeLaVista().toString().toStdString() << " <> " << debe.toString().toStdString();
             return false;
         }
         return true;
@@ -561,8 +650,11 @@ TEST_P(VentasAlAzar, EveryStoredVoucherAddsUpWhateverPathMadeIt)
     semilla = std::uint32_t(entero("PDV_SEMILLA_VENTAS", 20261216)) + std::uint32_t(lote);
     const int total = entero("PDV_VENTAS_AL_AZAR", 240);
     const int cuantos = total / kLotes + (lote < total % kLotes ? 1 : 0);
+    const bool sinPreciosFinales = lote % 2 == 1;
+    if (sinPreciosFinales)
+        configura(QStringLiteral("PreciosFinales"), QStringLiteral("NO"));
     std::cout << "[ventas al azar] lote " << lote << ", semilla " << semilla << ", " << cuantos << " comprobantes"
-              << std::endl;
+              << (sinPreciosFinales ? ", \"PreciosFinales\" \"NO\"" : "") << std::endl;
     pdv::test::Azar azar(semilla);
     ASSERT_NO_FATAL_FAILURE(impresorFiscal());
     const auto inicio = std::chrono::steady_clock::now();
@@ -602,6 +694,7 @@ TEST_P(VentasAlAzar, EveryStoredVoucherAddsUpWhateverPathMadeIt)
             ejecuta(QStringLiteral("UPDATE V_MV_CPTEINSUMOS SET TC = 'PR' WHERE TC = 'NP' AND IDCOMPROBANTE = '%1'").arg(clave));
             que += clave + QStringLiteral(": ");
             ASSERT_TRUE(cargaNota(*v, 1, clave)) << donde(que) << " | " << vistos();
+            bien = cargaLoGuardado(*v, "PR", {clave}, que + hecho.join(u','));
             cargada = true;
             tecleada = false;
             break;
@@ -612,6 +705,7 @@ TEST_P(VentasAlAzar, EveryStoredVoucherAddsUpWhateverPathMadeIt)
             ASSERT_FALSE(clave.isEmpty()) << donde(que);
             que += clave + QStringLiteral(": ");
             ASSERT_TRUE(cargaNota(*v, 4, clave)) << donde(que) << " | " << vistos();
+            bien = cargaLoGuardado(*v, "NP", {clave}, que + hecho.join(u','));
             cargada = true;
             tecleada = false;
             break;
@@ -628,6 +722,7 @@ TEST_P(VentasAlAzar, EveryStoredVoucherAddsUpWhateverPathMadeIt)
             que = QStringLiteral("factura A de los remitos ") + claves.join(u',') + QStringLiteral(": ");
             v = consolida(claves);
             ASSERT_TRUE(v) << donde(que + hecho.join(u',')) << " | " << vistos();
+            bien = cargaLoGuardado(*v, "RM", claves, que + hecho.join(u','));
             cargada = true;
             tecleada = false;
             break;
@@ -659,6 +754,7 @@ TEST_P(VentasAlAzar, EveryStoredVoucherAddsUpWhateverPathMadeIt)
             ASSERT_FALSE(clave.isEmpty()) << donde(que);
             que = QStringLiteral("factura A del remito ") + clave + QStringLiteral(": ");
             ASSERT_TRUE(cargaNota(*v, 3, clave)) << donde(que + hecho.join(u',')) << " | " << vistos();
+            bien = cargaLoGuardado(*v, "RM", {clave}, que + hecho.join(u','));
             cargada = true;
             tecleada = false;
             break;
@@ -692,12 +788,14 @@ TEST_P(VentasAlAzar, EveryStoredVoucherAddsUpWhateverPathMadeIt)
             grabada = true;
             break;
         }
-        if (!grabada) {
+        if (!grabada && bien) {
             if (tecleada)
                 ASSERT_TRUE(lineas(*v, azar, hecho, como)) << donde(que + hecho.join(u',')) << " | " << vistos();
+            if ((camino == Camino::FacturaA || camino == Camino::FacturaB) && azar(3) == 0)
+                bien = tareas(*v, azar, hecho, camino == Camino::FacturaA);
             que += hecho.join(QStringLiteral(", "));
             // What was loaded is the document's: nothing is typed over it.
-            bien = (!cargada || comoTecleadas(*v, que)) && grabaYComprueba(*v, que, fiscal);
+            bien = bien && (!cargada || comoTecleadas(*v, que)) && grabaYComprueba(*v, que, fiscal);
         }
         // The shop is itself again, and the next voucher starts on a sale of its own.
         if (camino == Camino::FacturaC) {
@@ -715,7 +813,8 @@ TEST_P(VentasAlAzar, EveryStoredVoucherAddsUpWhateverPathMadeIt)
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - inicio).count();
     std::cout << "[ventas al azar] lote " << lote << ": " << hechos << " comprobantes (" << cuenta.grabados << " grabados, "
               << cuenta.cargas << " cargas, " << cuenta.parciales << " remitos facturados en dos partes, " << cuenta.aCuenta
-              << " a cuenta corriente, " << cuenta.rechazados << " rechazados por el límite de crédito) en " << ms << " ms"
+              << " a cuenta corriente (" << cuenta.pagadasEnParte << " pagadas en parte), " << cuenta.tareas << " tareas, "
+              << cuenta.rechazados << " rechazados por el límite de crédito) en " << ms << " ms"
               << std::endl;
 }
 
