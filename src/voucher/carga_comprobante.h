@@ -130,7 +130,6 @@ private:
     platform::ErrorTrap trampa_;
 
     // Settings and switches of the whole load.
-    bool preciosFinales_ = false;
     bool descargaStockRemitos_ = false;
     bool entregaParcial_ = true;
     bool negativo_ = false;
