@@ -234,16 +234,7 @@ bool CargaComprobante::cantidadAplicada()
                 // the article on several lines, and what one of them gave is
                 // not taken off the others.
                 const auto id = numero(lin(QStringLiteral("ID")));
-                platform::db::Recordset rs;
-                s_.gDB().AbrirRecordset(
-                    QString(QStringLiteral("SELECT CantidadTomada FROM VT_V_MV_CPTEINSUMOS_TOMADO WHERE ID = ")
-                            + QString::number(id ? std::llround(*id) : 0) + QStringLiteral(" AND TC = '")
-                            + textoSql(CorvPrint2::Utiles().FormatoCodigo(vb::Trim(p_.TC), 4)) + QStringLiteral("'")),
-                    rs);
-                // A line the view does not know had nothing applied.
-                aplicado_ = hayFilas(rs) ? moneda(textoCampo(rs.Fields(QStringLiteral("CantidadTomada")).Value())).toDouble()
-                                         : 0;
-                s_.gDB().CierraRecordset(rs);
+                aplicado_ = tomadoDeLinea(id ? std::llround(*id) : 0);
                 if (QCoreApplication::instance())
                     QCoreApplication::processEvents();
             }
@@ -266,6 +257,34 @@ bool CargaComprobante::cantidadAplicada()
         }
         aplicado_ = std::max(0.0, aplicado_);
     }});
+}
+
+// The view works out each line's taken quantity from the whole origin (what
+// names no line is spread over the article's lines in order), and preparing it
+// costs milliseconds: one statement per line made a note's load grow by that
+// much a line. It is read once for all the origin's lines.
+double CargaComprobante::tomadoDeLinea(std::int64_t id)
+{
+    if (!tomadasLeidas_) {
+        // Read again whole when the loader's box runs a failed read again.
+        tomadas_.clear();
+        platform::db::Recordset rs;
+        s_.gDB().AbrirRecordset(
+            QString(QStringLiteral("SELECT ID, CantidadTomada FROM VT_V_MV_CPTEINSUMOS_TOMADO WHERE TC = '")
+                    + textoSql(CorvPrint2::Utiles().FormatoCodigo(vb::Trim(p_.TC), 4))
+                    + QStringLiteral("' AND IDCOMPROBANTE = '") + textoSql(vb::Trim(p_.SucNroLetra)) + QStringLiteral("'")),
+            rs);
+        for (; abierto(rs) && !rs.Eof(); rs.MoveNext()) {
+            const auto linea = numero(rs.Fields(QStringLiteral("ID")).Value());
+            if (linea)
+                tomadas_.insert(std::llround(*linea),
+                                moneda(textoCampo(rs.Fields(QStringLiteral("CantidadTomada")).Value())).toDouble());
+        }
+        s_.gDB().CierraRecordset(rs);
+        tomadasLeidas_ = true;
+    }
+    // A line the view does not know had nothing applied.
+    return tomadas_.value(id, 0.0);
 }
 
 CargaComprobante::Linea CargaComprobante::articuloYCantidad()
