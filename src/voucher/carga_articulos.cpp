@@ -260,9 +260,9 @@ bool CargaComprobante::cantidadAplicada()
 }
 
 // The view works out each line's taken quantity from the whole origin (what
-// names no line is spread over the article's lines in order), and preparing it
-// costs milliseconds: one statement per line made a note's load grow by that
-// much a line. It is read once for all the origin's lines.
+// names no line is spread over the article's lines in order), a large
+// statement: read once per line, a note's load paid for it once a line. It is
+// read once for all the origin's lines.
 double CargaComprobante::tomadoDeLinea(std::int64_t id)
 {
     if (!tomadasLeidas_) {

@@ -342,9 +342,9 @@ private:
                 // "PreciosFinales" says (as the totals and the stored-voucher
                 // load ask): every line is priced as a B line whatever the
                 // letter, from its price with VAT, which a letter-A note needs
-                // as much as a B one. That price is the
-                // note's own, kept as the line's price with VAT: worked back from
-                // the note's net it could move a cent (66,12 x 1,21 = 80,01 for 80).
+                // as much as a B one. That price is the note's own, kept as the
+                // line's price with VAT: worked back from the note's net it
+                // could move a cent (66,12 x 1,21 = 80,01 for 80).
                 // The note's price holds the line's internal taxes per unit, which
                 // the totalling adds on its own: the price with VAT is without them.
                 static_assert(ModGlobal::TrabajaConPreciosFinales(), "a copied line is priced for final prices");
