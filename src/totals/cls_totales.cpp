@@ -3,6 +3,7 @@
 #include "common/columnas_grillas.h"
 #include "common/fecha_servidor.h"
 #include "common/formato_numeros.h"
+#include "common/precios_finales.h"
 #include "db/db_dll.h"
 #include "platform/basic/dates.h"
 #include "platform/basic/error.h"
@@ -54,8 +55,9 @@ clsTotales::clsTotales(Session& sesion) : sesion_(sesion)
     maestroArticuloConIVA_ = interruptor(sesion_, QStringLiteral("MaestroArticuloConIVA"));
     compraSoloLoDeLista_ = interruptor(sesion_, QStringLiteral("CompraSoloLoDeLista"));
     preciosFinales_ = interruptor(sesion_, QStringLiteral("PreciosFinales"));
-    // The terminal always sells at final prices, whatever the shop's setting says.
-    preciosFinales_ = true;
+    // The terminal always sells at final prices, whatever the shop's setting
+    // says; the loads of stored vouchers ask the same.
+    preciosFinales_ = ModGlobal::TrabajaConPreciosFinales();
     preciosFinalesPerc_ = interruptor(sesion_, QStringLiteral("PreciosFinalesPerc"));
     compraImporteListaBruto_ = interruptor(sesion_, QStringLiteral("CompraImporteListaBruto"));
     MpNombreEfectivo.clear();

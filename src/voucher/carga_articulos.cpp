@@ -4,10 +4,10 @@
 
 #include "voucher/carga_comprobante.h"
 
-#include "accounting/letra_comprobante.h"
 #include "common/columnas_grillas.h"
 #include "common/formato_numeros.h"
 #include "common/formatos.h"
+#include "common/precios_finales.h"
 #include "db/db_dll.h"
 #include "lookup/busca_articulo.h"
 #include "platform/basic/error.h"
@@ -41,6 +41,12 @@ using auxcpte::abierto;
 using auxcpte::esSi;
 using auxcpte::hayFilas;
 using auxcpte::textoSql;
+
+// A sales line is loaded at final prices only, as the totals price it: its
+// price with VAT, its final total and the visible total without internal
+// taxes added again. A load that read "PreciosFinales" on its own priced a
+// shop's lines from their nets when the setting said "NO".
+static_assert(ModGlobal::TrabajaConPreciosFinales(), "the loaded lines are priced for final prices");
 
 } // namespace
 
@@ -228,16 +234,7 @@ bool CargaComprobante::cantidadAplicada()
                 // the article on several lines, and what one of them gave is
                 // not taken off the others.
                 const auto id = numero(lin(QStringLiteral("ID")));
-                platform::db::Recordset rs;
-                s_.gDB().AbrirRecordset(
-                    QString(QStringLiteral("SELECT CantidadTomada FROM VT_V_MV_CPTEINSUMOS_TOMADO WHERE ID = ")
-                            + QString::number(id ? std::llround(*id) : 0) + QStringLiteral(" AND TC = '")
-                            + textoSql(CorvPrint2::Utiles().FormatoCodigo(vb::Trim(p_.TC), 4)) + QStringLiteral("'")),
-                    rs);
-                // A line the view does not know had nothing applied.
-                aplicado_ = hayFilas(rs) ? moneda(textoCampo(rs.Fields(QStringLiteral("CantidadTomada")).Value())).toDouble()
-                                         : 0;
-                s_.gDB().CierraRecordset(rs);
+                aplicado_ = tomadoDeLinea(id ? std::llround(*id) : 0);
                 if (QCoreApplication::instance())
                     QCoreApplication::processEvents();
             }
@@ -260,6 +257,34 @@ bool CargaComprobante::cantidadAplicada()
         }
         aplicado_ = std::max(0.0, aplicado_);
     }});
+}
+
+// The view works out each line's taken quantity from the whole origin (what
+// names no line is spread over the article's lines in order), a large
+// statement: read once per line, a note's load paid for it once a line. It is
+// read once for all the origin's lines.
+double CargaComprobante::tomadoDeLinea(std::int64_t id)
+{
+    if (!tomadasLeidas_) {
+        // Read again whole when the loader's box runs a failed read again.
+        tomadas_.clear();
+        platform::db::Recordset rs;
+        s_.gDB().AbrirRecordset(
+            QString(QStringLiteral("SELECT ID, CantidadTomada FROM VT_V_MV_CPTEINSUMOS_TOMADO WHERE TC = '")
+                    + textoSql(CorvPrint2::Utiles().FormatoCodigo(vb::Trim(p_.TC), 4))
+                    + QStringLiteral("' AND IDCOMPROBANTE = '") + textoSql(vb::Trim(p_.SucNroLetra)) + QStringLiteral("'")),
+            rs);
+        for (; abierto(rs) && !rs.Eof(); rs.MoveNext()) {
+            const auto linea = numero(rs.Fields(QStringLiteral("ID")).Value());
+            if (linea)
+                tomadas_.insert(std::llround(*linea),
+                                moneda(textoCampo(rs.Fields(QStringLiteral("CantidadTomada")).Value())).toDouble());
+        }
+        s_.gDB().CierraRecordset(rs);
+        tomadasLeidas_ = true;
+    }
+    // A line the view does not know had nothing applied.
+    return tomadas_.value(id, 0.0);
 }
 
 CargaComprobante::Linea CargaComprobante::articuloYCantidad()
@@ -348,41 +373,33 @@ bool CargaComprobante::precioUnitario()
     return pasos({
         [&] {
             const auto precio = importe(lin(QStringLiteral("Importe")));
-            const auto neto = importe(lin(QStringLiteral("Importe_S_IVA")));
             if (p_.ConvertirMoneda) {
                 celda(ColArticulos::Importe, precio ? textoNumero(*precio * cotizacion_) : QString());
                 return;
             }
-            // A registered customer (condition 1) is billed the net price unless prices are final.
-            const bool neta = texto(cab(QStringLiteral("CondicionIva"))) == QLatin1String("1") && precio && neto
-                              && *precio > *neto && !preciosFinales_;
-            celda(ColArticulos::Importe, texto(lin(neta ? QStringLiteral("Importe_S_IVA") : QStringLiteral("Importe"))));
+            // The terminal works with final prices: a registered customer
+            // (condition 1) is billed the document's price as any other, never
+            // its net.
+            celda(ColArticulos::Importe, texto(lin(QStringLiteral("Importe"))));
         },
         [&] {
             // A line without an exemption mark is read as taxed (its exempt
             // column says "0"): it is priced from its price with VAT as well.
             if (verdadero(lin(QStringLiteral("exento"))))
                 return;
-            const QString letra = ast::ObtieneLetraComprobante(ModGlobal::Cfg(s_, QStringLiteral("CONDIVA")),
-                                                               textoCampo(cab(QStringLiteral("CondicionIva"))));
             // With final prices every line is priced as a B line, whatever the
             // voucher's letter: its price with VAT is what the line's totalling
             // reads, so a letter-A voucher needs it as much as a B one.
-            if (!vb::sameText(letra, QStringLiteral("B")) && !preciosFinales_)
-                return;
             const auto precio = importe(lin(QStringLiteral("Importe")));
             const auto impuestos = importe(lin(QStringLiteral("Impuestos")));
-            // With final prices the stored price holds the line's internal
-            // taxes (none when the line stores none), which the line's
-            // totalling adds on its own.
-            const Currency impuestosDelPrecio = preciosFinales_ && impuestos ? *impuestos : Currency();
+            // The stored price holds the line's internal taxes (none when the
+            // line stores none), which the line's totalling adds on its own.
+            const Currency impuestosDelPrecio = impuestos ? *impuestos : Currency();
             if (p_.ConvertirMoneda)
                 celda(ColArticulos::PrecioConIva,
                       precio ? textoNumero((*precio - impuestosDelPrecio) * cotizacion_) : QString());
-            else if (preciosFinales_)
-                celda(ColArticulos::PrecioConIva, precio ? textoNumero(*precio - impuestosDelPrecio) : QString());
             else
-                celda(ColArticulos::PrecioConIva, texto(lin(QStringLiteral("Importe"))));
+                celda(ColArticulos::PrecioConIva, precio ? textoNumero(*precio - impuestosDelPrecio) : QString());
         },
         [&] {
             if (fuenteCompras_)
@@ -510,10 +527,14 @@ bool CargaComprobante::importes()
         });
     }
     const auto porCantidad = [&](const Variant& total) {
+        // A line stored without the total keeps the price it has: its
+        // totalling works from its price with VAT.
+        const auto t = importe(total);
+        if (!t)
+            return;
         // A line stored with quantity 0 has no unit price to work out: it keeps the one it has.
         const auto cantidad = numero(lin(QStringLiteral("Cantidad")));
-        const auto t = importe(total);
-        if (!cantidad || *cantidad == 0 || !t) {
+        if (!cantidad || *cantidad == 0) {
             notas_ << QStringLiteral("%1: cantidad 0, se mantuvo su precio unitario.").arg(nombreLinea());
             return;
         }
@@ -555,12 +576,12 @@ bool CargaComprobante::importes()
                 // An invoice turned into a credit note keeps the invoice's prices.
                 if (tipoEs(p_.CpteDestino, "NC") && tipoEs(p_.TC, "FC"))
                     return Flow::Exit;
-                if (preciosFinales_ && neto && precio && *neto == *precio && totalFinal && total
+                if (neto && precio && *neto == *precio && totalFinal && total
                     && totalFinal->abs() > total->abs()) {
                     celda(ColArticulos::Total, texto(lin(QStringLiteral("TotalFinal"))));
                     porCantidad(lin(QStringLiteral("TotalFinal")));
                 }
-            } else if (preciosFinales_) {
+            } else {
                 celda(ColArticulos::Total, texto(lin(QStringLiteral("TotalFinal"))));
                 if (total && *total > Currency()) {
                     const auto dto = importe(lin(QStringLiteral("PorcDto")));
@@ -606,8 +627,8 @@ bool CargaComprobante::exentoTasaYTotal()
             const auto tasa = importe(lin(QStringLiteral("AlicIVA")));
             if (tasa && *tasa > Currency())
                 celda(ColArticulos::TasaIva, texto(lin(QStringLiteral("AlicIVA"))));
-            celda(ColArticulos::TotalVisible,
-                  preciosFinales_ ? textoNumero(moneda(celda(ColArticulos::Total))) : textoNumero(conImpuestos()));
+            // The final total holds the internal taxes already.
+            celda(ColArticulos::TotalVisible, textoNumero(moneda(celda(ColArticulos::Total))));
         },
         [&] {
             if (!fuenteCompras_)

@@ -8,6 +8,7 @@
 #include "common/columnas_grillas.h"
 #include "common/formato_numeros.h"
 #include "common/formatos.h"
+#include "common/precios_finales.h"
 #include "common/script_runner.h"
 #include "db/db_dll.h"
 #include "lookup/busca_articulo.h"
@@ -170,7 +171,6 @@ bool CargaComprobante::leeAjustes()
     DB_Dll& d = s_.gDB();
     return pasos({
         [&] {
-            preciosFinales_ = esSi(ModGlobal::Cfg(s_, QStringLiteral("PreciosFinales")));
             descargaStockRemitos_ = esSi(ModGlobal::Cfg(s_, QStringLiteral("DescargaStockRemitos")));
             negativo_ = p_.IdRepartoRM == -98;
         },
@@ -326,10 +326,12 @@ void CargaComprobante::avisoFinal()
 // ---- internal order notes
 
 // Before an internal order note is loaded its stored lines get the article's
-// internal taxes and, under final prices for a letter "A" customer, prices
-// with VAT. A line already repaired no longer qualifies, so a second run
-// writes nothing. The statements run in one transaction of their own; a
-// failure is shown and stops the load.
+// internal taxes and, for a letter "A" customer, prices with VAT: the terminal
+// works with final prices (ModGlobal::TrabajaConPreciosFinales), whatever the
+// shop's setting says, so every loaded line is priced from its price with VAT.
+// A line already repaired no longer qualifies, so a second run writes nothing.
+// The statements run in one transaction of their own; a failure is shown and
+// stops the load.
 bool CargaComprobante::reparaNotaPedidoInterna()
 {
     DB_Dll& d = s_.gDB();
@@ -364,6 +366,7 @@ bool CargaComprobante::reparaNotaPedidoInterna()
         return true;
     }
 
+    static_assert(ModGlobal::TrabajaConPreciosFinales(), "the repair gives prices with VAT for final prices");
     const bool letraA = vb::sameText(ast::ObtieneLetraComprobante(ModGlobal::Cfg(s_, QStringLiteral("CONDIVA")), condIva),
                                      QStringLiteral("A"));
     for (; !lineas.Eof(); lineas.MoveNext()) {
@@ -394,7 +397,7 @@ bool CargaComprobante::reparaNotaPedidoInterna()
                 const auto neto = importe(campo("Importe_S_IVA"));
                 const auto tasa = numero(campo("AlicIVA"));
                 const auto cantidad = numero(campo("Cantidad"));
-                if (!preciosFinales_ || exento.isNullOrEmpty() || verdadero(exento) || !letraA || !precio || !neto
+                if (exento.isNullOrEmpty() || verdadero(exento) || !letraA || !precio || !neto
                     || *precio != *neto || !tasa || !cantidad)
                     return;
                 // Stored figures are rounded to the configured decimals.

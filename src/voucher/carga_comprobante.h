@@ -13,6 +13,7 @@
 #include "platform/basic/variant.h"
 #include "platform/db/recordset.h"
 
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -98,6 +99,9 @@ private:
     [[nodiscard]] bool lineaArticulo();
     [[nodiscard]] Linea preparaFila();
     [[nodiscard]] bool cantidadAplicada();
+    // What live vouchers took of the origin's line `id`: the origin's lines are
+    // read in one statement at the first line that asks, and looked up after.
+    double tomadoDeLinea(std::int64_t id);
     [[nodiscard]] Linea articuloYCantidad();
     [[nodiscard]] bool precioUnitario();
     [[nodiscard]] bool atributosArticulo();
@@ -130,7 +134,6 @@ private:
     platform::ErrorTrap trampa_;
 
     // Settings and switches of the whole load.
-    bool preciosFinales_ = false;
     bool descargaStockRemitos_ = false;
     bool entregaParcial_ = true;
     bool negativo_ = false;
@@ -150,6 +153,8 @@ private:
     std::int16_t modoUnidadNegocio_ = 0;
     QSet<QString> articulosCargados_;     // one row per article for sources delivered per delivery note
     double aplicado_ = 0;
+    QHash<std::int64_t, double> tomadas_;  // by the origin line's ID; a line not in it had nothing taken
+    bool tomadasLeidas_ = false;
     bool pideDeposito_ = false;
     bool articuloHallado_ = false;
     QString descripAbrev_;

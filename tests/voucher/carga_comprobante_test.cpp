@@ -51,12 +51,16 @@ TEST_F(CargaArticulos, DeliveryNoteIntoCreditNoteLoadsWhatIsStillOpenNegated)
 
     ASSERT_TRUE(carga(QStringLiteral("RM"), QStringLiteral("000100000010R"), QStringLiteral("NC")));
 
+    // This shop has no "PreciosFinales" at all, and a registered customer: the
+    // line is still loaded at final prices, as the totals price it (the note's
+    // price with VAT, its final total), never at its net.
     EXPECT_EQ(articulos.Rows(), 3);
     EXPECT_FILA(articulos, 1,
                 (Celdas{{A::Codigo, "A1"}, {A::Descripcion, "Tornillo"}, {A::Lista, ""}, {A::Unidad, "UN"},
                         {A::Cantidad, "-6"}, {A::Coeficiente, "1"}, {A::UnidadEquiv, "UN"}, {A::CantidadEquiv, "1"},
-                        {A::PorcDto, "0"}, {A::Importe, "100"}, {A::Total, "1000"}, {A::EsExento, "0"},
-                        {A::PrecioSinIva, "100"}, {A::TotalVisible, "1000"}, {A::PideSerie, "0"}, {A::PideLote, "-1"},
+                        {A::PorcDto, "0"}, {A::Importe, "100.00"}, {A::Total, "1210"}, {A::EsExento, "0"},
+                        {A::PrecioSinIva, "100"}, {A::TotalVisible, "1210"}, {A::PrecioConIva, "121"},
+                        {A::PideSerie, "0"}, {A::PideLote, "-1"},
                         {A::NroLote, "L1"}, {A::RestoPorAplicar, "14"}, {A::TipoCoeficiente, "*"}, {A::TasaIva, "21"},
                         {A::IdOrigen, "O1"}, {A::ControladoPor, "C1"}, {A::Costo, "5"}, {A::CuentaContable, "4.1.1"},
                         {A::Impuestos, "0"}, {A::UnidadBase, "UN"}, {A::Perecedero, "0"},
@@ -83,8 +87,9 @@ TEST_F(CargaArticulos, SameDeliveryNoteIntoInvoiceLoadsTheOpenQuantity)
 
     EXPECT_EQ(articulos.TextMatrix(1, A::Cantidad), QStringLiteral("4"));
     EXPECT_EQ(articulos.TextMatrix(1, A::RestoPorAplicar), QStringLiteral("4"));
-    // A letter "B" customer: the price with VAT is kept.
-    EXPECT_EQ(articulos.TextMatrix(1, A::Importe), QStringLiteral("121"));
+    // The price with VAT is kept for the line's totalling; the unit price is
+    // worked out of the stored total.
+    EXPECT_EQ(articulos.TextMatrix(1, A::Importe), QStringLiteral("100.00"));
     EXPECT_EQ(articulos.TextMatrix(1, A::PrecioConIva), QStringLiteral("121"));
     EXPECT_EQ(idReparto, -1);
 }
@@ -270,7 +275,8 @@ protected:
               {{"IdArticulo", "M1"}, {"Descripcion", "Tirante"}, {"IdUnidad", "TI"}, {"IdUnidadBase", "M"},
                {"Cantidad", piezas}, {"CantidadUD", largo}, {"EQUIV_UDBASE", largo}, {"Espesor", 1.0}, {"Ancho", 4.0},
                {"UD_PR", "P2"}, {"IMPORTE_UD", 100.0}, {"Importe", precio}, {"Importe_S_IVA", neto}, {"Costo", costo},
-               {"Impuestos", impuestos}, {"iTC", 0.0}, {"Total", precio * piezas}, {"AlicIVA", 21.0}});
+               {"Impuestos", impuestos}, {"iTC", 0.0}, {"Total", precio * piezas}, {"TotalFinal", precio * piezas},
+               {"AlicIVA", 21.0}});
     }
 };
 
@@ -287,7 +293,7 @@ TEST_F(CargaMadera, EqualTimberLinesBecomeOneRowWithLengthAveragedByPieces)
                         {A::Unidad, "TI"}, {A::Cantidad, "6"}, {A::Largo, "5"}, {A::UnidadEquiv, "M"},
                         {A::CantidadEquiv, "9"}, {A::UnidadMadera, "P2"}, {A::ImporteUnidadMadera, "100"},
                         {A::Importe, "14"}, {A::Total, "84"}, {A::EsExento, "0"}, {A::PrecioSinIva, "10.6667"},
-                        {A::TotalVisible, "94"}, {A::PideSerie, "0"}, {A::PideLote, "0"}, {A::RestoPorAplicar, "2"},
+                        {A::TotalVisible, "84"}, {A::PrecioConIva, "9"}, {A::PideSerie, "0"}, {A::PideLote, "0"}, {A::RestoPorAplicar, "2"},
                         {A::TipoCoeficiente, "*"}, {A::TasaIva, "21"}, {A::Costo, "7"}, {A::Impuestos, "1.6667"},
                         {A::UnidadBase, "M"}, {A::Perecedero, "0"}, {A::UsaTalle, "0"}, {A::CantM3, "0"},
                         {A::CantBl, "0"}, {A::CantKg, "0"}, {A::UnidadGuardada, "TI"},
@@ -375,36 +381,42 @@ TEST_F(CargaArticulos, ProformaRuleIsNotAppliedToAnInvoice)
 
 // ---- prices
 
-TEST_F(CargaArticulos, FinalPricesWorkTheUnitPriceOutOfTheFinalTotal)
+// The terminal works with final prices whatever the shop's "PreciosFinales"
+// says, as the totals do: a load that read the setting on its own priced a
+// registered customer's lines from their nets and showed totals without VAT
+// when it said "NO" or was missing. The same cells under each.
+TEST_F(CargaArticulos, FinalPricesWorkTheUnitPriceOutOfTheFinalTotalWhateverTheSetting)
 {
-    configura(QStringLiteral("PreciosFinales"), QStringLiteral("SI"));
     inserta(QStringLiteral("V_MA_PRECIOS"), {{"IDARTICULO", "A1"}, {"IDLISTA", "   1"}, {"TIPOLISTA", "V"}, {"CONIVA", 1}});
     cabecera(QStringLiteral("PR"), QStringLiteral("000100000013P"), {{"IdReparto", 0}, {"CondicionIva", "1"}});
     linea(QStringLiteral("PR"), QStringLiteral("000100000013P"),
           {{"IdArticulo", "A1"}, {"Cantidad", 2.0}, {"IdLista", "1"}, {"Importe", 50.0}, {"Importe_S_IVA", 50.0},
            {"Total", 100.0}, {"TotalFinal", 121.0}, {"Impuestos", 1.0}, {"iTC", 0.5}});
-    // Without a list, a discounted line keeps its price.
+    // Without a list, a discounted line keeps its price; its visible total is
+    // the final one, which holds its internal taxes and ITC already.
     linea(QStringLiteral("PR"), QStringLiteral("000100000013P"),
-          {{"IdArticulo", "A1"}, {"Cantidad", 3.0}, {"Importe", 12.0}, {"Total", 30.0}, {"TotalFinal", 36.3},
-           {"PorcDto", 10.0}, {"Impuestos", 1.0}, {"iTC", 0.5}});
+          {{"IdArticulo", "A1"}, {"Cantidad", 3.0}, {"Importe", 12.0}, {"Importe_S_IVA", 9.5}, {"Total", 30.0},
+           {"TotalFinal", 36.3}, {"PorcDto", 10.0}, {"Impuestos", 1.0}, {"iTC", 0.5}});
 
-    ASSERT_TRUE(carga(QStringLiteral("PR"), QStringLiteral("000100000013P"), QStringLiteral("FC")));
+    for (const char* ajuste : {"SI", "NO", ""}) {
+        SCOPED_TRACE(*ajuste ? ajuste : "sin clave");
+        if (*ajuste)
+            configura(QStringLiteral("PreciosFinales"), QLatin1String(ajuste));
+        else
+            ejecuta(QStringLiteral("DELETE FROM TA_CONFIGURACION WHERE CLAVE = 'PreciosFinales'"));
+        prepara(articulos, A::Columnas);
+        ASSERT_TRUE(carga(QStringLiteral("PR"), QStringLiteral("000100000013P"), QStringLiteral("FC")));
 
-    EXPECT_EQ(articulos.TextMatrix(1, A::ListaConIva), QStringLiteral("-1"));
-    EXPECT_EQ(articulos.TextMatrix(1, A::Total), QStringLiteral("121"));
-    EXPECT_EQ(articulos.TextMatrix(1, A::Importe), QStringLiteral("60.50"));
-    EXPECT_EQ(articulos.TextMatrix(1, A::TotalVisible), QStringLiteral("121"));
-    EXPECT_EQ(articulos.TextMatrix(2, A::Total), QStringLiteral("36.3"));
-    EXPECT_EQ(articulos.TextMatrix(2, A::Importe), QStringLiteral("12"));
-}
-
-TEST_F(CargaArticulos, VisibleTotalAddsInternalTaxesAndItcPerUnitWithoutFinalPrices)
-{
-    cabecera(QStringLiteral("PR"), QStringLiteral("000100000014P"), {{"IdReparto", 0}});
-    linea(QStringLiteral("PR"), QStringLiteral("000100000014P"),
-          {{"IdArticulo", "A1"}, {"Cantidad", 3.0}, {"Total", 30.0}, {"Impuestos", 1.0}, {"iTC", 0.5}});
-    ASSERT_TRUE(carga(QStringLiteral("PR"), QStringLiteral("000100000014P"), QStringLiteral("FC")));
-    EXPECT_EQ(articulos.TextMatrix(1, A::TotalVisible), QStringLiteral("34.5"));
+        EXPECT_EQ(articulos.TextMatrix(1, A::ListaConIva), QStringLiteral("-1"));
+        EXPECT_EQ(articulos.TextMatrix(1, A::Total), QStringLiteral("121"));
+        EXPECT_EQ(articulos.TextMatrix(1, A::Importe), QStringLiteral("60.50"));
+        EXPECT_EQ(articulos.TextMatrix(1, A::PrecioConIva), QStringLiteral("49"));
+        EXPECT_EQ(articulos.TextMatrix(1, A::TotalVisible), QStringLiteral("121"));
+        EXPECT_EQ(articulos.TextMatrix(2, A::Total), QStringLiteral("36.3"));
+        EXPECT_EQ(articulos.TextMatrix(2, A::Importe), QStringLiteral("12"));
+        EXPECT_EQ(articulos.TextMatrix(2, A::PrecioConIva), QStringLiteral("11"));
+        EXPECT_EQ(articulos.TextMatrix(2, A::TotalVisible), QStringLiteral("36.3"));
+    }
 }
 
 TEST_F(CargaArticulos, ForeignCurrencySourceIsConvertedAtItsOwnRate)
@@ -421,7 +433,9 @@ TEST_F(CargaArticulos, ForeignCurrencySourceIsConvertedAtItsOwnRate)
     EXPECT_EQ(articulos.TextMatrix(1, A::Itc), QStringLiteral("1"));
     EXPECT_EQ(articulos.TextMatrix(1, A::Total), QStringLiteral("100"));
     EXPECT_EQ(articulos.TextMatrix(1, A::Importe), QStringLiteral("12"));
-    EXPECT_EQ(articulos.TextMatrix(1, A::ListaConIva), QString());
+    // The document's own price with VAT, less its internal taxes, converted.
+    EXPECT_EQ(articulos.TextMatrix(1, A::PrecioConIva), QStringLiteral("10"));
+    EXPECT_EQ(articulos.TextMatrix(1, A::ListaConIva), QStringLiteral("-1"));
     EXPECT_EQ(articulos.TextMatrix(1, A::PrecioOld), QStringLiteral("5"));
 }
 

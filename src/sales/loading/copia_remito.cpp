@@ -8,6 +8,7 @@
 #include "common/columnas_grillas.h"
 #include "common/formato_numeros.h"
 #include "common/formatos.h"
+#include "common/precios_finales.h"
 #include "db/db_dll.h"
 #include "lookup/busca_articulo.h"
 #include "platform/basic/error_trap.h"
@@ -337,13 +338,16 @@ private:
                 // column says "0"): it is priced from its price with VAT as well.
                 if (carga::verdadero(lin("exento")))
                     return;
-                // The terminal sells at final prices: every line is priced as a
-                // B line whatever the letter, from its price with VAT, which a
-                // letter-A note needs as much as a B one. That price is the
-                // note's own, kept as the line's price with VAT: worked back from
-                // the note's net it could move a cent (66,12 x 1,21 = 80,01 for 80).
+                // The terminal sells at final prices, whatever the shop's
+                // "PreciosFinales" says (as the totals and the stored-voucher
+                // load ask): every line is priced as a B line whatever the
+                // letter, from its price with VAT, which a letter-A note needs
+                // as much as a B one. That price is the note's own, kept as the
+                // line's price with VAT: worked back from the note's net it
+                // could move a cent (66,12 x 1,21 = 80,01 for 80).
                 // The note's price holds the line's internal taxes per unit, which
                 // the totalling adds on its own: the price with VAT is without them.
+                static_assert(ModGlobal::TrabajaConPreciosFinales(), "a copied line is priced for final prices");
                 const Variant impuestos = lin("Impuestos");
                 if (impuestos.isNullOrEmpty())
                     celda(A::PrecioConIva, copiaCampo(lin("Importe")));

@@ -4,6 +4,9 @@
 // F12 alike; the rest of a partly billed note is billed for what is left; the
 // net of a loaded invoice is split between articles and tasks as each part's
 // own amount says. What is shown, paid and stored is read back and checked.
+// Every case runs on a shop whose "PreciosFinales" says "SI", says "NO" and is
+// missing: the terminal sells at final prices whatever it says, and a load
+// charges what a typed line and the totals charge under each.
 
 #include "venta_fixture.h"
 
@@ -48,9 +51,17 @@ struct LineaDoc {
     const char* descuento;   // "" for none
 };
 
-class CargaConImporte : public VentaPorLaPuerta {
+// The shop's "PreciosFinales": its value, or nullptr for no row at all.
+class CargaConImporte : public VentaPorLaPuerta, public ::testing::WithParamInterface<const char*> {
 protected:
-    CargaConImporte() { sesion->configuracion().gMaxDto = Currency::fromInt(100); }
+    CargaConImporte()
+    {
+        sesion->configuracion().gMaxDto = Currency::fromInt(100);
+        if (const char* preciosFinales = GetParam())
+            configura(QStringLiteral("PreciosFinales"), QLatin1String(preciosFinales));
+        else
+            ejecuta(QStringLiteral("DELETE FROM TA_CONFIGURACION WHERE CLAVE = 'PreciosFinales'"));
+    }
 
     // Article `id` carries `impuesto` of internal taxes a unit, in the master.
     void conImpuestoInterno(const QString& id, const QString& impuesto)
@@ -178,7 +189,7 @@ protected:
 // A discounted exempt line and a line with internal taxes, loaded by every
 // route: the line shows what the note charged, the TOTAL is that, and the
 // invoice stores it.
-TEST_F(CargaConImporte, ALoadedLineShowsAndStoresWhatItsDocumentCharged)
+TEST_P(CargaConImporte, ALoadedLineShowsAndStoresWhatItsDocumentCharged)
 {
     conImpuestoInterno(QStringLiteral("111"), QStringLiteral("25.5"));
     exento(QStringLiteral("108"));
@@ -216,7 +227,7 @@ TEST_F(CargaConImporte, ALoadedLineShowsAndStoresWhatItsDocumentCharged)
 // Partial deliveries: a note of 104 x 3 of which a first invoice billed 2.
 // The second invoice, by F8 or by the consolidation, shows and charges the
 // one left, and its receipt applies what it bills.
-TEST_F(CargaConImporte, TheRestOfAPartlyBilledNoteIsChargedForWhatIsLeft)
+TEST_P(CargaConImporte, TheRestOfAPartlyBilledNoteIsChargedForWhatIsLeft)
 {
     configura(QStringLiteral("EntregaParcialRemito"), QStringLiteral("SI"));
     for (const Camino camino : {Camino::F8, Camino::Consolidado}) {
@@ -256,7 +267,7 @@ TEST_F(CargaConImporte, TheRestOfAPartlyBilledNoteIsChargedForWhatIsLeft)
 // invoice that kept nothing and counts by its own lines) is spread over the
 // article's lines in order, the first line first: the rest adds up to what is
 // left of the article, and nothing is taken off twice.
-TEST_F(CargaConImporte, EachLineOfANoteHoldingOneArticleTwiceGivesWhatIsLeftOfIt)
+TEST_P(CargaConImporte, EachLineOfANoteHoldingOneArticleTwiceGivesWhatIsLeftOfIt)
 {
     configura(QStringLiteral("EntregaParcialRemito"), QStringLiteral("SI"));
     struct Resto {
@@ -342,7 +353,7 @@ TEST_F(CargaConImporte, EachLineOfANoteHoldingOneArticleTwiceGivesWhatIsLeftOfIt
 // The demo's note of two paints (242 with VAT) and an installation task (150
 // with VAT) billed on a letter-A invoice: each part's net is worked back from
 // its own amount, 200,00 and 123,97, in the header and in the entry.
-TEST_F(CargaConImporte, ALoadedInvoiceSplitsItsNetBetweenArticlesAndTasksAsEachPartCharges)
+TEST_P(CargaConImporte, ALoadedInvoiceSplitsItsNetBetweenArticlesAndTasksAsEachPartCharges)
 {
     auto v = cargada(Camino::F8, QStringLiteral("000100000911R"));
     ASSERT_EQ(v->lineas().size(), 1u);
@@ -371,7 +382,7 @@ TEST_F(CargaConImporte, ALoadedInvoiceSplitsItsNetBetweenArticlesAndTasksAsEachP
 // line they merge into is charged what the two notes charged (7027,65 and
 // 5796,00). The price without VAT of 110 has four decimals (2081,4480 after
 // 37 %), which the merged line keeps.
-TEST_F(CargaConImporte, TwoNotesOfOneArticleMergedInOneLineChargeWhatBothNotesCharged)
+TEST_P(CargaConImporte, TwoNotesOfOneArticleMergedInOneLineChargeWhatBothNotesCharged)
 {
     const QString primera = documento("RM", {{"110", "4.85", "37"}});
     const QString segunda = documento("RM", {{"110", "4", "37"}});
@@ -399,7 +410,7 @@ namespace {
 // 3 at 10 dollars converted at 350,50 (3505,00 a unit, not its net of two
 // decimals worked up to 3503,11), and the demo's quote whose line stores no
 // internal taxes at all (2 x 121, not 0).
-TEST_F(CargaConImporte, ALineIsChargedItsDocumentsOwnPriceWithVat)
+TEST_P(CargaConImporte, ALineIsChargedItsDocumentsOwnPriceWithVat)
 {
     const struct {
         const char* nombre;
@@ -429,5 +440,10 @@ TEST_F(CargaConImporte, ALineIsChargedItsDocumentsOwnPriceWithVat)
         EXPECT_EQ(c.importe, pesos(caso.total));
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(PreciosFinales, CargaConImporte, ::testing::Values("SI", "NO", nullptr),
+                         [](const ::testing::TestParamInfo<const char*>& i) {
+                             return std::string(i.param ? i.param : "SinClave");
+                         });
 
 } // namespace
