@@ -1830,7 +1830,11 @@ Resultado Venta::cargaCpteDeParametros(const CpteDeParametros& p, bool facturaPr
             cpte_.ponTexto(QStringLiteral("AP_Sucursal"), p.Sucursal);
             cpte_.ponTexto(QStringLiteral("AP_Numero"), p.Numero);
             cpte_.ponTexto(QStringLiteral("AP_Letra"), p.Letra);
-            cpte_.RefrescaTotalCorriente();
+            // Once the header gave the voucher its letter, the lines are totalled
+            // as every other load totals them: the copy wrote what the document
+            // stored for its own quantities and letter (a line's total without its
+            // internal taxes), and the lines shown are then what the invoice stores.
+            TotalizaLineasCargadas(cpte_);
             return true;
         },
         CambiosVenta::todo());
