@@ -685,10 +685,21 @@ bool CargaComprobante::restoOrigenYMedidas()
     });
 }
 
+// The mean of two rows' per-unit amounts weighted by their quantities, to four
+// decimals: what a merged row's cell holds.
+Currency CargaComprobante::mediaPorCantidad(Currency a, Currency qa, Currency b, Currency qb)
+{
+    const __int128 suma = __int128(a.raw()) * qa.raw() + __int128(b.raw()) * qb.raw();
+    const __int128 q = __int128(qa.raw()) + qb.raw();
+    return Currency::fromDouble(double(suma) / double(q) / Currency::Scale);
+}
+
 // The timber unit columns, then the line merged into the first earlier row of
 // the same article, unit, measures and timber price: quantities added, the
-// length and per-unit values averaged by the pieces of each row. Returns the
-// row the line went into, or -1 when it kept its own row.
+// length and per-unit values averaged by the pieces of each row. The merged
+// row is priced again from its cells, so two lines merge only when its cells
+// charge what both lines charged (sinDiferenciaAlUnir). Returns the row the
+// line went into, or -1 when it kept its own row.
 bool CargaComprobante::unidadesMaderaYConsolidacion(int& fusionada)
 {
     fusionada = -1;
@@ -729,16 +740,16 @@ bool CargaComprobante::unidadesMaderaYConsolidacion(int& fusionada)
                                   .arg(j);
                     return;
                 }
-                const auto promedio = [&](int col) {
-                    return Currency::fromDouble((M(j, col).toDouble() * qj.toDouble() + M(L, col).toDouble() * ql.toDouble())
-                                                / (qj + ql).toDouble());
-                };
+                if (!sinDiferenciaAlUnir(j, L))
+                    continue;
+                const auto promedio = [&](int col) { return mediaPorCantidad(M(j, col), qj, M(L, col), ql); };
                 const double n = doble(textoNumero(D(j, ColArticulos::Largo) * piezasJ + D(L, ColArticulos::Largo) * piezasL));
                 const QString largo = textoNumero(n / (piezasJ + piezasL));
                 const Currency u = Currency::fromDouble(
                     (M(j, ColArticulos::Importe) * qj + M(L, ColArticulos::Importe) * ql).toDouble() / (qj + ql).toDouble());
                 const Currency costo = promedio(ColArticulos::Costo);
                 const Currency sinIva = promedio(ColArticulos::PrecioSinIva);
+                const Currency conIva = promedio(ColArticulos::PrecioConIva);
                 const Currency impuestos = promedio(ColArticulos::Impuestos);
                 const Currency itc = promedio(ColArticulos::Itc);
                 const Currency total = M(L, ColArticulos::Total) + M(j, ColArticulos::Total);
@@ -752,6 +763,9 @@ bool CargaComprobante::unidadesMaderaYConsolidacion(int& fusionada)
                 g.setTextMatrix(j, ColArticulos::Importe, textoNumero(u));
                 g.setTextMatrix(j, ColArticulos::Total, textoNumero(total));
                 g.setTextMatrix(j, ColArticulos::PrecioSinIva, textoNumero(sinIva));
+                // A row priced from its price with VAT is charged what this cell says.
+                if (!vb::Trim(g.TextMatrix(j, ColArticulos::PrecioConIva)).isEmpty())
+                    g.setTextMatrix(j, ColArticulos::PrecioConIva, textoNumero(conIva));
                 g.setTextMatrix(j, ColArticulos::TotalVisible, textoNumero(visible));
                 g.setTextMatrix(j, ColArticulos::Costo, textoNumero(costo));
                 g.setTextMatrix(j, ColArticulos::Impuestos, textoNumero(impuestos));
@@ -764,6 +778,67 @@ bool CargaComprobante::unidadesMaderaYConsolidacion(int& fusionada)
                 return;
             }
         },
+    });
+}
+
+// Whether rows j and L, merged into one of their quantities added and their
+// per-unit amounts averaged to four decimals, charge what the two rows charge.
+// The merged row is priced again from its cells (its price, discount, rate,
+// internal taxes), where each row was priced from its own, so:
+// - both rows take the same discount and rate, are exempt alike and are
+//   priced from the same kind of price (a list's price with VAT or the net);
+// - each row's amount and internal taxes are whole cents, so that no rounding
+//   of a row on its own moves a cent;
+// - rows of one price merge as they are; rows of different prices only when
+//   no discount is worked on them, they are priced from a cell (a list's price
+//   with VAT, or the net of an exempt row) and that cell and the internal
+//   taxes, averaged to four decimals, come within rounding of the cents of
+//   both rows together. The net of a taxed row has its VAT worked per unit,
+//   which two different nets and their mean round apart: such rows stay apart.
+bool CargaComprobante::sinDiferenciaAlUnir(int j, int L) const
+{
+    namespace C = ColArticulos;
+    const platform::FlexGridModel& g = p_.MSFlexGrid2;
+    const auto M = [&](int r, int col) { return moneda(g.TextMatrix(r, col)); };
+    const auto texto = [&](int r, int col) { return vb::Trim(g.TextMatrix(r, col)); };
+    const auto exento = [&](int r) { return vb::Val(texto(r, C::EsExento)) != 0; };
+    const auto conLista = [&](int r) { return texto(r, C::ListaConIva) == QLatin1String("-1"); };
+    if (M(j, C::PorcDto) != M(L, C::PorcDto) || M(j, C::TasaIva) != M(L, C::TasaIva) || exento(j) != exento(L)
+        || conLista(j) != conLista(L))
+        return false;
+    // The row's price: an exempt row's net, else its price with VAT (which a
+    // row priced from its net works out again from that net).
+    const int precio = exento(L) ? C::PrecioSinIva : C::PrecioConIva;
+    const int cobradas[] = {precio, C::Impuestos, C::Itc};
+    using Entero = __int128;
+    // A cell times the row's quantity, to eight decimals.
+    const auto por = [&](int r, int col) { return Entero(M(r, col).raw()) * Entero(M(r, C::Cantidad).raw()); };
+    constexpr Entero centavo = Entero(Currency::Scale) * Currency::Scale / 100;
+    const auto enCentavos = [&](int r) {
+        const Entero dto = M(r, C::PorcDto).raw();   // four decimals of a percentage
+        // The amount less its discount, to fourteen decimals.
+        if ((por(r, precio) * (Entero(100) * Currency::Scale - dto)) % (centavo * 100 * Currency::Scale) != 0)
+            return false;
+        return por(r, C::Impuestos) % centavo == 0 && por(r, C::Itc) % centavo == 0;
+    };
+    if (!enCentavos(j) || !enCentavos(L))
+        return false;
+    const bool mismoPrecio = std::all_of(std::begin(cobradas), std::end(cobradas), [&](int col) { return M(j, col) == M(L, col); })
+                             && M(j, C::PrecioSinIva) == M(L, C::PrecioSinIva);
+    if (mismoPrecio)
+        return true;
+    if (!M(L, C::PorcDto).isZero() || (!exento(L) && !conLista(L)))
+        return false;
+    const Entero q = Entero(M(j, C::Cantidad).raw()) + M(L, C::Cantidad).raw();
+    return std::all_of(std::begin(cobradas), std::end(cobradas), [&](int col) {
+        const Entero suma = por(j, col) + por(L, col);
+        // The mean as the merge writes it, to four decimals, times the merged quantity.
+        const Entero media = mediaPorCantidad(M(j, col), M(j, C::Cantidad), M(L, col), M(L, C::Cantidad)).raw();
+        Entero diferencia = media * q - suma;
+        if (diferencia < 0)
+            diferencia = -diferencia;
+        // Under half a cent once the amount is rounded to four decimals and then to cents.
+        return diferencia < centavo / 2 - Entero(Currency::Scale) / 2;
     });
 }
 

@@ -112,6 +112,9 @@ private:
     [[nodiscard]] bool restoOrigenYMedidas();
     // The row the line was merged into, or -1 when it kept its own row.
     [[nodiscard]] bool unidadesMaderaYConsolidacion(int& fusionada);
+    bool sinDiferenciaAlUnir(int j, int L) const;
+    static platform::Currency mediaPorCantidad(platform::Currency a, platform::Currency qa, platform::Currency b,
+                                               platform::Currency qb);
     [[nodiscard]] bool cierreLinea(int filaFusionada);
 
     // ---- helpers

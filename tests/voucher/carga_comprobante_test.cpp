@@ -268,18 +268,25 @@ protected:
         articulo(QStringLiteral("M1"), {{"Descripcion", "Tirante"}, {"pidemedidas", 1}, {"TasaIVA", 21.0}});
         articulo(QStringLiteral("M2"), {{"Descripcion", "Clavo"}, {"pidemedidas", 0}, {"TasaIVA", 21.0}});
         cabecera(QStringLiteral("PR"), QStringLiteral("000300000001P"), {{"IdReparto", 0}});
+        // Strips are sold from a list whose prices include VAT: a line is priced from its price with VAT.
+        inserta(QStringLiteral("V_MA_PRECIOS"), {{"IDARTICULO", "M1"}, {"IDLISTA", "   1"}, {"TIPOLISTA", "V"}, {"CONIVA", 1}});
     }
-    void tirante(double piezas, double largo, double precio, double neto, double costo, double impuestos)
+    // A strip line of the list (or of no list), its discount, price and net.
+    void tirante(double piezas, double largo, double precio, double neto, double costo, double impuestos,
+                 const char* lista = "1", double descuento = 0)
     {
         linea(QStringLiteral("PR"), QStringLiteral("000300000001P"),
               {{"IdArticulo", "M1"}, {"Descripcion", "Tirante"}, {"IdUnidad", "TI"}, {"IdUnidadBase", "M"},
                {"Cantidad", piezas}, {"CantidadUD", largo}, {"EQUIV_UDBASE", largo}, {"Espesor", 1.0}, {"Ancho", 4.0},
                {"UD_PR", "P2"}, {"IMPORTE_UD", 100.0}, {"Importe", precio}, {"Importe_S_IVA", neto}, {"Costo", costo},
                {"Impuestos", impuestos}, {"iTC", 0.0}, {"Total", precio * piezas}, {"TotalFinal", precio * piezas},
-               {"AlicIVA", 21.0}});
+               {"AlicIVA", 21.0}, {"IdLista", *lista ? Variant(QLatin1String(lista)) : nulo()}, {"PorcDto", descuento}});
     }
 };
 
+// The merged row is priced again from its cells: its price with VAT is the
+// mean of both lines' (9 x 2 and 14 x 4 charge 74, and 6 x 12,3333 charges
+// 74,00), where the first line's 9 made the strips charge 54.
 TEST_F(CargaMadera, EqualTimberLinesBecomeOneRowWithLengthAveragedByPieces)
 {
     tirante(2, 3, 10, 8, 5, 1);
@@ -293,7 +300,8 @@ TEST_F(CargaMadera, EqualTimberLinesBecomeOneRowWithLengthAveragedByPieces)
                         {A::Unidad, "TI"}, {A::Cantidad, "6"}, {A::Largo, "5"}, {A::UnidadEquiv, "M"},
                         {A::CantidadEquiv, "9"}, {A::UnidadMadera, "P2"}, {A::ImporteUnidadMadera, "100"},
                         {A::Importe, "14"}, {A::Total, "84"}, {A::EsExento, "0"}, {A::PrecioSinIva, "10.6667"},
-                        {A::TotalVisible, "84"}, {A::PrecioConIva, "9"}, {A::PideSerie, "0"}, {A::PideLote, "0"}, {A::RestoPorAplicar, "2"},
+                        {A::Lista, "1"}, {A::ListaConIva, "-1"}, {A::PorcDto, "0"},
+                        {A::TotalVisible, "84"}, {A::PrecioConIva, "12.3333"}, {A::PideSerie, "0"}, {A::PideLote, "0"}, {A::RestoPorAplicar, "2"},
                         {A::TipoCoeficiente, "*"}, {A::TasaIva, "21"}, {A::Costo, "7"}, {A::Impuestos, "1.6667"},
                         {A::UnidadBase, "M"}, {A::Perecedero, "0"}, {A::UsaTalle, "0"}, {A::CantM3, "0"},
                         {A::CantBl, "0"}, {A::CantKg, "0"}, {A::UnidadGuardada, "TI"},
@@ -302,6 +310,34 @@ TEST_F(CargaMadera, EqualTimberLinesBecomeOneRowWithLengthAveragedByPieces)
                         {A::PideEquivalencia, "0"}}));
     EXPECT_FILA(articulos, 2, Celdas{});
     EXPECT_EQ(articulos.Row(), 1);
+}
+
+// Lines the merged row could not charge alike stay apart: lines of different
+// discounts, lines of different prices with a discount (worked on each net),
+// and lines of different nets priced from them (each net's VAT rounded on its
+// own).
+TEST_F(CargaMadera, TimberLinesAMergedRowWouldChargeOtherwiseStayApart)
+{
+    const struct {
+        const char* nombre;
+        const char* lista;
+        double precio2, neto2, descuento1, descuento2;
+    } casos[] = {
+        {"descuentos distintos", "1", 10, 8, 10, 0},
+        {"precios distintos con descuento", "1", 16, 12, 10, 10},
+        {"netos distintos sin lista", "", 16, 12, 0, 0},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        ejecuta(QStringLiteral("DELETE FROM V_MV_CPTEINSUMOS WHERE IdComprobante = '000300000001P'"));
+        prepara(articulos, ColArticulos::Columnas);
+        tirante(2, 3, 10, 8, 5, 0, caso.lista, caso.descuento1);
+        tirante(4, 6, caso.precio2, caso.neto2, 8, 0, caso.lista, caso.descuento2);
+        ASSERT_TRUE(carga(QStringLiteral("PR"), QStringLiteral("000300000001P"), QStringLiteral("FC")));
+        EXPECT_EQ(articulos.Rows(), 4);
+        EXPECT_EQ(articulos.TextMatrix(1, A::Cantidad), QStringLiteral("2"));
+        EXPECT_EQ(articulos.TextMatrix(2, A::Cantidad), QStringLiteral("4"));
+    }
 }
 
 TEST_F(CargaMadera, ArticleWithoutMeasuresHidesThemAndDifferentMeasuresStayApart)
