@@ -217,11 +217,11 @@ AporteLinea AporteTarea(const clsTotales& t, const platform::FlexGridModel& g, i
             brutoTarea = Redondea(cfg, importeTiempo + lIvaLinea, -1);
             a.brutoTareaArchivado = brutoTarea;
         } else if (muestraNeto) {
-            // It shows its net (a letter-A task): the amount charged is that
-            // net with its VAT, and that net is the task's net.
+            // It shows its net (a letter-A task): it is charged its net and
+            // VAT, the hourly net and its VAT times the time, and the net it
+            // shows is the task's net.
             const Currency neto = brutoTarea;
-            if (!lIvaLinea.isZero())
-                brutoTarea = Redondea(cfg, t.ImporteConIva(neto, lTasaTarea), -1);
+            brutoTarea = Redondea(cfg, importeTiempo + lIvaLinea, -1);
             s.lIvaMostradoServicios += brutoTarea - neto;
         } else {
             // It shows its amount with VAT, which the task's net is worked back from.

@@ -1,5 +1,5 @@
 // A task is charged with its VAT whatever its letter shows of it: a letter-A
-// task shows its net and is charged that net and its VAT, a letter-B task
+// task shows its net and is charged its net and VAT, a letter-B task
 // shows and is charged its amount with VAT; the TOTAL and the stored amount
 // are the articles and the tasks with their VAT, and the tasks' net stored
 // apart is worked back from what the tasks show.
@@ -41,6 +41,17 @@ protected:
     }
 
     bool exenta(const QString& codigo) { return codigo.trimmed() == QLatin1String("73"); }
+
+    // What a task that shows its net is charged: its hourly net and that
+    // net's VAT at 21 %, times its time.
+    static Currency conSuIva(const ventas::TareaVenta& t)
+    {
+        const QStringList hm = t.duracion.split(u':');
+        const double minutos = hm.value(0).toDouble() * 60 + hm.value(1).toDouble();
+        const double hora = t.valorHoraSinIva.toDouble();
+        return (Currency::fromDouble(hora * minutos / 60.0) + Currency::fromDouble(hora * 21 / 100.0 / 60.0 * minutos))
+            .roundHalfEven(2);
+    }
 };
 
 TEST_F(TareasConSuIva, ATaskIsChargedWithItsVatOnEitherLetterAndItsNetIsWhatItShows)
@@ -52,8 +63,9 @@ TEST_F(TareasConSuIva, ATaskIsChargedWithItsVatOnEitherLetterAndItsNetIsWhatItSh
         const char* totalA;
         const char* serviciosA;
     } casos[] = {
-        // The task shows its net 487,29 on A: 589,62 with its VAT.
-        {"186,20 la hora, 3:10", {{"71", "3:10", "186,20"}}, "5489.62", "487.29"},
+        // The task shows its net 487,29 on A (153,88 an hour shown, 153,8843 without
+        // rounding): 589,63 with its VAT, as on B.
+        {"186,20 la hora, 3:10", {{"71", "3:10", "186,20"}}, "5489.63", "487.29"},
         {"la tarifa de la tarea, 1:30", {{"71", "1:30", ""}}, "5081.50", "150"},
         {"133,33 la hora, 2:25", {{"72", "2:25", "133,33"}}, nullptr, nullptr},
         {"tarea exenta", {{"73", "1:45", "99,99"}}, nullptr, nullptr},
@@ -82,7 +94,7 @@ TEST_F(TareasConSuIva, ATaskIsChargedWithItsVatOnEitherLetterAndItsNetIsWhatItSh
                     conIva += t.total;
                     netos += t.total;
                 } else if (letraA) {
-                    conIva += (t.total * Currency::fromDouble(1.21)).roundHalfEven(2);
+                    conIva += conSuIva(t);
                     netos += t.total;
                 } else {
                     conIva += t.total;
