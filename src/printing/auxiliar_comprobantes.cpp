@@ -131,7 +131,7 @@ CondicionSeleccion condicionSeleccion(const QString& TC, const QString& Sucursal
 // What the run keeps of each selected voucher row.
 struct Seleccionado {
     QString IdComprobante;
-    Variant IdComplemento, Importe, Moneda, CondicionIva, ComprobanteOrigen, TcOrigen, ImporteInsumos;
+    Variant IdComplemento, Importe, Moneda, CondicionIva, ComprobanteOrigen, TcOrigen, ImporteInsumos, ImporteServicios;
 };
 
 void informa(Session& s, const platform::VbError& e)
@@ -264,6 +264,7 @@ bool GeneraAuxiliarComprobantes(Session& s, const QString& TC, const QString& Su
                 v.ComprobanteOrigen = rs[QStringLiteral("ComprobanteOrigen")].Value();
                 v.TcOrigen = rs[QStringLiteral("TcOrigen")].Value();
                 v.ImporteInsumos = rs[QStringLiteral("ImporteInsumos")].Value();
+                v.ImporteServicios = rs[QStringLiteral("ImporteServicios")].Value();
                 seleccion.push_back(std::move(v));
             }
         }
@@ -304,6 +305,7 @@ bool GeneraAuxiliarComprobantes(Session& s, const QString& TC, const QString& Su
             c.ComprobanteOrigen = v.ComprobanteOrigen;
             c.TcOrigen = v.TcOrigen;
             c.ImporteInsumos = v.ImporteInsumos;
+            c.ImporteServicios = v.ImporteServicios;
             const QString id = vb::Trim(v.IdComprobante);
             c.Sucursal = id.mid(0, 4);
             c.Numero = id.mid(4, 8);

@@ -13,7 +13,9 @@
 #include "session/session_state.h"
 #include "totals/acumulacion.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <optional>
 #include <unordered_map>
@@ -97,6 +99,7 @@ public:
                      .first;
         return it->second;
     }
+    int decimales() const { return decimales_; }
 
 private:
     int decimales_ = 2;
@@ -181,12 +184,94 @@ FilaAuxiliar fila(const QString& tipo)
     return f;
 }
 
-// The task note: the description alone, or an RTF note with the additional text.
+// The task note: the description alone, or the description with the
+// additional text on the line below. Plain text: the printed invoice and the
+// other readers of the staged rows print the text as it stands.
 QString notaTarea(const CpteAuxiliar& c, const QString& descripcion, const QString& adicional)
 {
     if (util(c).LimpiarTexto(vb::Trim(adicional)).isEmpty())
         return descripcion;
-    return QStringLiteral("{\\rtf1\\ansi\\deff0 ") + descripcion + QStringLiteral("\r\n") + QLatin1Char(' ') + adicional;
+    return descripcion + QStringLiteral("\r\n") + vb::Trim(adicional);
+}
+
+// Whether the voucher's lines print their nets: a letter-A voucher shows its
+// taxed net and VAT apart below the lines, so the buyer adds the lines up to
+// that net. A proforma the shop has show its VAT shows it on every line.
+bool lineasConNeto(const CpteAuxiliar& c)
+{
+    const bool proformaConIva = esSi(Cfg(*c.s, QStringLiteral("RobaIvaProforma")))
+                                && (vb::sameText(vb::Trim(c.TC), QStringLiteral("FP"))
+                                    || vb::sameText(vb::Trim(c.TC), QStringLiteral("NCFP")));
+    return vb::sameText(c.Letra, QStringLiteral("A")) && !proformaConIva;
+}
+
+// The unit net a line prints beside its net, such that unit x what its
+// quantity counts for (less its discount) gives the line's net back to the
+// cent: the unit the sale stored, to as many of its decimals past the shop's
+// as that takes (a unit of 1 066,1157 at two decimals times seven is three
+// cents off its line of 7 462,81; at three it checks). A line whose stored
+// unit cannot give it (the line that took the rounding drift of its section)
+// prints its net over its quantity, to the decimals that check, at most six.
+QString unidadNeta(int decimales, Currency neto, double cuenta, Currency guardada)
+{
+    const double linea = neto.toDouble();
+    const double escala = std::pow(10.0, decimales);
+    const auto da = [&](double unidad) { return std::llround(unidad * cuenta * escala) == std::llround(linea * escala); };
+    const auto texto = [](double unidad, int k) {
+        QString t = QString::number(unidad, 'f', k);
+        return t.replace(QLatin1Char('.'), platform::LocaleProfile::current().decimalSeparator);
+    };
+    for (int k = decimales; k <= 4; ++k) {
+        const double unidad = guardada.roundHalfEven(k).toDouble();
+        if (da(unidad))
+            return texto(unidad, k);
+    }
+    const double exacta = linea / cuenta;
+    for (int k = decimales; k < 6; ++k) {
+        const double paso = std::pow(10.0, k);
+        const double unidad = std::round(exacta * paso) / paso;
+        if (da(unidad))
+            return texto(unidad, k);
+    }
+    return texto(exacta, 6);
+}
+
+// A line printed with its net: the row, its net and what its quantity counts for.
+struct LineaNeta {
+    std::size_t fila = 0;
+    Currency neto;
+    double cuenta = 0;
+    Currency unidad;   // the unit net the line stored
+};
+
+// The printed nets of a section add up to the net the voucher stores for it:
+// each line's VAT worked back on its own drifts a cent or so from the VAT of
+// the voucher's rates, and the last line takes the drift. A wider gap is no
+// rounding and is left as it stands. Then each line's unit net is printed from
+// its net.
+void CierraLineasNetas(CpteAuxiliar& c, std::vector<LineaNeta>& lineas, const Variant& netoGuardado,
+                       FormatoMoneda& formato)
+{
+    if (lineas.empty())
+        return;
+    const auto pon = [&](std::size_t fila, Col columna, const QString& valor) {
+        for (ValorColumna& v : c.Filas[fila].Columnas)
+            if (v.Columna == columna)
+                v.Valor = platform::Variant(valor);
+    };
+    if (!netoGuardado.isNullOrEmpty()) {
+        Currency suma;
+        for (const LineaNeta& l : lineas)
+            suma += l.neto;
+        const Currency deriva = moneda(c, netoGuardado) - suma;
+        if (!deriva.isZero() && deriva.abs() <= Currency::fromDouble(0.01) * static_cast<std::int64_t>(lineas.size())) {
+            lineas.back().neto += deriva;
+            pon(lineas.back().fila, Col::Columna6, formato(lineas.back().neto));
+        }
+    }
+    for (const LineaNeta& l : lineas)
+        if (l.cuenta != 0)
+            pon(l.fila, Col::Columna7, unidadNeta(formato.decimales(), l.neto, l.cuenta, l.unidad));
 }
 
 QString horas(const CpteAuxiliar& c, const Variant& minutos)
@@ -336,6 +421,14 @@ bool AgregaFilasTareas(CpteAuxiliar& c)
         return false;
     if (!rs.Eof()) {
         AgregaTituloSeccion(c, titulo);
+        // On a letter-A voucher a task prints its net, as the articles do. A
+        // task that showed its net on the voucher stored it; one that showed
+        // its amount with VAT (loaded from a delivery note) stored that
+        // amount, whose VAT comes off as the sale took it off when it worked
+        // the tasks' net back.
+        const bool conNeto = lineasConNeto(c);
+        FormatoMoneda formato(c.s->configuracion());
+        std::vector<LineaNeta> netas;
         for (; !rs.Eof(); rs.MoveNext()) {
             FilaAuxiliar f = fila(QStringLiteral("TA"));
             f.texto(Col::Columna1, vb::Trim(texto(rs, QStringLiteral("IDTAREA"))));
@@ -344,10 +437,23 @@ bool AgregaFilasTareas(CpteAuxiliar& c)
             f.texto(Col::Columna3, QStringLiteral(" "));
             f.texto(Col::Columna4, horas(c, campo(rs, QStringLiteral("Horas"))));
             f.texto(Col::Columna5, fmtMoneda(c.s->configuracion(), textoRegional(rs, QStringLiteral("ValorHora"))));
-            f.texto(Col::Columna6, fmtMoneda(c.s->configuracion(), textoRegional(rs, QStringLiteral("Total"))));
+            if (conNeto) {
+                const double horas = moneda(c, campo(rs, QStringLiteral("Horas"))).toDouble() / 60.0;
+                const Currency sinIva = moneda(c, campo(rs, QStringLiteral("valorHora_S_Iva")));
+                Currency neto = moneda(c, campo(rs, QStringLiteral("Total")));
+                const bool exenta = vb::Val(texto(rs, QStringLiteral("Exento"))) != 0;
+                if (!exenta && !totales::TotalDeTareaEsNeto(c.s->configuracion(), neto, sinIva, horas * 60.0))
+                    neto -= totales::IvaIncluido(c.s->configuracion(), neto,
+                                                 moneda(c, campo(rs, QStringLiteral("AlicIVA"))).toDouble());
+                f.texto(Col::Columna6, formato(neto));
+                netas.push_back({c.Filas.size(), neto, horas, sinIva});
+            } else {
+                f.texto(Col::Columna6, fmtMoneda(c.s->configuracion(), textoRegional(rs, QStringLiteral("Total"))));
+            }
             f.texto(Col::Columna7, fmtMoneda(c.s->configuracion(), textoRegional(rs, QStringLiteral("valorHora_S_Iva"))));
             c.Filas.push_back(std::move(f));
         }
+        CierraLineasNetas(c, netas, c.ImporteServicios, formato);
         return true;
     }
     if (c.IdTarea.isEmpty())
@@ -421,18 +527,11 @@ bool AgregaFilasInsumos(CpteAuxiliar& c)
         const bool robaIva = esSi(Cfg(*c.s, QStringLiteral("RobaIvaProforma")));
         const bool condicionIva1 = vb::Trim(c.CondicionIva.toText()) == QLatin1String("1");
         const QString separadorLotes(QChar(0xFF));
-        // A letter-A voucher shows each line's net, as it shows its taxed net
-        // and VAT apart below the lines: the buyer adds the lines up to the
-        // net. A line stored with its VAT (a shop whose prices include it)
-        // prints its amount less that VAT, worked out as the voucher's own is.
-        // A proforma the shop has show its VAT shows it on every line.
-        const bool proformaConIva = robaIva
-                                    && (vb::sameText(vb::Trim(c.TC), QStringLiteral("FP"))
-                                        || vb::sameText(vb::Trim(c.TC), QStringLiteral("NCFP")));
-        const bool letraA = vb::sameText(c.Letra, QStringLiteral("A")) && !proformaConIva;
-        Currency sumaNetos, netoUltima;
-        std::size_t ultimaLinea = 0;
-        int lineasNetas = 0;
+        // A letter-A voucher shows each line's net. A line stored with its VAT
+        // (a shop whose prices include it) prints its amount less that VAT,
+        // worked out as the voucher's own is.
+        const bool letraA = lineasConNeto(c);
+        std::vector<LineaNeta> netas;
 
         FormatoMoneda formato(c.s->configuracion());
         TextoRegional regionalDe;
@@ -470,10 +569,8 @@ bool AgregaFilasInsumos(CpteAuxiliar& c)
             } else if (letraA) {
                 if (precio != sinIva)
                     total = total - totales::IvaIncluido(c.s->configuracion(), total, alicuota.toDouble());
-                sumaNetos += total;
-                netoUltima = total;
-                ultimaLinea = c.Filas.size();
-                ++lineasNetas;
+                netas.push_back({c.Filas.size(), total,
+                                 l(kCantidad).toDouble() * (1.0 - l(kPorcDto).toDouble() / 100.0), sinIva});
             }
             f.texto(Col::Columna5, formato(precio));
             f.texto(Col::Columna6, formato(total));
@@ -525,17 +622,7 @@ bool AgregaFilasInsumos(CpteAuxiliar& c)
             }
             c.Filas.push_back(std::move(f));
         }
-        // Each line's VAT rounded on its own drifts a cent or so from the VAT
-        // of the voucher's rates: the last line takes the drift, so the lines
-        // add up to the articles' net the voucher stores. A wider gap is no
-        // rounding and is left as it stands.
-        if (letraA && lineasNetas > 0 && !c.ImporteInsumos.isNullOrEmpty()) {
-            const Currency deriva = moneda(c, c.ImporteInsumos) - sumaNetos;
-            if (!deriva.isZero() && deriva.abs() <= Currency::fromDouble(0.01) * lineasNetas)
-                for (ValorColumna& v : c.Filas[ultimaLinea].Columnas)
-                    if (v.Columna == Col::Columna6)
-                        v.Valor = platform::Variant(formato(netoUltima + deriva));
-        }
+        CierraLineasNetas(c, netas, c.ImporteInsumos, formato);
     }
     AgregaFilaLotes(c, vb::Trim(lotesComprobante));
     return true;

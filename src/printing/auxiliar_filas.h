@@ -71,9 +71,9 @@ struct CpteAuxiliar {
 
     // From the voucher row.
     platform::Variant Importe, Moneda, CondicionIva, ComprobanteOrigen, TcOrigen;
-    // The articles' net of the voucher row, which the nets printed on the
-    // lines of a letter-A voucher add up to.
-    platform::Variant ImporteInsumos;
+    // The articles' and the tasks' nets of the voucher row, which the nets
+    // printed on the lines of a letter-A voucher add up to.
+    platform::Variant ImporteInsumos, ImporteServicios;
 
     // Written on every row: the header text ("." when the voucher has none;
     // left out of the rows of a single task) and " " + the amount in words.

@@ -58,6 +58,7 @@ constexpr Currency SumasTotales::*SumasDeLinea[] = {
     &SumasTotales::lBrutoNoGravado,
     &SumasTotales::lBrutoGravadoServicios,
     &SumasTotales::lBrutoNoGravadoServicios,
+    &SumasTotales::lIvaMostradoServicios,
 };
 
 constexpr Currency AporteLinea::*PartesDelObjeto[] = {
@@ -68,11 +69,11 @@ constexpr Currency AporteLinea::*PartesDelObjeto[] = {
 } // namespace
 
 bool ArchivaAlicuota(clsTotales& t, SumasTotales& s, float alicuota, Currency iva, Currency neto, Currency bruto,
-                     Pestana pestana)
+                     Currency brutoTareas)
 {
     // A slot refused: the operator is told which rate could not be filed and the
     // totalling stops, so no voucher is saved with a breakdown that leaves it out.
-    if (AsignaAlicuota(s, alicuota, iva, neto, bruto, pestana))
+    if (AsignaAlicuota(s, alicuota, iva, neto, bruto, brutoTareas))
         return true;
     t.SesionTotales().msgBox(MensajeCuartaAlicuota(alicuota), mb::Exclamation, QStringLiteral("Totales"));
     return false;
@@ -116,14 +117,11 @@ QString MensajeCuartaAlicuota(float alicuota)
 }
 
 bool AsignaAlicuota(SumasTotales& s, float lAlicLinea, Currency lIvaLinea, Currency lNetoLinea, Currency lBrutoLinea,
-                    Pestana pestana)
+                    Currency brutoTareas)
 {
     // A task's amount also under the tasks' own slot of the rate.
     Currency* const deTareas[] = {&s.lBrutoServicios1, &s.lBrutoServicios2, &s.lBrutoServicios3};
-    const auto suma = [&](int ranura) {
-        if (pestana == Pestana::Servicios)
-            *deTareas[ranura] += lBrutoLinea;
-    };
+    const auto suma = [&](int ranura) { *deTareas[ranura] += brutoTareas; };
     if (lAlicLinea != 0) {
         if (s.lAlic1 == 0)
             s.lAlic1 = lAlicLinea;
@@ -156,6 +154,13 @@ bool AsignaAlicuota(SumasTotales& s, float lAlicLinea, Currency lIvaLinea, Curre
     return true;
 }
 
+bool TotalDeTareaEsNeto(const ConfiguracionTienda& cfg, Currency total, Currency valorHoraSinIva, double minutos)
+{
+    // As the line recomputation works a task's total out from the rate it shows.
+    const Currency hora = Redondea(cfg, valorHoraSinIva, -1);
+    return Redondea(cfg, total, -1) == Redondea(cfg, Currency::fromDouble(R4(hora.toDouble() * minutos).toDouble() / 60.0), -1);
+}
+
 AporteLinea AporteTarea(const clsTotales& t, const platform::FlexGridModel& g, int fila, bool ExIvaServicios)
 {
     AporteLinea a;
@@ -176,12 +181,13 @@ AporteLinea AporteTarea(const clsTotales& t, const platform::FlexGridModel& g, i
     const bool lExento =
         recortado(g, fila, ColTareas::EsExento).compare(QLatin1String("1"), Qt::CaseInsensitive) == 0 || ExIvaServicios;
     // The line's total as shown (with VAT on a B when taxed).
+    const ConfiguracionTienda& cfg = t.SesionTotales().configuracion();
     const QString totalTarea = recortado(g, fila, ColTareas::Total);
-    Currency brutoTarea = Redondea(t.SesionTotales().configuracion(), moneda(totalTarea), -1);
+    Currency brutoTarea = Redondea(cfg, moneda(totalTarea), -1);
     if (lExento) {
         s.lNetoNoGravado += importeTiempo;
         s.lNetoNoGravadoServicios += importeTiempo;
-        const Currency bruto = totalTarea.isEmpty() ? Redondea(t.SesionTotales().configuracion(), importeTiempo, -1) : brutoTarea;
+        const Currency bruto = totalTarea.isEmpty() ? Redondea(cfg, importeTiempo, -1) : brutoTarea;
         s.lBrutoNoGravado += bruto;
         s.lBrutoNoGravadoServicios += bruto;
     } else {
@@ -199,13 +205,28 @@ AporteLinea AporteTarea(const clsTotales& t, const platform::FlexGridModel& g, i
         }
     }
     if (!lExento) {
-        // A line whose total was never worked out, or that shows its net (a
-        // letter-A task), counts its net and VAT.
-        // The unit column may show the rate with VAT while the total shows the
-        // net, so the total itself tells which it shows.
-        const bool muestraNeto = !lIvaLinea.isZero() && brutoTarea == Redondea(t.SesionTotales().configuracion(), importeTiempo, -1);
-        if (totalTarea.isEmpty() || muestraNeto)
-            brutoTarea = Redondea(t.SesionTotales().configuracion(), importeTiempo + lIvaLinea, -1);
+        // What the line's total is comes from the line recomputation, which
+        // showed it for the voucher's letter and wrote down which it showed.
+        // A line loaded from a stored voucher shows that voucher's total,
+        // whose figures tell which it is.
+        const QString comoMuestra = recortado(g, fila, ColTareas::MuestraNeto);
+        const bool muestraNeto = comoMuestra == QLatin1String("1")
+                                 || (comoMuestra.isEmpty() && TotalDeTareaEsNeto(cfg, brutoTarea, lImporte, lMinutos));
+        if (totalTarea.isEmpty()) {
+            // A line whose total was never worked out counts its net and VAT.
+            brutoTarea = Redondea(cfg, importeTiempo + lIvaLinea, -1);
+            a.brutoTareaArchivado = brutoTarea;
+        } else if (muestraNeto) {
+            // It shows its net (a letter-A task): it is charged its net and
+            // VAT, the hourly net and its VAT times the time, and the net it
+            // shows is the task's net.
+            const Currency neto = brutoTarea;
+            brutoTarea = Redondea(cfg, importeTiempo + lIvaLinea, -1);
+            s.lIvaMostradoServicios += brutoTarea - neto;
+        } else {
+            // It shows its amount with VAT, which the task's net is worked back from.
+            a.brutoTareaArchivado = brutoTarea;
+        }
         s.lBrutoGravado += brutoTarea;
         s.lBrutoGravadoServicios += brutoTarea;
         a.brutoArchivado = brutoTarea;
@@ -374,7 +395,7 @@ bool AcumulaTareas(clsTotales& t, const platform::FlexGridModel* MSFlexGrid1, bo
         const AporteLinea a = AporteTarea(t, g, fila, ExIvaServicios);
         SumaSumas(s, a.sumas);
         if (a.archiva && !ArchivaAlicuota(t, s, a.alicuota, a.ivaArchivado, a.netoArchivado, a.brutoArchivado,
-                                            Pestana::Servicios))
+                                            a.brutoTareaArchivado))
             return false;
     }
     return true;
@@ -522,11 +543,12 @@ void DerivaDeLosPreciosConIva(const clsTotales& t, SumasTotales& s, const QStrin
     // The nets of the three tabs (the sales accounts are built from them) add
     // up to that net as well. The tasks' net is worked back from what they
     // show as the voucher's net is (a task of 150 at 21 % nets 123,97 whatever
-    // its hourly rate without VAT multiplies to); the other concepts keep the
+    // its hourly rate without VAT multiplies to), and a task that shows its
+    // net (letter A) counts that net; the other concepts keep the
     // nets typed on them, which their sales lines post. The cent the lines'
     // own nets drift from the voucher's net goes to the articles, or to the
     // first tab that has an amount.
-    Currency servicios = s.lBrutoNoGravadoServicios + s.lBrutoGravadoServicios;
+    Currency servicios = s.lBrutoNoGravadoServicios + s.lBrutoGravadoServicios - s.lIvaMostradoServicios;
     const Currency brutosTareas[] = {s.lBrutoServicios1, s.lBrutoServicios2, s.lBrutoServicios3};
     for (int k = 0; k < 3; ++k)
         if (ranuras[k].alicuota != 0)

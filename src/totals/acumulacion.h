@@ -62,6 +62,10 @@ struct SumasTotales {
     // by slot), so that the tasks' net is worked back from what they show.
     Currency lBrutoGravadoServicios, lBrutoNoGravadoServicios;
     Currency lBrutoServicios1, lBrutoServicios2, lBrutoServicios3;
+    // The VAT of the tasks that show their net (letter A), which the amounts
+    // of the tasks add on top of those nets; those tasks are left out of the
+    // slots above, as their net is what they show.
+    Currency lIvaMostradoServicios;
 
     // Rate of each slot in percent; 0 is a free slot.
     float lAlic1 = 0;
@@ -89,6 +93,9 @@ struct AporteLinea {
     Currency ivaArchivado, netoArchivado;
     // The line's shown amount filed with them (its total with VAT on a B).
     Currency brutoArchivado;
+    // A task's amount whose net is worked back under the tasks' own slot:
+    // the amount of a task that shows it; 0 for one that shows its net.
+    Currency brutoTareaArchivado;
     // What the articles and other-concepts walks add to the totals object.
     Currency m3, bl, kg, ivaInsumos, ivaOtros;
     // An article line's rounding, put on one of the nets at the end of the walk.
@@ -118,23 +125,29 @@ AporteLinea AporteArticulo(const clsTotales& totales, const platform::FlexGridMo
 AporteLinea AporteOtroConcepto(const clsTotales& totales, const platform::FlexGridModel& MSFlexGrid3, int fila,
                                bool ExIvaOtros, QString& cuentaRecargo);
 
+// Whether a task's total as a stored line holds it is its net: the total a
+// letter that shows nets gives the line, its hourly net at the shown decimals
+// times its time, rounded as amounts are shown. A line shows its amount with
+// VAT otherwise. A stored task line does not say which its voucher showed:
+// a line loaded from one, and the printed line, tell it by this.
+bool TotalDeTareaEsNeto(const ConfiguracionTienda& Configuracion, platform::Currency total,
+                        platform::Currency valorHoraSinIva, double minutos);
+
 // The card-surcharge account of the configuration ("43101" when not set).
 QString CuentaRecargoTarjeta(Session& s);
-
-// The detail grid a line belongs to: the tab whose net it adds to.
-enum class Pestana { Articulos, Servicios, Otros };
 
 // Files a line's VAT and net under its slot; a refused slot is told to the
 // operator (false: the totalling stops).
 bool ArchivaAlicuota(clsTotales& totales, SumasTotales& s, float alicuota, platform::Currency iva,
-                     platform::Currency neto, platform::Currency bruto = {}, Pestana pestana = Pestana::Articulos);
+                     platform::Currency neto, platform::Currency bruto = {}, platform::Currency brutoTareas = {});
 
 // Files a taxed row's VAT and net under the slot of its rate, giving out a
-// free slot to a new rate; a task's shown amount also under the tasks' slot.
-// A rate that finds neither its slot nor a free one is answered false: a
-// breakdown that leaves it out would not add up.
+// free slot to a new rate; `brutoTareas` (a task's amount whose net is worked
+// back, AporteLinea::brutoTareaArchivado) also under the tasks' slot. A rate
+// that finds neither its slot nor a free one is answered false: a breakdown
+// that leaves it out would not add up.
 bool AsignaAlicuota(SumasTotales& s, float lAlicLinea, platform::Currency lIvaLinea, platform::Currency lNetoLinea,
-                    platform::Currency lBrutoLinea = {}, Pestana pestana = Pestana::Articulos);
+                    platform::Currency lBrutoLinea = {}, platform::Currency brutoTareas = {});
 
 // The tasks grid (may be null: nothing is done). Yields to the window system
 // once per row.
@@ -168,8 +181,9 @@ platform::Currency IvaIncluido(const ConfiguracionTienda& Configuracion, platfor
 // shown amounts: per rate slot, VAT = the slot's amount x rate / (100 + rate)
 // rounded as amounts are shown, and net = amount - VAT; the untaxed net is
 // the untaxed lines' amounts. Net + VAT then add up to what the cashier saw,
-// to the cent. The tasks' net is worked back the same way from their own
-// amounts, the other concepts keep the nets typed on them, and the articles
+// to the cent. The tasks' net is what the tasks that show their net show, and
+// is worked back the same way from the amounts of the others; the other
+// concepts keep the nets typed on them, and the articles
 // take the rest, so the three tabs add up to the net. The surcharge VAT, the
 // taxes and the perceptions are kept.
 // Runs after the three grids and before the perceptions; nothing on other letters.

@@ -193,8 +193,15 @@ public:
     void TotalizaLineaArticulos(platform::FlexGridModel& MSFlexGrid2, int Linea, QString& letra,
                                 const QString& idArticulo, bool TotalFinal, bool Compras,
                                 bool EsExentoDeIvaArticulos, bool Redondear);
+    // Shows a task line for the letter: on "B" a taxed task shows its hourly
+    // rate and total with VAT, on any other letter (and when exempt) without.
+    // Which of the two it showed is written on the line (ColTareas::MuestraNeto),
+    // and the totalling reads it there: the letter says what a task's total
+    // is, never a comparison of its figures.
     void TotalizaLineaTareas(platform::FlexGridModel& MSFlexGrid1, int Linea, const QString& letra,
                              const QString& IDTAREA, bool TotalFinal, bool EsExentoDeIvaServicios);
+    // Whether a taxed task of a voucher of this letter shows its amount with VAT.
+    static bool TareaMuestraConIva(const QString& letra);
     void TotalizaLineaOtrosConceptos(platform::FlexGridModel& MSFlexGrid3, int Linea, const QString& letra,
                                      bool TotalFinal, bool Compras, bool ExentoIva);
 

@@ -43,7 +43,7 @@ private:
         bool sucia = true;   // its cells changed since it was read
     };
     struct Archivo {
-        Currency iva, neto, bruto;
+        Currency iva, neto, bruto, brutoTareas;
         std::int64_t lineas = 0;
     };
     // What decides every line's part at once, besides the line's own cells.
@@ -67,12 +67,6 @@ private:
     void leeSucias(const clsTotales& t, bool exento);
     CondicionesLlevadas condiciones(const clsTotales& t, bool exento) const;
     bool archiva(clsTotales& t, SumasTotales& s) const;
-    Pestana pestana() const
-    {
-        return clase_ == ClaseGrillaLlevada::Tareas ? Pestana::Servicios
-               : clase_ == ClaseGrillaLlevada::Otros ? Pestana::Otros
-                                                     : Pestana::Articulos;
-    }
 
     const ClaseGrillaLlevada clase_;
     const platform::FlexGridModel* grilla_ = nullptr;
@@ -170,10 +164,12 @@ void TotalesLlevados::Grilla::cuenta(const AporteLinea& a, int signo)
                 ar.iva += a.ivaArchivado;
                 ar.neto += a.netoArchivado;
                 ar.bruto += a.brutoArchivado;
+                ar.brutoTareas += a.brutoTareaArchivado;
             } else {
                 ar.iva -= a.ivaArchivado;
                 ar.neto -= a.netoArchivado;
                 ar.bruto -= a.brutoArchivado;
+                ar.brutoTareas -= a.brutoTareaArchivado;
             }
             ar.lineas += signo;
             if (ar.lineas == 0)
@@ -268,7 +264,8 @@ bool TotalesLlevados::Grilla::archiva(clsTotales& t, SumasTotales& s) const
         // As the walk: every filed line in the order of the grid.
         for (std::size_t fila = 1; fila < filas_.size(); ++fila) {
             const AporteLinea& a = filas_[fila].aporte;
-            if (a.archiva && !ArchivaAlicuota(t, s, a.alicuota, a.ivaArchivado, a.netoArchivado, a.brutoArchivado, pestana()))
+            if (a.archiva && !ArchivaAlicuota(t, s, a.alicuota, a.ivaArchivado, a.netoArchivado, a.brutoArchivado,
+                                               a.brutoTareaArchivado))
                 return false;
         }
         return true;
@@ -284,7 +281,7 @@ bool TotalesLlevados::Grilla::archiva(clsTotales& t, SumasTotales& s) const
     }
     for (const float alicuota : orden) {
         const Archivo& ar = archivos_.at(alicuota);
-        if (!ArchivaAlicuota(t, s, alicuota, ar.iva, ar.neto, ar.bruto, pestana()))
+        if (!ArchivaAlicuota(t, s, alicuota, ar.iva, ar.neto, ar.bruto, ar.brutoTareas))
             return false;
     }
     return true;

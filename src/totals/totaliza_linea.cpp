@@ -226,10 +226,12 @@ void clsTotales::TotalizaLineaTareas(platform::FlexGridModel& MSFlexGrid1, int L
             [&] {
                 if (TotalFinal)
                     return;
-                if (esLetra(vb::Trim(letra), "B") && !exenta && !EsExentoDeIvaServicios)
+                const bool conIva = TareaMuestraConIva(letra) && !exenta && !EsExentoDeIvaServicios;
+                if (conIva)
                     pon(C::Importe, F(sesion_.configuracion(), texto(ImporteConIva(p, r)), -1));
                 else
                     pon(C::Importe, F(sesion_.configuracion(), texto(p), -1));
+                pon(C::MuestraNeto, conIva ? QStringLiteral("0") : QStringLiteral("1"));
             },
             [&] {
                 const double m = ModGlobal::ConvierteHora(vb::Trim(g.TextMatrix(Linea, C::Cantidad)),
@@ -239,6 +241,11 @@ void clsTotales::TotalizaLineaTareas(platform::FlexGridModel& MSFlexGrid1, int L
                 pon(C::Total, F(sesion_.configuracion(), texto(producto.toDouble() / 60.0), -1));
             },
         });
+}
+
+bool clsTotales::TareaMuestraConIva(const QString& letra)
+{
+    return esLetra(vb::Trim(letra), "B");
 }
 
 void clsTotales::TotalizaLineaOtrosConceptos(platform::FlexGridModel& MSFlexGrid3, int Linea,

@@ -156,9 +156,9 @@ void disponeTareas(FlexGridModel& g, const ClsCmnCptes::AnchoTexto& tw, bool ocu
     d.oculta(FhEmision, QStringLiteral("AuxFhEmision"));
     d.oculta(NroExp, QStringLiteral("AuxNroExp"));
     d.oculta(FhEntrega, QStringLiteral("AuxFhEntrega"));
-    // Nothing ever gives these two a meaning; left at the grid's default width
-    // they would show as two empty-headed columns at the end of the lines.
-    d.oculta(Libre21);
+    // A working flag and a column nothing gives a meaning; left at the grid's
+    // default width they would show as two empty-headed columns at the end.
+    d.oculta(MuestraNeto);
     d.oculta(Libre22);
 
     g.Refresh();

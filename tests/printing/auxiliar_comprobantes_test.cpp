@@ -67,7 +67,7 @@ TEST_F(Staging, AVoucherIsStagedSectionBySectionInPrintOrder)
         EXPECT_EQ(f, kUsuario + QStringLiteral("|FC|") + kFC + QStringLiteral("|0|Señor D'Angelo|") + kLetras);
 
     EXPECT_EQ(staged(QStringLiteral("Columna1, Columna2, Columna3, Columna4, Columna5, Columna6, Columna7")).at(4),
-              QStringLiteral("71|ARMADO| |01:30|100,00|150,00|82,64"));
+              QStringLiteral("71|ARMADO| |01:30|100,00|150,00|100,00"));
     EXPECT_EQ(staged(QStringLiteral("Columna1, Columna2, Columna3, Columna4, Columna5, Columna6, Columna7, Columna8, "
                                     "Columna12, Columna13"))
                   .at(14),
@@ -82,10 +82,10 @@ TEST_F(Staging, ArticleRowsCarryPricesLotsUnitsAndTheSupplierCode)
         staged(QStringLiteral("Columna1, Columna2, Columna3, Columna4, Columna5, Columna6, Columna7, Columna8, Columna9, "
                               "Columna10, Columna11, Columna12, Columna13, Columna14, Columna15, CANTIDAD_ORIGEN, "
                               "COLUMNA17, Columna16, PieDePagina"));
-    EXPECT_EQ(r[8], QStringLiteral("101|Tornillo 1/4''|UN|1|10,00|10,00|10,00|L1|30|5|1,5|2|3|KG|0,5|4|21|")
+    EXPECT_EQ(r[8], QStringLiteral("101|Tornillo 1/4''|UN|1|10,00|10,00|10,53|L1|30|5|1,5|2|3|KG|0,5|4|21|")
                         + QStringLiteral("Tornillo 1/4''").leftJustified(50) + QStringLiteral("|PROV-101"));
     // No lots, no supplier code: empty columns, the description still 50 wide.
-    EXPECT_EQ(r[9], QStringLiteral("102|Tuerca|UN|1|10,00|10,00|10,00|||5|1,5|2|3|KG|0,5|4|21|")
+    EXPECT_EQ(r[9], QStringLiteral("102|Tuerca|UN|1|10,00|10,00|10,53|||5|1,5|2|3|KG|0,5|4|21|")
                         + QStringLiteral("Tuerca").leftJustified(50) + QStringLiteral("|"));
 }
 
@@ -265,7 +265,7 @@ TEST_F(Staging, AProformaStoredWithoutVatShowsItsPricesWithIt)
     const Caso casos[] = {
         {"SI", "1", "100", "121,00|242,00|100,00"},
         {"si", "1", "121", "121,00|200,00|100,00"},
-        {"NO", "1", "100", "100,00|200,00|100,00"},
+        {"NO", "1", "100", "100,00|200,00|210,53"},
         {"SI", "2", "100", "100,00|200,00|100,00"},
     };
     const QString fp = QStringLiteral("000100000009A");
@@ -345,7 +345,7 @@ TEST_F(Staging, OneTaskAloneGetsItsRowsAndTheAmountInWordsOnly)
               (QStringList{QStringLiteral("3||||||null|") + kLetras,
                            QStringLiteral("M|Detalles de Tareas a Realizar|||||null|") + kLetras,
                            QStringLiteral("3||||||null|") + kLetras,
-                           QStringLiteral("TA||71|{\\rtf1\\ansi\\deff0 ARMADO\r\n con 'cuidado'|      |100,00|null|")
+                           QStringLiteral("TA||71|ARMADO\r\ncon 'cuidado'|      |100,00|null|")
                                + kLetras}));
 
     // A task the voucher has no row for lists its diary entries under the heading.

@@ -6,6 +6,8 @@
 
 #include "printing/auxiliar_comprobantes.h"
 
+#include <cmath>
+
 namespace {
 
 using platform::Currency;
@@ -14,7 +16,60 @@ using ventatest::VentaPorLaPuerta;
 
 Currency montoA(const char* t) { return Currency::fromDouble(QString::fromLatin1(t).toDouble()).roundHalfEven(4); }
 
-class FacturaImpresa : public VentaPorLaPuerta {};
+class FacturaImpresa : public VentaPorLaPuerta {
+protected:
+    // The invoice `id` staged for printing.
+    void imprime(const QString& id)
+    {
+        ASSERT_TRUE(ModGlobal::GeneraAuxiliarComprobantes(*sesion, QStringLiteral("FC"), id.mid(0, 4), id.mid(4, 8),
+                                                          id.mid(12, 1), QStringLiteral("0"), 3));
+    }
+
+    // A staged number as the printed text says it.
+    static double numero(const QString& t) { return QString(t).remove(u'.').replace(u',', u'.').toDouble(); }
+    // Hours of a task row, "01:30", as a number of hours.
+    static double horas(const QString& t)
+    {
+        const QStringList p = t.split(u':');
+        return p.size() == 2 ? p[0].toDouble() + p[1].toDouble() / 60.0 : numero(t);
+    }
+
+    // The faults of the staged lines of `id` ("IN" articles, "TA" tasks): a
+    // unit that times its quantity (less its discount) is not the line's
+    // amount to the cent, lines that do not add up to the net printed below
+    // them, any text in RTF.
+    QStringList faltasDeLaImpresion(const QString& id)
+    {
+        QStringList faltas;
+        const QStringList lineas = filas(QStringLiteral("SELECT TIPO, Columna1, Columna4, Columna6, Columna7, "
+                                                        "COALESCE(Columna10, '0') FROM AUX_MV_CPTE WHERE IDCOMPROBANTE "
+                                                        "= '%1' AND TIPO IN ('IN', 'TA') ORDER BY ID")
+                                             .arg(id));
+        if (lineas.isEmpty())
+            faltas << QStringLiteral("sin líneas");
+        double suma = 0;
+        for (const QString& fila : lineas) {
+            const QStringList c = fila.split(u'|');
+            const double cantidad = c[0] == QLatin1String("TA") ? horas(c[2]) : numero(c[2]);
+            const double linea = numero(c[3]);
+            const double unidad = numero(c[4]);
+            suma += linea;
+            if (std::llround(unidad * cantidad * (1.0 - numero(c[5]) / 100.0) * 100.0) != std::llround(linea * 100.0))
+                faltas << QStringLiteral("%1 %2: %3 x %4 <> %5").arg(c[0], c[1], c[4], c[2], c[3]);
+        }
+        const Currency neto = importe(QStringLiteral("SELECT NetoGravado + NetoNoGravado FROM V_MV_CPTE WHERE TC = 'FC' "
+                                                     "AND IdComprobante = '%1' AND IdComplemento = 0")
+                                          .arg(id));
+        if (std::llround(suma * 100.0) != std::llround(neto.toDouble() * 100.0))
+            faltas << QStringLiteral("las líneas suman %1, el neto es %2: %3")
+                          .arg(suma)
+                          .arg(neto.toString(), lineas.join(QLatin1String(" / ")));
+        for (const QString& fila : filas(QStringLiteral("SELECT * FROM AUX_MV_CPTE WHERE IDCOMPROBANTE = '%1'").arg(id)))
+            if (fila.contains(QLatin1String("{\\rtf")))
+                faltas << QStringLiteral("texto RTF: ") + fila;
+        return faltas;
+    }
+};
 
 TEST_F(FacturaImpresa, TheLinesOfALetterAInvoiceShowTheirNetsAndAddUpToIt)
 {
@@ -68,6 +123,77 @@ TEST_F(FacturaImpresa, TheLinesOfALetterAInvoiceShowTheirNetsAndAddUpToIt)
             EXPECT_EQ(suma, montoA("7400"));
         }
     }
+}
+
+// The demo's note of two paints and an installation task (150 with VAT)
+// billed by F8 on a letter-A invoice: the task prints its net, 123,97, and its
+// description and additional text as plain text; the lines add up to the net
+// printed below them.
+TEST_F(FacturaImpresa, ANoteWithATaskBilledOnLetterAPrintsTheTasksNetAsPlainText)
+{
+    auto v = abreVenta();
+    ASSERT_TRUE(v->eligeTipo(QStringLiteral("FC"))) << vistos();
+    ASSERT_TRUE(v->ponCliente(QStringLiteral("1103010"))) << vistos();
+    consultaComprobantes = []() -> std::unique_ptr<DialogoConsultaComprobantes> {
+        return std::make_unique<ventatest::ConsultaQueElige>(QStringLiteral("000100000911R"));
+    };
+    ASSERT_TRUE(v->cargaPendiente(3)) << vistos();
+    ASSERT_EQ(v->finCarga(), ventas::FinCarga::Cargado) << vistos();
+    ASSERT_TRUE(v->agregaPago(PagoVenta::Efectivo(v->totales().total))) << vistos();
+    const auto r = v->graba();
+    ASSERT_TRUE(r) << r.mensaje().toStdString() << " | " << vistos();
+    const QString id = v->ultimoComprobante();
+    ASSERT_NO_FATAL_FAILURE(imprime(id));
+    EXPECT_EQ(filas(QStringLiteral("SELECT Columna2, Columna6 FROM AUX_MV_CPTE WHERE TIPO = 'TA' AND IDCOMPROBANTE = '%1'")
+                        .arg(id)),
+              QStringList{QStringLiteral("INSTALACION EN DOMICILIO\r\nIncluye traslado dentro del radio urbano|123,97")});
+    const QStringList faltas = faltasDeLaImpresion(id);
+    EXPECT_TRUE(faltas.isEmpty()) << faltas.join(u'\n').toStdString();
+}
+
+// Every printed line of a letter-A invoice, articles and tasks: its unit net
+// times its quantity, less its discount, is the line's net to the cent (102 x 7
+// nets 7 462,81, which a unit of 1 066,12 would make 7 462,84).
+TEST_F(FacturaImpresa, EveryPrintedLineOfALetterAInvoiceIsItsUnitTimesItsQuantity)
+{
+    sesion->configuracion().gMaxDto = Currency::fromInt(100);
+    const struct {
+        const char* nombre;
+        std::vector<std::pair<const char*, const char*>> articulos;
+        const char* descuento;   // on the last article, "" for none
+        std::vector<std::pair<const char*, const char*>> tareas;   // duration, hourly rate typed
+    } casos[] = {
+        {"102 x 7", {{"102", "7"}}, "", {}},
+        {"varias cantidades", {{"70020", "3"}, {"101", "13"}, {"104", "11"}, {"103", "6"}, {"102", "7"}}, "", {}},
+        {"con descuento", {{"105", "5"}, {"101", "9"}}, "7", {}},
+        {"con tareas", {{"102", "7"}, {"104", "3"}}, "", {{"3:10", "186,20"}, {"1:07", "101,01"}}},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        auto v = abreVenta();
+        ASSERT_TRUE(v->eligeTipo(QStringLiteral("FC"))) << vistos();
+        ASSERT_TRUE(v->ponCliente(QStringLiteral("1103010"))) << vistos();
+        for (const auto& [articulo, cantidad] : caso.articulos)
+            ASSERT_TRUE(v->agregaArticulo(QLatin1String(articulo), QLatin1String(cantidad))) << vistos();
+        if (*caso.descuento)
+            ASSERT_TRUE(v->cambiaDescuento(int(caso.articulos.size()), QLatin1String(caso.descuento))) << vistos();
+        const char* codigos[] = {"71", "72"};
+        int n = 0;
+        for (const auto& [duracion, valorHora] : caso.tareas)
+            ASSERT_TRUE(v->agregaTarea(QLatin1String(codigos[n++]), QLatin1String(duracion), QLatin1String(valorHora)))
+                << vistos();
+        ASSERT_TRUE(v->agregaPago(PagoVenta::Efectivo(v->totales().total))) << vistos();
+        const auto r = v->graba();
+        ASSERT_TRUE(r) << r.mensaje().toStdString() << " | " << vistos();
+        const QString id = v->ultimoComprobante();
+        ASSERT_NO_FATAL_FAILURE(imprime(id));
+        const QStringList faltas = faltasDeLaImpresion(id);
+        EXPECT_TRUE(faltas.isEmpty()) << faltas.join(u'\n').toStdString();
+    }
+    // The unit that checks, to the decimals it needs: 1066,116 x 7 = 7462,81.
+    EXPECT_EQ(filas(QStringLiteral("SELECT Columna7, Columna6 FROM AUX_MV_CPTE WHERE TIPO = 'IN' AND Columna1 = '102' "
+                                   "AND Columna4 = '7' ORDER BY ID")).value(0),
+              QStringLiteral("1066,116|7462,81"));
 }
 
 } // namespace
