@@ -11,6 +11,7 @@
 #include "session/configuracion.h"
 #include "session/session_state.h"
 #include "totals/acumulacion.h"
+#include "totals/cls_totales.h"
 
 namespace Rt_PrnFiscal {
 
@@ -366,7 +367,10 @@ bool ImpresionFiscal::ImprimeLineasArticulos()
     // amount less the VAT it holds, the last line of each rate taking what the
     // rate's VAT, worked once on the rate's whole amount as the VAT book works
     // it, leaves; the device's VAT on the rate's net is then the book's.
+    // (A letter-A line of a shop of net prices stores its net as its amount:
+    // that is its share already.)
     std::map<QString, Currency> netoDeLinea;
+    const bool totalConIva = !sameText(LetraCpte, QStringLiteral("A")) || pTotales.PreciosFinales();
     if (documentoFiscal && !conIva && !remito) {
         platform::db::Recordset pre;
         if (AbreFilas(pre, QString(QStringLiteral("SELECT * FROM V_MV_CPTEINSUMOS ") + WhereCpte
@@ -387,10 +391,11 @@ bool ImpresionFiscal::ImprimeLineasArticulos()
                 Currency suma;
                 for (const auto& l : lineas)
                     suma += l.second;
-                Currency resto = suma - IvaDentro(suma, tasa);
+                const int t = totalConIva ? tasa : 0;
+                Currency resto = suma - IvaDentro(suma, t);
                 for (std::size_t i = 0; i < lineas.size(); ++i) {
                     const Currency neto =
-                        i + 1 == lineas.size() ? resto : lineas[i].second - IvaDentro(lineas[i].second, tasa);
+                        i + 1 == lineas.size() ? resto : lineas[i].second - IvaDentro(lineas[i].second, t);
                     netoDeLinea[lineas[i].first] = neto;
                     resto -= neto;
                 }
