@@ -90,6 +90,19 @@ bool ImpresionFiscal::AbreDocumentoFiscal()
     ModeloImpresora = UCase(ModGlobal::LimpiaTextoFijo(reg.Modelo));
     TipoDocFiscal = TipoDocFiscalDe(pTC, ModeloImpresora);
 
+    // A VAT rate the printer's interface has no code for would print its
+    // lines untaxed: the voucher is refused before anything reaches the printer.
+    QString tasaSinCodigo;
+    if (!paso([&] { tasaSinCodigo = TasaQueLaImpresoraNoImprime(); }))
+        return false;
+    if (!tasaSinCodigo.isEmpty()) {
+        FallaDocumento(QStringLiteral("La impresora fiscal no puede imprimir el IVA del ") + tasaSinCodigo
+                       + QStringLiteral(" % de este comprobante: solo imprime las alícuotas de 27 %, 21 %, 10,5 % y "
+                                        "las líneas exentas. Cambie la alícuota de IVA de esos artículos, o emita el "
+                                        "comprobante en una impresora fiscal que la imprima."));
+        return true;
+    }
+
     if (!paso([&] {
         // 3. and 4. IVA letters.
         CondIvaEmisor = LetraIvaEmisor(ModGlobal::Cfg(s, QStringLiteral("CONDIVA")));
@@ -237,6 +250,21 @@ bool ImpresionFiscal::AbreDocumentoFiscal()
     TipoDocumentoTexto = LimpiaTextoFiscal(TipoDocumentoTexto);
 
     // 13. The opening.
+    Impreso = DocumentoEnImpresora{};
+    bool conIva = false;
+    if (!paso([&] { conIva = PreciosConIvaEnImpresora(); }))
+        return false;
+    Impreso.conIva = conIva;
+    if (conIva && !PreciosConIvaDelDispositivo()) {
+        bool dicho = false;
+        if (!paso([&] { dicho = PreciosConIvaEnDocumento(s, true); }))
+            return false;
+        if (!dicho) {
+            ImpresionOk = false;
+            DiagnosticoAperturaFallida();
+            return true;
+        }
+    }
     const QString k = UCase(TipoDocFiscal);
     if (k == QLatin1String("G")) {
         if (!paso([&] {

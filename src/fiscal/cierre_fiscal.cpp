@@ -62,7 +62,19 @@ ImpresionFiscal::Pagos ImpresionFiscal::PagosQueCubrenElTotal() const
 
 void ImpresionFiscal::ComparaSubtotal()
 {
-    SubtotalImpresora = ImporteRespuesta(s, RespuestaFiscal(s, 5));
+    if (EsT900()) {
+        // The library answers no subtotal: its total is what it was sent,
+        // worked as the device works it.
+        ComparaConImpresora(Impreso.total(), Impreso.iva(), Impreso.neto());
+        return;
+    }
+    ComparaConImpresora(ImporteRespuesta(s, RespuestaFiscal(s, 5)), ImporteRespuesta(s, RespuestaFiscal(s, 6)),
+                        ImporteRespuesta(s, RespuestaFiscal(s, 10)));
+}
+
+void ImpresionFiscal::ComparaConImpresora(const Currency& total, const Currency& ivaImpresora, const Currency& neto)
+{
+    SubtotalImpresora = total;
     SubtotalLeido = true;
     DifSubtotal = ImporteCpte - SubtotalImpresora;
     if (DifSubtotal.abs() > DiferenciaMaxima) {
@@ -77,13 +89,11 @@ void ImpresionFiscal::ComparaSubtotal()
     // amounts once the device has accepted the close, so the books say what
     // the legal document says (a cent left alone is a printed ticket the books
     // do not hold).
-    const Currency ivaImpresora = ImporteRespuesta(s, RespuestaFiscal(s, 6));
     // The printer rounds the VAT of each rate once: a cent per rate is rounding.
     const Currency difIva = (ivaImpresora - IvaCpte).abs();
     const bool ivaPorRedondeo = !difIva.isZero() && difIva <= Currency::fromRaw(100) * std::max(1, TasasIvaCpte);
     if (!DifSubtotal.isZero() || ivaPorRedondeo)
-        AjustePendiente = Ajuste{SubtotalImpresora, ivaImpresora, ImporteRespuesta(s, RespuestaFiscal(s, 10)),
-                                 DifSubtotal};
+        AjustePendiente = Ajuste{SubtotalImpresora, ivaImpresora, neto, DifSubtotal};
     else
         DifSubtotal = Currency();
 }
@@ -101,6 +111,8 @@ bool ImpresionFiscal::CierreTique()
             QString k = QStringLiteral("D");
             QString tc = QStringLiteral("TK");
             ok = PagoTique(s, d, importe, k, TasaEntera(Linea.TasaIva), tc);
+            if (ok)
+                Impreso.descuento(pDescuento);
         }))
             return false;
     }
@@ -113,10 +125,11 @@ bool ImpresionFiscal::CierreTique()
         ok = PagoTique(s, d, importe, k, 0, tc);
     }))
         return false;
-    // 3. and 4. The printer's subtotal against the stored total.
+    // 3. and 4. The printer's subtotal against the stored total (the
+    // library's worked from what it was sent).
     DifSubtotal = Currency();
-    if (!t900 && ok) {
-        if (!paso([&] {
+    if (ok) {
+        if (!t900 && !paso([&] {
             QString o = QStringLiteral("P");
             QString t = QStringLiteral("SubTotal");
             ok = SubtotalTique(s, o, t);
@@ -205,6 +218,8 @@ bool ImpresionFiscal::CierreDocumento()
             // A perception the device refused would leave the document short
             // of an amount the voucher charges.
             ok = OtrosTributos(s, d, c, importe, cuarto, 7);
+            if (ok)
+                Impreso.otros += RetIBImporte.roundHalfEven(2);
         });
     };
 
@@ -224,6 +239,8 @@ bool ImpresionFiscal::CierreDocumento()
             if (!pagoFactura(QStringLiteral(" Descuento "), Fijo(pDescuento, t900 ? 10 : 9, 2), QStringLiteral("D"),
                              TasaEntera(Linea.TasaIva), QStringLiteral("NC"), ok))
                 return false;
+            if (ok)
+                Impreso.descuento(pDescuento);
         }
         if (ok) {
             // Payments of a credit note are informative: a refused one stops
@@ -258,8 +275,21 @@ bool ImpresionFiscal::CierreDocumento()
             if (!pagoFactura(QStringLiteral(" Descuento "), Fijo(pDescuento, t900 ? 10 : 7, 2), QStringLiteral("D"),
                              TasaEntera(Linea.TasaIva), QStringLiteral("TKFC"), ok))
                 return false;
+            if (ok)
+                Impreso.descuento(pDescuento);
         }
         DifSubtotal = Currency();
+        if (t900 && ok) {
+            // The library answers no subtotal: the total it was sent is compared.
+            if (!paso([&] { ComparaSubtotal(); }))
+                return false;
+            if (FalloInformado)
+                return true;
+            if (!AjusteAntesDelCierre())
+                return false;
+            if (FalloInformado)
+                return true;
+        }
         if (!t900 && ok) {
             // The customer's balance on credit sales.
             if (MuestraSaldo) {

@@ -10,6 +10,8 @@
 #include "platform/ui/dialog_service.h"
 #include "session/configuracion.h"
 #include "session/session_state.h"
+#include "totals/acumulacion.h"
+#include "totals/cls_totales.h"
 
 namespace Rt_PrnFiscal {
 
@@ -112,12 +114,29 @@ Currency ImporteItemImpresora(const Currency& cantidad, const Currency& precio)
 }
 
 ItemConDescuento ItemDeLaLinea(const Currency& cantidad, const Currency& precio, const Currency& importeLinea,
-                               int decimalesCantidad, int decimalesPrecio)
+                               int decimalesCantidad, int decimalesPrecio, bool exacto)
 {
     ItemConDescuento r;
     r.cantidad = cantidad.roundHalfEven(decimalesCantidad);
     r.precio = precio.roundHalfEven(decimalesPrecio);
     Currency item = ImporteItemImpresora(r.cantidad, r.precio);
+    if (exacto && item != importeLinea && r.cantidad > Currency()) {
+        // From the line's own price towards the price the line's amount
+        // divided by the quantity gives, step by step of the slot: the first
+        // whose item is the line.
+        const std::int64_t paso = potencia10(4 - decimalesPrecio);
+        const std::int64_t centro =
+            divide(divide(static_cast<__int128>(importeLinea.raw()) * Currency::Scale, r.cantidad.raw(), false), paso,
+                   false)
+            * paso;
+        const std::int64_t sentido = centro >= r.precio.raw() ? 1 : -1;
+        const std::int64_t hasta = centro + 2 * sentido * paso;
+        for (std::int64_t p = r.precio.raw() + sentido * paso; sentido * (hasta - p) >= 0 && p > 0; p += sentido * paso)
+            if (ImporteItemImpresora(r.cantidad, Currency::fromRaw(p)) == importeLinea) {
+                r.precio = Currency::fromRaw(p);
+                return r;
+            }
+    }
     if (item < importeLinea && r.cantidad > Currency()) {
         // The least price of the slot whose item reaches the line.
         const std::int64_t paso = potencia10(4 - decimalesPrecio);
@@ -136,7 +155,97 @@ ItemConDescuento ItemDeLaLinea(const Currency& cantidad, const Currency& precio,
     return r;
 }
 
+Currency IvaDentro(const Currency& importe, int tasa)
+{
+    if (tasa <= 0 || importe.isZero())
+        return Currency();
+    // Ten-thousandths times the rate over (100 % + rate), to cents, halves away from zero.
+    __int128 n = static_cast<__int128>(importe.raw()) * tasa;
+    const bool negativo = n < 0;
+    if (negativo)
+        n = -n;
+    const __int128 d = static_cast<__int128>(10000 + tasa) * 100;
+    std::int64_t centavos = static_cast<std::int64_t>(n / d);
+    if ((n % d) * 2 >= d)
+        ++centavos;
+    return Currency::fromRaw((negativo ? -centavos : centavos) * 100);
+}
+
+void DocumentoEnImpresora::item(const Currency& cantidad, const Currency& precio, int tasa, bool devolucion,
+                                const Currency& internosPorUnidad)
+{
+    const Currency importe = ImporteItemImpresora(cantidad, precio);
+    const Currency impuestos =
+        internosPorUnidad > Currency() ? ImporteItemImpresora(cantidad, internosPorUnidad) : Currency();
+    const Currency signo = Currency::fromInt(devolucion ? -1 : 1);
+    base[tasa] += (importe - impuestos) * signo;
+    internos += impuestos * signo;
+    ultimaTasa = tasa;
+}
+
+void DocumentoEnImpresora::descuento(const Currency& importe)
+{
+    base[ultimaTasa] -= importe.roundHalfEven(2);
+}
+
+Currency DocumentoEnImpresora::ivaDeTasa(int tasa) const
+{
+    const auto it = base.find(tasa);
+    if (it == base.end() || tasa <= 0)
+        return Currency();
+    // Cents times the rate over 100 % (+ the rate, on prices with VAT), halves to even.
+    const std::int64_t centavos = it->second.raw() / 100;
+    const std::int64_t iva = divide(static_cast<__int128>(centavos) * tasa, conIva ? 10000 + tasa : 10000, false);
+    return Currency::fromRaw(iva * 100);
+}
+
+Currency DocumentoEnImpresora::iva() const
+{
+    Currency r;
+    for (const auto& [tasa, monto] : base)
+        r += ivaDeTasa(tasa);
+    return r;
+}
+
+Currency DocumentoEnImpresora::total() const
+{
+    Currency r = internos + otros;
+    for (const auto& [tasa, monto] : base)
+        r += conIva ? monto : monto + ivaDeTasa(tasa);
+    return r;
+}
+
+Currency DocumentoEnImpresora::neto() const
+{
+    return total() - otros - iva();
+}
+
 namespace {
+
+// An amount of the device's fixed-digit form (`decimales` implied), as the
+// device reads it: to four decimals, the rest cut.
+Currency valorFijo(const QString& texto, int decimales)
+{
+    bool ok = false;
+    std::int64_t v = Trim(texto).toLongLong(&ok);
+    if (!ok)
+        return Currency();
+    for (int i = decimales; i < 4; ++i)
+        v *= 10;
+    for (int i = 4; i < decimales; ++i)
+        v /= 10;
+    return Currency::fromRaw(v);
+}
+
+// A decimal text of at most four decimals, with either separator.
+Currency valorTexto(const QString& texto)
+{
+    QString t = Trim(texto);
+    t.replace(u',', u'.');
+    const qsizetype punto = t.indexOf(u'.');
+    const auto v = Currency::fromParts(false, punto < 0 ? t : t.left(punto), punto < 0 ? QString() : t.mid(punto + 1));
+    return v ? *v : Currency();
+}
 
 bool esS(const QString& campo)
 {
@@ -199,13 +308,13 @@ bool ImpresionFiscal::ImprimeLineasTareas()
                 ponePiezas(Linea, Piezas{T, {}, {}, {}});
             const Currency uno = Currency::fromInt(1);
             const Currency sinIva = util.ValorMoneda(campo("valorHora_S_Iva"));
-            const Currency V = sameText(LetraCpte, QStringLiteral("A")) ? sinIva
-                                                                       : util.ValorMoneda(campo("ValorHora"));
+            // With VAT or net, as the document takes its prices.
+            const Currency V = Impreso.conIva ? util.ValorMoneda(campo("ValorHora")) : sinIva;
             Linea.CantidadOcx = Fijo(uno, 5, 3);
             Linea.CantidadTexto = Texto4(s, uno);
             Linea.PrecioOcx = Fijo(V, 7, 2);
             Linea.PrecioTexto = Texto4(s, V.abs());
-            Linea.PrecioNetoTexto = Texto4(s, sinIva.abs());
+            Linea.PrecioNetoTexto = Texto4(s, V.abs());
             const Currency alic = util.ValorMoneda(campo("AlicIVA"));
             Linea.TasaIva = alic.isZero() ? AlicIvaCfg : Fijo(alic, 2, 2);
             Linea.TasaIvaRecargo = CodIvaComprador == QLatin1String("R") ? AlicIvaRecCfg : QStringLiteral("0000");
@@ -241,9 +350,60 @@ bool ImpresionFiscal::ImprimeLineasArticulos()
         incluyeUnidad = sameText(u, QStringLiteral("S")) || sameText(u, QStringLiteral("SI"));
     }))
         return false;
-    const bool letraA = sameText(LetraCpte, QStringLiteral("A"));
     const bool remito = sameText(TipoDocFiscal, QStringLiteral("E"));
-    const bool conDescuentoPropio = ItemsConDescuentoPropio();
+    const QString k = UCase(TipoDocFiscal);
+    const bool documentoFiscal = k == QLatin1String("G") || k == QLatin1String("F") || k == QLatin1String("D")
+                                 || k == QLatin1String("T") || k == QLatin1String("N") || k == QLatin1String("M");
+    const bool conIva = Impreso.conIva;
+    // The IVA rate a line goes with, as the device is sent it.
+    auto tasaDe = [&](platform::db::Recordset& r) {
+        const QString e = r.Fields(QStringLiteral("exento")).Value().toText();
+        if (!e.isEmpty() && r.Fields(QStringLiteral("exento")).Value().toBool())
+            return QStringLiteral("0000");
+        const Currency alic = util.ValorMoneda(r.Fields(QStringLiteral("AlicIVA")).Value().toText());
+        return alic.isZero() ? AlicIvaCfg : Fijo(alic, 2, 2);
+    };
+    // On a document of net prices, the net each sold line must come to: its
+    // amount less the VAT it holds, the last line of each rate taking what the
+    // rate's VAT, worked once on the rate's whole amount as the VAT book works
+    // it, leaves; the device's VAT on the rate's net is then the book's.
+    // (A letter-A line of a shop of net prices stores its net as its amount:
+    // that is its share already.)
+    std::map<QString, Currency> netoDeLinea;
+    const bool totalConIva = !sameText(LetraCpte, QStringLiteral("A")) || pTotales.PreciosFinales();
+    if (documentoFiscal && !conIva && !remito) {
+        platform::db::Recordset pre;
+        if (AbreFilas(pre, QString(QStringLiteral("SELECT * FROM V_MV_CPTEINSUMOS ") + WhereCpte
+                                   + QStringLiteral(" ORDER BY ID")))) {
+            std::map<int, std::vector<std::pair<QString, Currency>>> porTasa;
+            if (!paso([&] {
+                for (; !pre.Eof(); pre.MoveNext()) {
+                    const Currency cantidad = util.ValorMoneda(pre.Fields(QStringLiteral("Cantidad")).Value().toText());
+                    const QString total = Trim(pre.Fields(QStringLiteral("Total")).Value().toText());
+                    if (total.isEmpty() || cantidad.isNegative())
+                        continue;
+                    porTasa[TasaEntera(tasaDe(pre))].emplace_back(pre.Fields(QStringLiteral("ID")).Value().toText(),
+                                                                  util.ValorMoneda(total).abs().roundHalfEven(2));
+                }
+            }))
+                return false;
+            for (const auto& [tasa, lineas] : porTasa) {
+                Currency suma;
+                for (const auto& l : lineas)
+                    suma += l.second;
+                const int t = totalConIva ? tasa : 0;
+                Currency resto = suma - IvaDentro(suma, t);
+                for (std::size_t i = 0; i < lineas.size(); ++i) {
+                    const Currency neto =
+                        i + 1 == lineas.size() ? resto : lineas[i].second - IvaDentro(lineas[i].second, t);
+                    netoDeLinea[lineas[i].first] = neto;
+                    resto -= neto;
+                }
+            }
+        } else if (Abandonada) {
+            return false;
+        }
+    }
     for (;;) {
         bool fin = false;
         bool enviar = true;
@@ -267,46 +427,50 @@ bool ImpresionFiscal::ImprimeLineasArticulos()
             const Currency sinIva = util.ValorMoneda(campo("Importe_S_IVA"));
             const Currency impuestos = util.ValorMoneda(campo("Impuestos"));
             const Currency cien = Currency::fromInt(100);
-            Currency P, N;
-            if (letraA) {
-                P = porcDto > Currency() ? sinIva - sinIva * porcDto / cien : sinIva;
-                N = P;
-            } else if (porcDto > Currency()) {
-                // The stored unit price already holds the internal taxes, and the
-                // discount is on the rest: the taxes go in once, undiscounted, as
-                // the line's total has them.
-                const Currency sinImpuestos = importe - impuestos;
-                P = sinImpuestos - sinImpuestos * porcDto / cien + impuestos;
-                N = sinIva - sinIva * porcDto / cien + impuestos;
-            } else {
+            // The discounted unit price, with VAT or net as the document takes
+            // its prices; the internal taxes inside it once, undiscounted, as
+            // the line's total has them (the stored price with VAT already
+            // holds them, the net one does not).
+            Currency P;
+            if (!conIva)
+                P = (porcDto > Currency() ? sinIva - sinIva * porcDto / cien : sinIva) + impuestos;
+            else if (porcDto > Currency())
+                P = (importe - impuestos) - (importe - impuestos) * porcDto / cien + impuestos;
+            else
                 P = importe;
-                N = sinIva;
-            }
+            Currency N = P;
             Linea.Operacion = operacion(cantidad, P);
             Currency Q = cantidad.abs();
             P = P.abs();
             N = N.abs();
             // A row without its line's amount (written by another program) goes as it came.
             const QString totalLinea = Trim(campo("Total"));
-            if (conDescuentoPropio && !remito && Linea.Operacion == QLatin1String("M") && !totalLinea.isEmpty()) {
+            if (documentoFiscal && !remito && Linea.Operacion == QLatin1String("M") && !totalLinea.isEmpty()) {
                 // The item at the line's own price, and the device's discount
                 // for what the line takes off it: the device prints the amount
                 // the sale worked and the cashier collected, where the
                 // discounted unit price rounded to its slot printed another.
-                // The line as the sale shows it: its amount and its internal
+                // The line as the sale stored it: its amount (with VAT, or its
+                // net share on a document of net prices) and its internal
                 // taxes, each to the cent.
-                const Currency importeLinea = util.ValorMoneda(totalLinea).abs().roundHalfEven(2)
-                                              + (impuestos.abs() * Q).roundHalfEven(2);
+                const Currency impuestosLinea = (impuestos.abs() * Q).roundHalfEven(2);
+                const Currency importeLinea =
+                    (conIva ? util.ValorMoneda(totalLinea).abs().roundHalfEven(2) : netoDeLinea[campo("ID")])
+                    + impuestosLinea;
                 // The slots the device multiplies: the control's fixed digits
                 // (quantity and price change places with three decimals), the
                 // library's texts of four decimals.
                 const bool control = !EsT900();
                 const int dq = !control ? 4 : TresDecimales ? 2 : 3;
                 const int dp = !control ? 4 : TresDecimales ? 3 : 2;
-                const ItemConDescuento item = ItemDeLaLinea(Q, importe.abs(), importeLinea, dq, dp);
+                // The undiscounted price, internal taxes inside.
+                const Currency precio = conIva ? importe.abs() : sinIva.abs() + impuestos.abs();
+                const ItemConDescuento item =
+                    ItemDeLaLinea(Q, precio, importeLinea, dq, dp, !(porcDto > Currency()));
                 if (item.ajustable) {
                     Q = item.cantidad;
                     P = item.precio;
+                    N = item.precio;
                     descuentoLinea = item.descuento;
                 }
             }
@@ -323,10 +487,16 @@ bool ImpresionFiscal::ImprimeLineasArticulos()
                 Linea.CantidadOcx = Fijo(P, 5, 3);
                 Linea.CantidadTexto = Texto4(s, P);
             }
-            // The net price of this very line, whatever the slot order.
+            // The price the library's documents of net prices take, in the
+            // slot the price takes (the quantity's, with three decimals).
             Linea.PrecioNetoTexto = Texto4(s, N);
+            if (TresDecimales && EsT900() && k != QLatin1String("G") && !remito) {
+                Linea.CantidadTexto = Texto4(s, N);
+                Linea.PrecioNetoTexto = Texto4(s, Q);
+            }
             Linea.PrecioUnitario = P;
-            Linea.PrecioConImpuestos = !letraA;
+            // Every price sent holds the line's internal taxes.
+            Linea.PrecioConImpuestos = true;
 
             const bool exento = rs.Fields(QStringLiteral("exento")).Value().toText().isEmpty()
                                     ? false
@@ -395,7 +565,8 @@ bool ImpresionFiscal::ImprimeLineasObservaciones()
             ponePiezas(Linea, PartirTexto(Trim(campo("Observacion")), W, esS(reg.DescripcionMultilinea)));
             const Currency importe = util.ValorMoneda(campo("Importe"));
             const Currency sinIva = util.ValorMoneda(campo("Importe_S_IVA"));
-            const Currency A = sameText(LetraCpte, QStringLiteral("A")) ? sinIva : importe;
+            // With VAT or net, as the document takes its prices.
+            const Currency A = Impreso.conIva ? importe : sinIva;
             const Currency uno = Currency::fromInt(1);
             if (!TresDecimales) {
                 Linea.CantidadOcx = Fijo(uno, 5, 3);
@@ -406,7 +577,7 @@ bool ImpresionFiscal::ImprimeLineasObservaciones()
             }
             Linea.CantidadTexto = Texto4(s, uno);
             Linea.PrecioTexto = Texto4(s, A.abs());
-            Linea.PrecioNetoTexto = Texto4(s, sinIva.abs());
+            Linea.PrecioNetoTexto = Texto4(s, A.abs());
             Linea.PrecioUnitario = A.abs();
             Linea.TasaIva = AlicIvaCfg;
             Linea.TasaIvaRecargo = CodIvaComprador == QLatin1String("R") ? AlicIvaRecCfg : QStringLiteral("0000");
@@ -440,18 +611,81 @@ bool ImpresionFiscal::EnviaYAvanza(platform::db::Recordset& rs, bool enviar, con
     return paso([&] { rs.MoveNext(); });
 }
 
-bool ImpresionFiscal::ItemsConDescuentoPropio()
+bool ImpresionFiscal::PreciosConIvaDelDispositivo()
 {
-    // Letter A sends net prices; the library opens the kinds other than the
-    // ticket with net prices too.
-    if (sameText(LetraCpte, QStringLiteral("A")))
-        return false;
-    const QString k = UCase(TipoDocFiscal);
-    if (k == QLatin1String("G"))
+    // A ticket takes prices with VAT on either interface; the control opens
+    // the other kinds with prices with VAT but for letter A; the library opens
+    // them all with net prices.
+    if (sameText(TipoDocFiscal, QStringLiteral("G")))
         return true;
+    return !EsT900() && !sameText(LetraCpte, QStringLiteral("A"));
+}
+
+bool ImpresionFiscal::PreciosConIvaEnImpresora()
+{
+    // A voucher priced with VAT works its VAT back from what its lines charge,
+    // rate by rate; a printer that added VAT to net prices would work it
+    // forward from the net, and a cent of a rate would then part the printed
+    // document from the books whatever the items sent. Such a voucher's
+    // document takes its prices with VAT too.
+    if (PreciosConIvaDelDispositivo())
+        return true;
+    const QString k = UCase(TipoDocFiscal);
     const bool fiscal = k == QLatin1String("F") || k == QLatin1String("D") || k == QLatin1String("T")
                         || k == QLatin1String("N") || k == QLatin1String("M");
-    return fiscal && !EsT900();
+    return fiscal && totales::PreciosConIva(pTotales, LetraCpte, Campo(QStringLiteral("CondicionIva")));
+}
+
+QString ImpresionFiscal::TasaQueLaImpresoraNoImprime()
+{
+    // Only the library sends its rates as codes; a delivery note and a
+    // non-fiscal text carry none.
+    const QString k = UCase(TipoDocFiscal);
+    const bool conTasas = k == QLatin1String("G") || k == QLatin1String("F") || k == QLatin1String("D")
+                          || k == QLatin1String("T") || k == QLatin1String("N") || k == QLatin1String("M");
+    if (!EsT900() || !conTasas)
+        return {};
+    CorvPrint2::Utiles& util = s.gObjUtil();
+    const QString consultas[] = {
+        QStringLiteral("SELECT AlicIVA, exento FROM V_MV_CPTEINSUMOS ") + WhereCpte,
+        QStringLiteral("SELECT AlicIVA, 0 AS exento FROM V_MV_CPTETAREAS ") + WhereCpte,
+    };
+    for (const QString& sql : consultas) {
+        platform::db::Recordset rs;
+        QString q = sql;
+        s.gDB().AbrirRecordset(q, rs);
+        for (; rs.State() == platform::db::ado::adStateOpen && !rs.Eof(); rs.MoveNext()) {
+            const platform::Variant e = rs.Fields(1).Value();
+            if (!e.isNullOrEmpty() && e.toBool())
+                continue;
+            const Currency alic = util.ValorMoneda(rs.Fields(0).Value().toText());
+            const QString tasa = alic.isZero() ? AlicIvaCfg : Fijo(alic, 2, 2);
+            if (!TasaEnBiblioteca(tasa))
+                return (alic.isZero() ? Currency::fromRaw(TasaEntera(tasa) * 100) : alic)
+                    .roundHalfEven(2)
+                    .toFixed(2)
+                    .replace(u'.', u',');
+        }
+    }
+    return {};
+}
+
+void ImpresionFiscal::RegistraItemEnviado()
+{
+    const LineaFiscal& l = Linea;
+    const QString k = UCase(TipoDocFiscal);
+    const bool devolucion = Trim(l.Operacion) == QLatin1String("R");
+    if (EsT900()) {
+        // The library's texts: the ticket's price text, or the net one; the
+        // internal taxes when their text still holds an amount.
+        const Currency internos = l.ImpInternosTexto.isEmpty() ? Currency() : valorTexto(l.ImpInternosTexto);
+        Impreso.item(valorTexto(l.CantidadTexto), valorTexto(k == QLatin1String("G") ? l.PrecioTexto : l.PrecioNetoTexto),
+                     TasaDeCodigoIva(CodigoIva(l.TasaIva)), devolucion, internos);
+        return;
+    }
+    // The control's fixed digits: quantity 5+3, price 7+2, internal taxes 9+8.
+    Impreso.item(valorFijo(l.CantidadOcx, 3), valorFijo(l.PrecioOcx, 2), TasaEntera(l.TasaIva), devolucion,
+                 valorFijo(l.ImpInternosOcx, 8));
 }
 
 bool ImpresionFiscal::EnviaDescuentoLinea(const Currency& descuento)
@@ -471,6 +705,8 @@ bool ImpresionFiscal::EnviaDescuentoLinea(const Currency& descuento)
             QString tc = k == QLatin1String("N") || k == QLatin1String("M") ? QStringLiteral("NC") : QStringLiteral("TKFC");
             ImpresionOk = !PRNFiscal_ocx_SendInvoicePayment(s, d, importe, clase, TasaEntera(Linea.TasaIva), tc).isEmpty();
         }
+        if (ImpresionOk)
+            Impreso.descuento(descuento);
     }))
         return false;
     if (!ImpresionOk) {
@@ -530,6 +766,8 @@ bool ImpresionFiscal::EnviaLineaFiscal()
     if (!ImpresionOk) {
         s.msgBox(QStringLiteral("Error en Formato registro ") + l.Descripcion, mb::OkOnly);
         AbortaImpresoraApagada();
+    } else if (k == QLatin1String("G") || (fiscal && k != QLatin1String("E"))) {
+        RegistraItemEnviado();
     }
     return true;
 }

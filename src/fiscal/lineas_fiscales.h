@@ -21,6 +21,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 
 class Session;
@@ -101,12 +102,40 @@ platform::Currency ImporteItemImpresora(const platform::Currency& cantidad, cons
 // is above it, sent as the device's own discount of that item. `ajustable`
 // is false when the line cannot be sent so (its amount above what any price
 // of the slot gives it); the item then goes as it came.
+// With `exacto` (a line the cashier gave no discount), a price of the slot
+// whose item is the line itself, the nearest to the line's own, goes first:
+// the device then prints no discount nobody gave.
 struct ItemConDescuento {
     platform::Currency cantidad, precio, descuento;
     bool ajustable = true;
 };
 ItemConDescuento ItemDeLaLinea(const platform::Currency& cantidad, const platform::Currency& precio,
-                               const platform::Currency& importeLinea, int decimalesCantidad, int decimalesPrecio);
+                               const platform::Currency& importeLinea, int decimalesCantidad, int decimalesPrecio,
+                               bool exacto = false);
+
+// The VAT inside an amount at a rate in hundredths of a percent, to the cent,
+// halves away from zero: as the voucher's VAT book works it back per rate.
+platform::Currency IvaDentro(const platform::Currency& importe, int tasa);
+
+// The open document as the device holds it, worked from what it was sent as
+// the device works it: each item's quantity and price as its slots took them,
+// multiplied and rounded once to the cent; its internal taxes outside the VAT
+// base; the VAT of each rate once on the rate's whole amount (with VAT or net,
+// as the document takes its prices), halves to even. The library answers no
+// subtotal: this is how the run knows that printer's total.
+struct DocumentoEnImpresora {
+    bool conIva = true;
+    std::map<int, platform::Currency> base;   // by rate, in hundredths of a percent
+    platform::Currency internos, otros;
+    int ultimaTasa = 0;
+    void item(const platform::Currency& cantidad, const platform::Currency& precio, int tasa, bool devolucion,
+              const platform::Currency& internosPorUnidad);
+    void descuento(const platform::Currency& importe);
+    platform::Currency ivaDeTasa(int tasa) const;
+    platform::Currency iva() const;
+    platform::Currency total() const;
+    platform::Currency neto() const;
+};
 
 // Whether the device still holds an open document. `sabido` is false when the
 // device could not tell (no answer): the document is then taken as open.
@@ -167,6 +196,18 @@ public:
     int TasasIvaCpte = 0;             // the VAT rates it carries an amount of
     platform::Currency DiferenciaMaxima;
     LineaFiscal Linea;
+    // What the device holds of the open document (reset at each opening).
+    DocumentoEnImpresora Impreso;
+    // Whether the open document takes its prices with VAT on the device:
+    // tickets, and the control's documents of a letter other than A.
+    bool PreciosConIvaEnImpresora();
+    // The kind the device gives the document when told nothing.
+    bool PreciosConIvaDelDispositivo();
+    // The first VAT rate of the voucher's lines (as "5,00") that the active
+    // interface cannot carry; empty when it carries them all.
+    QString TasaQueLaImpresoraNoImprime();
+    // Adds the item just accepted by the device, from the texts it was sent.
+    void RegistraItemEnviado();
 
     // Opening (apertura_fiscal.cpp)
     QString ModeloImpresora, CondIvaEmisor, CodIvaComprador, AnchoCliente;
@@ -212,10 +253,6 @@ public:
     // document's discount line, at the item's rate); a refusal aborts the
     // document as a refused item does. False when the run ended.
     [[nodiscard]] bool EnviaDescuentoLinea(const platform::Currency& descuento);
-    // Whether this document's items take their amount with VAT on the device
-    // and a discount line of their own: tickets, and the control's invoice
-    // kinds of a letter other than A.
-    bool ItemsConDescuentoPropio();
     // Opens the voucher's rows of one kind under the error exit; false when
     // there are none or the run ended.
     bool AbreFilas(platform::db::Recordset& rs, QString sql);
@@ -231,6 +268,9 @@ public:
     // adjustment (AjusteAntesDelCierre, AjusteRedondeo), or fails the document
     // beyond the limit.
     void ComparaSubtotal();
+    // The comparison with the printer's total, VAT and net.
+    void ComparaConImpresora(const platform::Currency& total, const platform::Currency& iva,
+                             const platform::Currency& neto);
     // In the save's transaction, with the document still open: the pending
     // adjustment written (header, lines, then AjusteLibros); a failure cancels
     // the document (FalloInformado). False when the run ended.

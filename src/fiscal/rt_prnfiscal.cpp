@@ -261,6 +261,8 @@ std::int32_t CodigoFormaPago(const QString& descripcion)
 std::int32_t CodigoIva(const QString& tasa)
 {
     const QString t = Trim(tasa);
+    if (t == QLatin1String("2700"))
+        return 6;
     if (t == QLatin1String("2100"))
         return 5;
     if (t == QLatin1String("1050"))
@@ -268,6 +270,22 @@ std::int32_t CodigoIva(const QString& tasa)
     if (t == QLatin1String("0000"))
         return 1;
     return 0;
+}
+
+bool TasaEnBiblioteca(const QString& tasa)
+{
+    const QString t = Trim(tasa);
+    return CodigoIva(t) != 0 || t.isEmpty() || t.toInt() == 0;
+}
+
+int TasaDeCodigoIva(std::int32_t codigo)
+{
+    switch (codigo) {
+    case 6: return 2700;
+    case 5: return 2100;
+    case 4: return 1050;
+    default: return 0;
+    }
 }
 
 std::int32_t CodigoUnidad(const QString& unidad)
@@ -596,6 +614,13 @@ bool TextoNoFiscal(Session& s, const QString& texto)
     if (ModeloEsT900(s))
         return Biblioteca(s).ImprimirTextoNoFiscal(texto) == 0;
     return Control(s).NonFiscalLine(texto);
+}
+
+bool PreciosConIvaEnDocumento(Session& s, bool conIva)
+{
+    if (ModeloEsT900(s))
+        return Biblioteca(s).ConfigurarPreciosConIva(conIva) == 0;
+    return Control(s).PricesWithVat(conIva);
 }
 
 bool CerrarNoFiscal(Session& s)

@@ -86,7 +86,14 @@ void ProcedimientoVacio();
 // ---- code tables
 
 std::int32_t CodigoFormaPago(const QString& descripcion);     // 8, 3, 6, 20; -1 for "Descuento"
-std::int32_t CodigoIva(const QString& tasa);                  // "2100" 5, "1050" 4, "0000" 1, else 0
+// "2700" 6, "2100" 5, "1050" 4, "0000" 1, else 0 (a rate the library has no
+// code for: TasaEnBiblioteca tells it apart).
+std::int32_t CodigoIva(const QString& tasa);
+// Whether the library can carry a line at the rate `tasa` (2+2 digits): a
+// rate of its code table, or none.
+bool TasaEnBiblioteca(const QString& tasa);
+// The rate in hundredths of a percent the library's VAT code stands for.
+int TasaDeCodigoIva(std::int32_t codigo);
 std::int32_t CodigoUnidad(const QString& unidad);
 // The tax agency's document code of a voucher type and letter; "" when none.
 QString CodigoDocumento(const QString& tipo, const QString& letra);
@@ -114,6 +121,8 @@ void ConsultaFechaHora(Session& s, const QString& accion, const QString& fecha, 
 bool CierreFiscalXZ(Session& s, const QString& tipo, const QString& opcion);
 bool TextoNoFiscal(Session& s, const QString& texto);
 bool CerrarNoFiscal(Session& s);
+// Tells the device that the next document it opens takes its prices with VAT.
+bool PreciosConIvaEnDocumento(Session& s, bool conIva);
 // Capitals first (the argument changes too), accents and "Ñ" taken to their
 // plain letters, then only the characters of codes 32 to 90.
 QString LimpiaTextoFiscal(QString& texto);

@@ -124,6 +124,13 @@ TEST_F(EnlaceSerie, ATicketOverTheCableOnEachBackEndMatchesTheInProcessRun)
         Rt_PrnFiscal::ObtieneNumeroFiscal(t, QStringLiteral("TK"), l2, pv2, n2);
         Rt_PrnFiscal::AbrirCajon(t);
         EXPECT_EQ(recorrido(*local), porCable);
+
+        // The next document's prices with VAT, told over the cable as in this process.
+        EXPECT_TRUE(Rt_PrnFiscal::PreciosConIvaEnDocumento(s, true));
+        EXPECT_TRUE(Rt_PrnFiscal::PreciosConIvaEnDocumento(t, true));
+        EXPECT_EQ(recorrido(lejano).last(), recorrido(*local).last());
+        EXPECT_EQ(recorrido(lejano).last(), modelo == kModeloBiblioteca ? QStringLiteral("ConfigurarPreciosConIva(1)=0")
+                                                                          : QStringLiteral("PricesWithVat(1)=0"));
         extremo.close();
     }
 }

@@ -79,7 +79,16 @@ TEST(CodigosFiscales, PaymentFormsVatRatesAndUnits)
     EXPECT_EQ(CodigoIva(QStringLiteral("2100")), 5);
     EXPECT_EQ(CodigoIva(QStringLiteral(" 1050")), 4);
     EXPECT_EQ(CodigoIva(QStringLiteral("0000")), 1);
-    EXPECT_EQ(CodigoIva(QStringLiteral("2700")), 0);
+    EXPECT_EQ(CodigoIva(QStringLiteral("2700")), 6);
+    // A rate without a code of the library's cannot be carried by it at all.
+    EXPECT_EQ(CodigoIva(QStringLiteral("0500")), 0);
+    EXPECT_FALSE(TasaEnBiblioteca(QStringLiteral("0500")));
+    EXPECT_FALSE(TasaEnBiblioteca(QStringLiteral("0250")));
+    for (const char* t : {"2700", "2100", "1050", "0000"}) {
+        EXPECT_TRUE(TasaEnBiblioteca(QString::fromLatin1(t))) << t;
+        EXPECT_EQ(QStringLiteral("%1").arg(TasaDeCodigoIva(CodigoIva(QString::fromLatin1(t))), 4, 10, QLatin1Char('0')),
+                  QString::fromLatin1(t));
+    }
 
     struct Caso { const char* unidad; int codigo; };
     const Caso unidades[] = {{"Kgs", 1}, {"kilo", 1}, {"MTS", 2}, {"m2", 3}, {"M3", 4}, {"litros", 5}, {"UD", 7},

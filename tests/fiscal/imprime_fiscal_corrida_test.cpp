@@ -93,7 +93,9 @@ class ImprimeFiscalControl : public ImpresionFiscalDemo {};
 TEST_F(ImprimeFiscalControl, AnInvoiceAWithATaskAndAnOtherConceptPrintsEachAsALine)
 {
     const QString clave = QStringLiteral("000100000005A");
-    // Letter A: the device gets net prices and adds the VAT itself.
+    // Letter A on a shop whose prices include VAT: the voucher works its VAT
+    // back from what it charges, and the device is told to take the prices
+    // with VAT, as the voucher does, before the document opens.
     guardaComprobante(QStringLiteral("FC"), clave,
                       {{QStringLiteral("A1"), QStringLiteral("TORNILLOS"), QStringLiteral("1"), QStringLiteral("121"),
                         QStringLiteral("100")}},
@@ -116,12 +118,13 @@ TEST_F(ImprimeFiscalControl, AnInvoiceAWithATaskAndAnOtherConceptPrintsEachAsALi
     EXPECT_EQ(doc.value(QStringLiteral("total")).toString(), QStringLiteral("205.70")) << json(doc).toStdString();
     const QList<QStringList> items = llamadas(QStringLiteral("InvoiceItem"));
     ASSERT_EQ(items.size(), 3);
-    // Task first, then the article, then the other concept, at net prices.
+    // Task first, then the article, then the other concept, at their prices with VAT.
+    EXPECT_EQ(llamadas(QStringLiteral("PricesWithVat")), QList<QStringList>{{QStringLiteral("1")}});
     EXPECT_EQ(items.at(0).value(0), QStringLiteral("INSTALACION"));
-    EXPECT_EQ(items.at(0).value(2), QStringLiteral("000005000"));
+    EXPECT_EQ(items.at(0).value(2), QStringLiteral("000006050"));
     EXPECT_EQ(items.at(1).value(0), QStringLiteral("TORNILLOS"));
     EXPECT_EQ(items.at(2).value(0), QStringLiteral("FLETE"));
-    EXPECT_EQ(items.at(2).value(2), QStringLiteral("000002000"));
+    EXPECT_EQ(items.at(2).value(2), QStringLiteral("000002420"));
     // The buyer is a registered taxpayer: letter I, identity "CUIT" without dashes.
     const QStringList apertura = llamadas(QStringLiteral("OpenInvoice")).value(0);
     EXPECT_EQ(apertura.value(7), QStringLiteral("I"));
@@ -470,7 +473,8 @@ TEST_F(ImprimeFiscalControl, PricesAndRatesByLetterDiscountAndExemption)
         {"EXENTO", "000005000", "0000"},   // exempt: no rate whatever the line says
         {"GENERAL", "000001050", "2100"},  // no rate: the configured one
         {"REDUCIDA", "000001105", "1050"},
-        {"DTO A", "000009000", "2100"},    // A: without VAT, less the discount
+        // A, on this shop of prices with VAT: as B, the document told to take them so.
+        {"DTO A", "000010910", "2100"},
     };
     const QList<QStringList> items = llamadas(QStringLiteral("InvoiceItem"));
     ASSERT_EQ(items.size(), 5);

@@ -42,6 +42,7 @@ public:
         return in_->ConfigurarPuerto(puerto);
     }
     std::int32_t AbrirComprobante(std::int32_t t) override { return in_->AbrirComprobante(t); }
+    std::int32_t ConfigurarPreciosConIva(bool c) override { return in_->ConfigurarPreciosConIva(c); }
     std::int32_t ImprimirItem(std::int32_t a, const QString& b, const QString& c, const QString& d, std::int32_t e,
                               bool f, const QString& g, std::int32_t h, const QString& i, const QString& j,
                               std::int32_t k) override
@@ -117,6 +118,7 @@ public:
     bool CloseTicket() override { return in_->CloseTicket(); }
     bool OpenInvoice(const QStringList& a) override { return in_->OpenInvoice(a); }
     bool InvoiceItem(const QStringList& a) override { return in_->InvoiceItem(a); }
+    bool PricesWithVat(bool a) override { return in_->PricesWithVat(a); }
     bool InvoiceSubtotal(const QString& a, const QString& b) override { return in_->InvoiceSubtotal(a, b); }
     bool OtherTax(const QString& a, const QString& b, const QString& c, const QString& d) override
     {

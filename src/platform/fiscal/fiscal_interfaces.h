@@ -38,8 +38,11 @@ public:
     virtual std::int32_t AbrirComprobante(std::int32_t tipo) = 0;
 
     // operacion 200 sale / 204 return; cantidad and precio in the "0000001.50"
-    // form; codigoIva 5 = 21 %, 4 = 10.5 %, 1 = 0 %, 0 other; codigoUnidad from
-    // the unit table of the command layer.
+    // form; codigoIva 6 = 27 %, 5 = 21 %, 4 = 10.5 %, 1 = 0 %, 0 untaxed (the
+    // tax agency's codes of the rates; no other rate has one); the internal
+    // taxes a unit, inside the price and outside the VAT base, when the flag
+    // says the item carries them; codigoUnidad from the unit table of the
+    // command layer.
     virtual std::int32_t ImprimirItem(std::int32_t operacion, const QString& descripcion,
                                       const QString& cantidad, const QString& precio,
                                       std::int32_t codigoIva, bool conImpuestosInternos,
@@ -86,6 +89,11 @@ public:
     virtual std::int32_t ConsultarFecha(QString& respuesta, std::int32_t size) = 0;
     // tipo "X" (shift report, nothing is reset) or "Z" (daily closing).
     virtual std::int32_t CierreDiario(const QString& tipo) = 0;
+    // Whether the next document opened takes its prices with VAT (its VAT
+    // then worked back per rate), where it would otherwise take them net:
+    // the document prints what a voucher priced with VAT charges. Refused
+    // while a document is open; the document after the next takes the kind's own.
+    virtual std::int32_t ConfigurarPreciosConIva(bool conIva) = 0;
     // A line of a non-fiscal document (opened on the first line), and its close.
     virtual std::int32_t ImprimirTextoNoFiscal(const QString& texto) = 0;
     virtual std::int32_t CerrarTextoNoFiscal() = 0;
@@ -146,6 +154,9 @@ public:
     // cancels the open document, whatever its kind.
     virtual bool InvoicePayment(const QString& description, const QString& amount, const QString& kind) = 0;
     virtual bool CloseInvoice(const QString& text1, const QString& text2, const QString& text3) = 0;
+    // Ours, as the library's ConfigurarPreciosConIva: the next invoice-kind
+    // document opened takes its prices with VAT whatever its letter.
+    virtual bool PricesWithVat(bool withVat) = 0;
 
     virtual void setIndicator(bool on) = 0;
     // The port number n of "COMn"; 0 uses the "USB" entry of the port map.

@@ -491,6 +491,10 @@ public:
         return withBuffer(k("ConsultarFecha"), {num(size)}, respuesta, size);
     }
     std::int32_t CierreDiario(const QString& tipo) override { return code(k("CierreDiario"), {tipo}); }
+    std::int32_t ConfigurarPreciosConIva(bool conIva) override
+    {
+        return code(k("ConfigurarPreciosConIva"), {conIva ? k("1") : k("0")});
+    }
     std::int32_t ImprimirTextoNoFiscal(const QString& texto) override
     {
         return code(k("ImprimirTextoNoFiscal"), {texto});
@@ -552,6 +556,7 @@ public:
     bool CloseTicket() override { return call(k("CloseTicket"), {}); }
     bool OpenInvoice(const QStringList& t) override { return call(k("OpenInvoice"), t); }
     bool InvoiceItem(const QStringList& t) override { return call(k("InvoiceItem"), t); }
+    bool PricesWithVat(bool withVat) override { return call(k("PricesWithVat"), {withVat ? k("1") : k("0")}); }
     bool InvoiceSubtotal(const QString& a, const QString& b) override
     {
         return call(k("InvoiceSubtotal"), {a, b});
@@ -694,6 +699,7 @@ QStringList SerialLinkServer::answer(const QStringList& request)
         else if (f == QLatin1String("CancelarComprobanteFactura")) c = l.CancelarComprobanteFactura();
         else if (f == QLatin1String("ConsultarFecha")) c = l.ConsultarFecha(buffer, i32(0));
         else if (f == QLatin1String("CierreDiario")) c = l.CierreDiario(s(0));
+        else if (f == QLatin1String("ConfigurarPreciosConIva")) c = l.ConfigurarPreciosConIva(s(0) == QLatin1String("1"));
         else if (f == QLatin1String("ImprimirTextoNoFiscal")) c = l.ImprimirTextoNoFiscal(s(0));
         else if (f == QLatin1String("CerrarTextoNoFiscal")) c = l.CerrarTextoNoFiscal();
         return {QString::number(c), beforeNul(buffer)};
@@ -715,6 +721,7 @@ QStringList SerialLinkServer::answer(const QStringList& request)
         else if (f == QLatin1String("CloseTicket")) ok = c.CloseTicket();
         else if (f == QLatin1String("OpenInvoice")) ok = c.OpenInvoice(a);
         else if (f == QLatin1String("InvoiceItem")) ok = c.InvoiceItem(a);
+        else if (f == QLatin1String("PricesWithVat")) ok = c.PricesWithVat(s(0) == QLatin1String("1"));
         else if (f == QLatin1String("InvoiceSubtotal")) ok = c.InvoiceSubtotal(s(0), s(1));
         else if (f == QLatin1String("OtherTax")) ok = c.OtherTax(s(0), s(1), s(2), s(3));
         else if (f == QLatin1String("InvoicePayment")) ok = c.InvoicePayment(s(0), s(1), s(2));

@@ -283,6 +283,9 @@ std::int32_t SimulatedDevice::Impl::open(const QString& kind, const QString& let
         allowed = permite.value(k("factura")).toBool();
     if (!allowed)
         return codigo::NoPermitido;
+    if (nextPricesIncludeVat && kind != QLatin1String("NF"))
+        pricesIncludeVat = *nextPricesIncludeVat;
+    nextPricesIncludeVat.reset();
     QJsonObject doc{{k("tipo"), kind},
                     {k("letra"), letter},
                     {k("preciosConIva"), pricesIncludeVat},
@@ -659,13 +662,19 @@ public:
                 return codigo::ImporteInvalido;
             int rate = 0;
             switch (codigoIva) {
+            case 6: rate = 2700; break;
             case 5: rate = 2100; break;
             case 4: rate = 1050; break;
             case 1: case 0: rate = 0; break;
             default: return codigo::ParametroInvalido;
             }
+            // The internal taxes a unit, when the item says it carries them:
+            // inside its price, outside the VAT base.
+            const std::int64_t internos =
+                conImpuestosInternos ? monto::parseDecimal(impuestosInternos, true).value_or(0) : 0;
             QStringList extra = d_.openDoc().value(k("textosPendientes")).toVariant().toStringList();
-            const std::int32_t c = d_.addItem(descripcion, *q, *p, rate, operacion == 204, extra, codigoArticulo);
+            const std::int32_t c =
+                d_.addItem(descripcion, *q, *p, rate, operacion == 204, extra, codigoArticulo, internos);
             if (c == codigo::Ok) {
                 QJsonObject doc = d_.openDoc();
                 doc.remove(k("textosPendientes"));
@@ -837,6 +846,15 @@ public:
     std::int32_t CierreDiario(const QString& tipo) override
     {
         return call(k("CierreDiario"), {tipo}, [&] { return d_.closing(tipo); });
+    }
+    std::int32_t ConfigurarPreciosConIva(bool conIva) override
+    {
+        return call(k("ConfigurarPreciosConIva"), {conIva ? k("1") : k("0")}, [&] {
+            if (d_.hasOpen())
+                return codigo::ComprobanteAbierto;
+            d_.nextPricesIncludeVat = conIva;
+            return codigo::Ok;
+        });
     }
     std::int32_t ImprimirTextoNoFiscal(const QString& texto) override
     {
@@ -1036,6 +1054,15 @@ public:
             return d_.close({k("TKFC"), k("FC"), k("ND"), k("NC"), k("RM")});
         });
     }
+    bool PricesWithVat(bool withVat) override
+    {
+        return call(k("PricesWithVat"), {withVat ? k("1") : k("0")}, [&] {
+            if (d_.hasOpen())
+                return codigo::ComprobanteAbierto;
+            d_.nextPricesIncludeVat = withVat;
+            return codigo::Ok;
+        });
+    }
     void setIndicator(bool on) override
     {
         const std::int32_t c = d_.begin(k("Indicator"));
@@ -1070,8 +1097,9 @@ private:
         const auto r = monto::parseFixed(t.value(3), 2);
         if (!q || !p || !r)
             return codigo::ImporteInvalido;
-        // A ticket item carries its internal taxes per unit in its eighth field.
-        const auto internos = tique ? monto::parseFixed(t.value(7), 8, true) : std::optional<std::int64_t>(0);
+        // An item carries its internal taxes a unit in 9+8 digits: a ticket's
+        // in its eighth field, an invoice's in its twelfth.
+        const auto internos = monto::parseFixed(t.value(tique ? 7 : 11), 8, true);
         if (!internos)
             return codigo::ImporteInvalido;
         return d_.addItem(t.value(0), *q, *p, static_cast<int>(*r / 100),

@@ -80,6 +80,8 @@ public:
 
     // Library connection and the buyer data given before an opening.
     bool libraryConnected = false;
+    // The price kind the next document opened takes, when it was told one.
+    std::optional<bool> nextPricesIncludeVat;
     QJsonObject pendingCustomer;
     QString pendingAssociated;
 
