@@ -11,6 +11,7 @@
 #include "entorno_comun.h"
 
 #include "lookup/cuentas.h"
+#include "lookup/saldos_cuenta.h"
 #include "platform/db/recordset.h"
 #include "session/session_state.h"
 
@@ -68,7 +69,6 @@ struct Entorno {
         bench::ejecuta(QStringLiteral("INSERT INTO VT_SALDOS_CUENTA (Cuenta, IdVendedor, Saldo) SELECT m.Cuenta, '', "
                                       "SUM(m.SALDO) FROM VE_CPTES_SALDO_CUENTA m WHERE m.Cuenta IS NOT NULL GROUP BY m.Cuenta"));
         bench::ejecuta(QStringLiteral("COMMIT TRANSACTION"));
-        bench::ejecuta(QStringLiteral("ANALYZE"));
     }
     QTemporaryDir dir;
     QCoreApplication* app = nullptr;
@@ -93,6 +93,16 @@ platform::Currency deLaVista(const QString& cuenta)
 
 const QString& cuentaDe(const benchmark::State& state) { return state.range(0) == 2 ? CuentaCorta : CuentaLarga; }
 
+// As after another sale: the rows both reads depend on changed (to what they
+// were), so that the connection's read cache answers neither from an earlier run.
+void olvidaLecturas(benchmark::State& state, const QString& cuenta)
+{
+    state.PauseTiming();
+    bench::ejecuta(QStringLiteral("UPDATE VT_SALDOS_CUENTA SET Saldo = Saldo WHERE Cuenta = '%1'").arg(cuenta));
+    bench::ejecuta(QStringLiteral("UPDATE MA_CUENTAS SET DESCRIPCION = DESCRIPCION WHERE CODIGO = '%1'").arg(cuenta));
+    state.ResumeTiming();
+}
+
 // What the sale reads: the running balance, one row.
 void BM_SaldoLeidoPorLaVenta(benchmark::State& state)
 {
@@ -100,6 +110,7 @@ void BM_SaldoLeidoPorLaVenta(benchmark::State& state)
     const QString& cuenta = cuentaDe(state);
     const platform::Currency esperado = platform::Currency::fromInt(600 * (state.range(0) / 2));
     for (auto _ : state) {
+        olvidaLecturas(state, cuenta);
         const platform::Currency s = ModGlobal::ObtieneSaldoCuenta(Session::actual(), cuenta, QString());
         if (s != esperado) {
             state.SkipWithError(qPrintable(QStringLiteral("balance %1, expected %2").arg(s.toString(), esperado.toString())));
@@ -117,6 +128,7 @@ void BM_SaldoSumadoPorLaVista(benchmark::State& state)
     const QString& cuenta = cuentaDe(state);
     const platform::Currency esperado = platform::Currency::fromInt(600 * (state.range(0) / 2));
     for (auto _ : state) {
+        olvidaLecturas(state, cuenta);
         const platform::Currency s = deLaVista(cuenta);
         if (s != esperado) {
             state.SkipWithError(qPrintable(QStringLiteral("balance %1, expected %2").arg(s.toString(), esperado.toString())));
@@ -126,5 +138,35 @@ void BM_SaldoSumadoPorLaVista(benchmark::State& state)
     state.counters["comprobantes"] = double(state.range(0));
 }
 BENCHMARK(BM_SaldoSumadoPorLaVista)->Arg(2)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+namespace {
+
+// What a sale with its receipt adds to the save: the two vouchers' share of the
+// running balance taken out and put back, in a transaction rolled back after.
+void BM_MovimientoDeUnaVentaConRecibo(benchmark::State& state)
+{
+    entorno();
+    const int ultima = state.range(0) == 2 ? 1 : 5099;
+    const QString id = QStringLiteral("0009%1A").arg(ultima, 8, 10, QChar(u'0'));
+    for (auto _ : state) {
+        olvidaLecturas(state, cuentaDe(state));
+        ModGlobal::MovimientoSaldos m;
+        m.Agrega(QStringLiteral("FC"), id);
+        m.Agrega(QStringLiteral("CBCT"), id);
+        bench::ejecuta(QStringLiteral("BEGIN TRANSACTION"));
+        bench::ejecuta(m.Quita());
+        bench::ejecuta(m.Pone());
+        state.PauseTiming();
+        bench::ejecuta(QStringLiteral("ROLLBACK TRANSACTION"));
+        state.ResumeTiming();
+    }
+    if (ModGlobal::ObtieneSaldoCuenta(Session::actual(), cuentaDe(state), QString())
+        != platform::Currency::fromInt(600 * (state.range(0) / 2)))
+        state.SkipWithError("the running balance moved");
+    state.counters["comprobantes"] = double(state.range(0));
+}
+BENCHMARK(BM_MovimientoDeUnaVentaConRecibo)->Arg(2)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -35,9 +35,14 @@ SELECT c.Cuenta, c.IdVendedor, c.TC, c.IdComprobante,
             WHERE a.TCO_ORIGEN = c.TC AND a.SUCURSAL_ORIGEN = c.SUCURSAL AND a.NUMERO_ORIGEN = c.NUMERO
               AND a.LETRA_ORIGEN = c.LETRA AND a.TC <> 'VJ'), 0)
         - ISNULL((SELECT SUM(CASE WHEN s.[DEBE-HABER] = 'D' THEN -s.Importe ELSE s.Importe END) FROM dbo.MV_ASIENTOS s
-            WHERE s.TC IN (c.TC, CASE WHEN LTRIM(RTRIM(c.TC)) = 'CBCT' THEN (SELECT LTRIM(RTRIM(k.VALOR))
-                      FROM dbo.TA_CONFIGURACION k WHERE k.CLAVE = 'EQU_CBCT') END)
-              AND s.SUCURSAL = c.SUCURSAL AND s.NUMERO = c.NUMERO AND s.LETRA = c.LETRA AND s.Cuenta = c.Cuenta), 0)
+            WHERE s.TC = c.TC AND s.SUCURSAL = c.SUCURSAL AND s.NUMERO = c.NUMERO AND s.LETRA = c.LETRA
+              AND s.Cuenta = c.Cuenta), 0)
+        - CASE WHEN LTRIM(RTRIM(c.TC)) = 'CBCT' THEN
+            ISNULL((SELECT SUM(CASE WHEN s.[DEBE-HABER] = 'D' THEN -s.Importe ELSE s.Importe END) FROM dbo.MV_ASIENTOS s
+                WHERE s.TC = (SELECT LTRIM(RTRIM(k.VALOR)) FROM dbo.TA_CONFIGURACION k WHERE k.CLAVE = 'EQU_CBCT')
+                  AND s.TC <> c.TC AND s.SUCURSAL = c.SUCURSAL AND s.NUMERO = c.NUMERO AND s.LETRA = c.LETRA
+                  AND s.Cuenta = c.Cuenta), 0)
+          ELSE 0 END
     END AS SALDO
 FROM dbo.V_MV_CPTE c
 WHERE ISNULL(c.ANULADA, 0) = 0
@@ -75,8 +80,8 @@ CREATE TABLE dbo.VT_SALDOS_CUENTA (
 )
 GO
 -- The vouchers one statement list is moving, between its "take out" and its
--- "put back", under a key of that list alone (Lote), so that two tills saving
--- at once never mix theirs. Empty outside a transaction.
+-- "put back", under a key of the program that runs it (Lote), so that two tills
+-- saving at once never mix theirs. Empty outside a transaction.
 CREATE TABLE dbo.VT_SALDOS_CUENTA_PASO (
     Lote varchar(40) NOT NULL,
     TC varchar(4) NOT NULL,

@@ -14,7 +14,7 @@ QString lit(const QString& v) { return QStringLiteral("'") + DB_Dll::SQLTexto(v)
 // before anything is added to them.
 QString filasFaltantes(const QString& lote)
 {
-    const QString desde = QStringLiteral(" FROM VT_SALDOS_CUENTA_PASO p, V_MV_CPTE c WHERE p.Lote = ") + lote
+    const QString desde = QStringLiteral(" FROM VT_SALDOS_CUENTA_PASO p CROSS JOIN V_MV_CPTE c WHERE p.Lote = ") + lote
                           + QStringLiteral(" AND c.TC = p.TC AND c.IdComprobante = p.IdComprobante AND c.Cuenta IS NOT NULL");
     return QStringLiteral("INSERT INTO VT_SALDOS_CUENTA (Cuenta, IdVendedor, Saldo) SELECT DISTINCT c.Cuenta, '', 0")
            + desde
@@ -31,18 +31,32 @@ QString filasFaltantes(const QString& lote)
 QString mueve(const QString& lote, QChar signo)
 {
     return QStringLiteral("UPDATE VT_SALDOS_CUENTA SET Saldo = Saldo ") + signo
-           + QStringLiteral(" ISNULL((SELECT SUM(m.SALDO) FROM VT_SALDOS_CUENTA_PASO p, VE_CPTES_SALDO_CUENTA m "
+           + QStringLiteral(" ISNULL((SELECT SUM(m.SALDO) FROM VT_SALDOS_CUENTA_PASO p CROSS JOIN VE_CPTES_SALDO_CUENTA m "
                             "WHERE p.Lote = ")
            + lote
            + QStringLiteral(" AND m.TC = p.TC AND m.IdComprobante = p.IdComprobante AND m.Cuenta = VT_SALDOS_CUENTA.Cuenta "
                             "AND (VT_SALDOS_CUENTA.IdVendedor = '' OR m.IdVendedor = VT_SALDOS_CUENTA.IdVendedor)), 0) "
-                            "WHERE Cuenta IN (SELECT c.Cuenta FROM VT_SALDOS_CUENTA_PASO p, V_MV_CPTE c WHERE p.Lote = ")
+                            "WHERE Cuenta IN (SELECT c.Cuenta FROM VT_SALDOS_CUENTA_PASO p CROSS JOIN V_MV_CPTE c WHERE p.Lote = ")
            + lote + QStringLiteral(" AND c.TC = p.TC AND c.IdComprobante = p.IdComprobante)\r\n");
 }
 
 } // namespace
 
-MovimientoSaldos::MovimientoSaldos() : lote_(QUuid::createUuid().toString(QUuid::WithoutBraces)) {}
+namespace {
+
+// This program's key in VT_SALDOS_CUENTA_PASO, the same for all its changes:
+// it runs one at a time, and a key that never changes keeps the statements'
+// texts the same from one change to the next, so they are translated and
+// prepared once.
+const QString& loteDelPrograma()
+{
+    static const QString lote = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    return lote;
+}
+
+} // namespace
+
+MovimientoSaldos::MovimientoSaldos() : lote_(loteDelPrograma()) {}
 
 void MovimientoSaldos::Agrega(const QString& TC, const QString& IdComprobante)
 {
@@ -70,7 +84,7 @@ QString MovimientoSaldos::Quita() const
     const QString nuevo = QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM VT_SALDOS_CUENTA_PASO q WHERE q.Lote = ") + lote;
     t += QStringLiteral("INSERT INTO VT_SALDOS_CUENTA_PASO (Lote, TC, IdComprobante) SELECT DISTINCT ") + lote
          + QStringLiteral(", a.TCO_ORIGEN, a.SUCURSAL_ORIGEN + a.NUMERO_ORIGEN + a.LETRA_ORIGEN "
-                          "FROM VT_SALDOS_CUENTA_PASO p, MV_APLICACION a WHERE p.Lote = ")
+                          "FROM VT_SALDOS_CUENTA_PASO p CROSS JOIN MV_APLICACION a WHERE p.Lote = ")
          + lote
          + QStringLiteral(" AND a.TC = p.TC AND a.SUCURSAL = SUBSTRING(p.IdComprobante, 1, 4) "
                           "AND a.NUMERO = SUBSTRING(p.IdComprobante, 5, 8) AND a.LETRA = SUBSTRING(p.IdComprobante, 13, 1) "
@@ -80,7 +94,7 @@ QString MovimientoSaldos::Quita() const
          + QStringLiteral(" AND q.TC = a.TCO_ORIGEN AND q.IdComprobante = a.SUCURSAL_ORIGEN + a.NUMERO_ORIGEN + a.LETRA_ORIGEN)\r\n");
     t += QStringLiteral("INSERT INTO VT_SALDOS_CUENTA_PASO (Lote, TC, IdComprobante) SELECT DISTINCT ") + lote
          + QStringLiteral(", a.TC, a.SUCURSAL + a.NUMERO + a.LETRA "
-                          "FROM VT_SALDOS_CUENTA_PASO p, MV_APLICACION a WHERE p.Lote = ")
+                          "FROM VT_SALDOS_CUENTA_PASO p CROSS JOIN MV_APLICACION a WHERE p.Lote = ")
          + lote
          + QStringLiteral(" AND a.TCO_ORIGEN = p.TC AND a.SUCURSAL_ORIGEN = SUBSTRING(p.IdComprobante, 1, 4) "
                           "AND a.NUMERO_ORIGEN = SUBSTRING(p.IdComprobante, 5, 8) "

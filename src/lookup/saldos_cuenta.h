@@ -15,7 +15,8 @@
 // touched, not the account's history.
 //
 // A voucher the change newly links must be named: only the vouchers linked
-// before the change are found on their own.
+// before the change are found on their own. The vouchers are recorded under
+// this program's key (VT_SALDOS_CUENTA_PASO.Lote), and Pone() removes them.
 
 #include <QString>
 #include <vector>
