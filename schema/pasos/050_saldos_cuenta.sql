@@ -1,22 +1,9 @@
 -- Step 050: the account views count a receipt taken with a sale by what it
--- collected, and the running balance of each account (VT_SALDOS_CUENTA) that
--- the sale and the credit check read. A shop made by an earlier build has the
--- old views and no running balance: the views are made again, the table made
--- and filled from them (the rebuild). Run again, it drops and rebuilds the
--- same objects and reaches the same figures. Same definitions as
--- schema/36_saldos_cuenta.sql, which a new database is made from.
-DROP VIEW IF EXISTS dbo.Ve_SaldosCta
-GO
-DROP VIEW IF EXISTS dbo.VE_CPTES_CREDITOS_PENDIENTES
-GO
-DROP VIEW IF EXISTS dbo.VE_CPTES_IMPAGOS
-GO
-DROP VIEW IF EXISTS dbo.VE_CPTES_SALDO_CUENTA
-GO
-DROP TABLE IF EXISTS dbo.VT_SALDOS_CUENTA
-GO
-DROP TABLE IF EXISTS dbo.VT_SALDOS_CUENTA_PASO
-GO
+-- collected (its entry's customer line), and each account's running balance
+-- (VT_SALDOS_CUENTA), which the sale and the credit check read, is made and
+-- filled from them. The same objects as schema/36_saldos_cuenta.sql. Each
+-- view is made again; the tables are made when missing; the fill adds only
+-- the rows missing, so a second run changes nothing.
 CREATE VIEW dbo.VE_CPTES_SALDO_CUENTA AS /* ours: each account voucher's share of its account's balance */
 SELECT c.Cuenta, c.IdVendedor, c.TC, c.IdComprobante,
     CASE
@@ -92,9 +79,13 @@ GO
 -- The rebuild: each account's whole balance, then each seller's share.
 INSERT INTO dbo.VT_SALDOS_CUENTA (Cuenta, IdVendedor, Saldo)
 SELECT m.Cuenta, '', SUM(m.SALDO) FROM dbo.VE_CPTES_SALDO_CUENTA m
-WHERE m.Cuenta IS NOT NULL GROUP BY m.Cuenta
+WHERE m.Cuenta IS NOT NULL
+  AND NOT EXISTS (SELECT 1 FROM dbo.VT_SALDOS_CUENTA t WHERE t.Cuenta = m.Cuenta AND t.IdVendedor = '')
+GROUP BY m.Cuenta
 GO
 INSERT INTO dbo.VT_SALDOS_CUENTA (Cuenta, IdVendedor, Saldo)
 SELECT m.Cuenta, m.IdVendedor, SUM(m.SALDO) FROM dbo.VE_CPTES_SALDO_CUENTA m
-WHERE m.Cuenta IS NOT NULL AND m.IdVendedor IS NOT NULL AND m.IdVendedor <> '' GROUP BY m.Cuenta, m.IdVendedor
+WHERE m.Cuenta IS NOT NULL AND m.IdVendedor IS NOT NULL AND m.IdVendedor <> ''
+  AND NOT EXISTS (SELECT 1 FROM dbo.VT_SALDOS_CUENTA t WHERE t.Cuenta = m.Cuenta AND t.IdVendedor = m.IdVendedor)
+GROUP BY m.Cuenta, m.IdVendedor
 GO
