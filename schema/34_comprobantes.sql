@@ -1,5 +1,6 @@
--- The stored vouchers (sales "V_" and purchases "C_"): headers and lines, the
--- applications between vouchers and the two account views read from them.
+-- The stored vouchers (sales "V_" and purchases "C_"): headers and lines and
+-- the applications between vouchers; the account views over them are in
+-- 36_saldos_cuenta.sql, after the entries they read.
 CREATE TABLE dbo.V_MV_CPTE (
     ID int IDENTITY(1,1) NOT NULL CONSTRAINT PK_V_MV_CPTE PRIMARY KEY,
     TC varchar(4) NULL,
@@ -339,54 +340,9 @@ CREATE TABLE dbo.MV_APLICACION (
     IDCOMPROBANTE_PRINT varchar(13) NULL
 )
 GO
--- The two account views, over the kinds of voucher the sale's save posts to
--- the customer's account (the same it moves MA_CUENTAS_SALDOS for):
---   owed by the account, each less what was applied to it (the application
---   names it as origin): invoices FC, tickets TK, ticket-invoices TKFC, debit
---   notes ND and proforma invoices FP;
---   owed to the account, each less what it applied (the application names it
---   as the applying voucher): credit notes NC, proforma credit notes NCFP and
---   the receipts the save takes with a sale, CBCT and CBFP.
--- Delivery notes RM, order notes NP, quotes PR, work orders and trips VJ
--- never post to the account and count for neither, nor does a voided voucher;
--- a trip link ("VJ") to a voucher is no application. A proforma counts even
--- where the shop keeps proformas out of the books: the customer still owes it.
-CREATE VIEW dbo.VE_CPTES_IMPAGOS AS /* ours: debit-side vouchers less what was applied to them */
-SELECT c.Cuenta, c.IdVendedor,
-    ISNULL(c.Importe, 0) - ISNULL((SELECT SUM(a.IMPORTE) FROM dbo.MV_APLICACION a
-        WHERE a.TCO_ORIGEN = c.TC AND a.SUCURSAL_ORIGEN = c.SUCURSAL AND a.NUMERO_ORIGEN = c.NUMERO
-          AND a.LETRA_ORIGEN = c.LETRA AND a.TC <> 'VJ'), 0) AS SALDO
-FROM dbo.V_MV_CPTE c
-WHERE ISNULL(c.ANULADA, 0) = 0
-  AND LTRIM(RTRIM(c.TC)) IN ('FC', 'TK', 'TKFC', 'ND', 'FP')
-GO
-CREATE VIEW dbo.VE_CPTES_CREDITOS_PENDIENTES AS /* ours: credit-side vouchers less what they applied */
-SELECT c.Cuenta, c.IdVendedor,
-    ISNULL(c.Importe, 0) - ISNULL((SELECT SUM(a.IMPORTE) FROM dbo.MV_APLICACION a
-        WHERE a.TC = c.TC AND a.SUCURSAL = c.SUCURSAL AND a.NUMERO = c.NUMERO AND a.LETRA = c.LETRA), 0) AS SALDO
-FROM dbo.V_MV_CPTE c
-WHERE ISNULL(c.ANULADA, 0) = 0
-  AND LTRIM(RTRIM(c.TC)) IN ('NC', 'NCFP', 'CBCT', 'CBFP')
-GO
--- The account's whole balance, all sellers together: what it owes less what is
--- owed to it. Built from the vouchers themselves, not from the running balances
--- of MA_CUENTAS_SALDOS, which only a till with a central server keeps: on any
--- other till they stay empty and every customer would read 0 whatever they
--- bought on credit. One row per account that has a voucher in either view, none
--- for the others. Read by account: each sum is that account's vouchers alone,
--- through the index below (a sum grouped over the whole union would be worked
--- out for every account before the account asked for is picked).
-CREATE VIEW dbo.Ve_SaldosCta AS /* ours: unpaid vouchers less pending credits, per account */
-SELECT a.CODIGO AS CUENTA,
-    ISNULL((SELECT SUM(i.SALDO) FROM dbo.VE_CPTES_IMPAGOS i WHERE i.Cuenta = a.CODIGO), 0)
-    - ISNULL((SELECT SUM(p.SALDO) FROM dbo.VE_CPTES_CREDITOS_PENDIENTES p WHERE p.Cuenta = a.CODIGO), 0) AS Saldo
-FROM dbo.MA_CUENTAS a
-WHERE EXISTS (SELECT 1 FROM dbo.VE_CPTES_IMPAGOS i WHERE i.Cuenta = a.CODIGO)
-   OR EXISTS (SELECT 1 FROM dbo.VE_CPTES_CREDITOS_PENDIENTES p WHERE p.Cuenta = a.CODIGO)
-GO
--- The balance of a customer sums these two views for one account (and seller,
--- when one is asked): read by this index, only that customer's vouchers, never
--- every voucher the shop stored.
+-- The account views (36_saldos_cuenta.sql) and their rebuild of the running
+-- balances read one customer's vouchers by this index, never every voucher the
+-- shop stored.
 -- SQL Server: CREATE NONCLUSTERED INDEX IX_V_MV_CPTE_CUENTA ON dbo.V_MV_CPTE (Cuenta, IdVendedor)
 CREATE NONCLUSTERED INDEX IX_V_MV_CPTE_CUENTA ON dbo.V_MV_CPTE (Cuenta, IdVendedor)
 GO

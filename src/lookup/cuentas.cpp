@@ -65,25 +65,14 @@ platform::Currency ObtieneSaldoCuenta(Session& Sesion, const platform::Variant& 
                               + QStringLiteral("' and idvendedor = '") + literal(vendedor) + QStringLiteral("'")),
                           rs, nullptr, 0, 1);
         leeMoneda(rs, QStringLiteral("Saldo"), resultado);
-    } else if (Vendedor.isEmpty()) {
-        db.AbrirRecordset(QString(QStringLiteral("Select * from Ve_SaldosCta where Cuenta = '") + literal(cuenta)
-                              + QStringLiteral("'")),
+    } else {
+        // The running balance the saves keep: one row, whatever the length of
+        // the account's history. The whole balance under an empty seller.
+        const QString vendedor = Vendedor.isEmpty() ? QString() : s.gObjUtil().FormatoCodigo(Vendedor, 4);
+        db.AbrirRecordset(QString(QStringLiteral("Select Saldo from VT_SALDOS_CUENTA where Cuenta = '") + literal(cuenta)
+                              + QStringLiteral("' and IdVendedor = '") + literal(vendedor) + QStringLiteral("'")),
                           rs, nullptr, 0, 1);
         leeMoneda(rs, QStringLiteral("Saldo"), resultado);
-    } else {
-        const QString vendedor = s.gObjUtil().FormatoCodigo(Vendedor, 4);
-        platform::Currency debe, haber;
-        db.AbrirRecordset(QString(QStringLiteral("Select SUM(SALDO) AS TOTALDEBE from VE_CPTES_IMPAGOS where Cuenta = '")
-                              + literal(cuenta) + QStringLiteral("' AND IdVendedor = '") + literal(vendedor)
-                              + QStringLiteral("'")),
-                          rs, nullptr, 0, 1);
-        leeMoneda(rs, QStringLiteral("TOTALDEBE"), debe);
-        db.AbrirRecordset(
-            QString(QStringLiteral("Select SUM(SALDO) AS TOTALHABER from VE_CPTES_CREDITOS_PENDIENTES where Cuenta = '")
-                + literal(cuenta) + QStringLiteral("' AND IdVendedor = '") + literal(vendedor) + QStringLiteral("'")),
-            rs, nullptr, 0, 1);
-        leeMoneda(rs, QStringLiteral("TOTALHABER"), haber);
-        resultado = debe - haber;
     }
     db.CierraRecordset(rs);
     return resultado;

@@ -22,9 +22,10 @@ namespace ModGlobal {
 
 // The customer's balance, positive when the customer owes: the whole balance
 // with an empty seller, else the seller's share. The final-consumer account
-// ("CuentaConsunmidorFinal") is always 0. With a terminal server the running
-// balances answer; otherwise the balance view, or the seller's unpaid vouchers
-// less the seller's pending credits. Traps no error.
+// ("CuentaConsunmidorFinal") is always 0. With a terminal server its running
+// balances (MA_CUENTAS_SALDOS) answer; otherwise the running balance the saves
+// keep of the account views (VT_SALDOS_CUENTA, lookup/saldos_cuenta.h): one
+// row read, whatever the account's history. Traps no error.
 platform::Currency ObtieneSaldoCuenta(Session& Sesion, const platform::Variant& Cuenta, const QString& Vendedor);
 
 // Finds an account of Tabla by code, then by optional code (Codigo then takes

@@ -1,6 +1,7 @@
 #include "common/sesion_comun.h"
 #include "lookup/cuentas.h"
 #include "lookup/cuentas_configuracion.h"
+#include "lookup/saldos_cuenta.h"
 #include "platform/db/recordset.h"
 #include "session/configuracion.h"
 
@@ -33,22 +34,34 @@ protected:
     }
 
     ConfiguracionCuentas& cuentas() { return sesion->configuracion().parte<ConfiguracionCuentas>(); }
+
+    // Vouchers written as a save writes them: the accounts' running balance
+    // moved, in the same batch, by the share of the vouchers named.
+    void registra(const QStringList& comprobantes, const QStringList& sentencias)
+    {
+        ModGlobal::MovimientoSaldos m;
+        for (const QString& c : comprobantes)
+            m.Agrega(c.section(u' ', 0, 0), c.section(u' ', 1, 1));
+        ejecuta(m.Quita() + sentencias.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n") + m.Pone());
+    }
 };
 
 TEST_F(Cuentas, SellerBalanceIsUnpaidLessPendingCreditsAndZeroWhenTheSellerHasNothing)
 {
     // Unpaid: 120 less 20 applied, 50; another seller's 999 and a voided invoice do not count.
     // Pending credit: a credit note of 20.
-    ejecuta(QStringLiteral(
-        "INSERT INTO V_MV_CPTE (TC, IdComprobante, IdComplemento, SUCURSAL, NUMERO, LETRA, Cuenta, IdVendedor, Importe, ANULADA) "
-        "VALUES ('FC', '000100000001A', 0, '0001', '00000001', 'A', '2001', '   7', 120, 0), "
-        "('FC', '000100000002A', 0, '0001', '00000002', 'A', '2001', '   7', 50, 0), "
-        "('FC', '000100000003A', 0, '0001', '00000003', 'A', '2001', '   8', 999, 0), "
-        "('FC', '000100000004A', 0, '0001', '00000004', 'A', '2001', '   7', 500, 1), "
-        "('NC', '000100000001A', 0, '0001', '00000001', 'A', '2001', '   7', 20, 0)"));
-    ejecuta(QStringLiteral(
-        "INSERT INTO MV_APLICACION (CUENTA, TC, SUCURSAL, NUMERO, LETRA, TCO_ORIGEN, SUCURSAL_ORIGEN, NUMERO_ORIGEN, "
-        "LETRA_ORIGEN, IMPORTE) VALUES ('2001', 'CBCT', '0001', '00000009', 'X', 'FC', '0001', '00000001', 'A', 20)"));
+    registra({QStringLiteral("FC 000100000001A"), QStringLiteral("FC 000100000002A"), QStringLiteral("FC 000100000003A"),
+              QStringLiteral("FC 000100000004A"), QStringLiteral("NC 000100000001A")},
+             {QStringLiteral(
+                  "INSERT INTO V_MV_CPTE (TC, IdComprobante, IdComplemento, SUCURSAL, NUMERO, LETRA, Cuenta, IdVendedor, "
+                  "Importe, ANULADA) VALUES ('FC', '000100000001A', 0, '0001', '00000001', 'A', '2001', '   7', 120, 0), "
+                  "('FC', '000100000002A', 0, '0001', '00000002', 'A', '2001', '   7', 50, 0), "
+                  "('FC', '000100000003A', 0, '0001', '00000003', 'A', '2001', '   8', 999, 0), "
+                  "('FC', '000100000004A', 0, '0001', '00000004', 'A', '2001', '   7', 500, 1), "
+                  "('NC', '000100000001A', 0, '0001', '00000001', 'A', '2001', '   7', 20, 0)"),
+              QStringLiteral("INSERT INTO MV_APLICACION (CUENTA, TC, SUCURSAL, NUMERO, LETRA, TCO_ORIGEN, SUCURSAL_ORIGEN, "
+                             "NUMERO_ORIGEN, LETRA_ORIGEN, IMPORTE) VALUES ('2001', 'CBCT', '0001', '00000009', 'X', 'FC', "
+                             "'0001', '00000001', 'A', 20)")});
     EXPECT_EQ(ModGlobal::ObtieneSaldoCuenta(Session::actual(), QStringLiteral("2001"), QStringLiteral("7")),
               platform::Currency::fromInt(130));
     EXPECT_EQ(ModGlobal::ObtieneSaldoCuenta(Session::actual(), QStringLiteral("2001"), QStringLiteral("9")), platform::Currency());
@@ -61,11 +74,11 @@ TEST_F(Cuentas, WholeBalanceComesFromTheVouchersOrTheTerminalServersRunningBalan
                            "('2001', '   7', 12)"));
     // Without a terminal server nothing keeps those rows: the vouchers tell,
     // every seller's together.
-    ejecuta(QStringLiteral(
-        "INSERT INTO V_MV_CPTE (TC, IdComprobante, IdComplemento, SUCURSAL, NUMERO, LETRA, Cuenta, IdVendedor, Importe, ANULADA) "
-        "VALUES ('FC', '000100000001A', 0, '0001', '00000001', 'A', '2001', '   7', 120, 0), "
-        "('FC', '000100000003A', 0, '0001', '00000003', 'A', '2001', '   8', 30.25, 0), "
-        "('NC', '000100000001A', 0, '0001', '00000001', 'A', '2001', NULL, 20, 0)"));
+    registra({QStringLiteral("FC 000100000001A"), QStringLiteral("FC 000100000003A"), QStringLiteral("NC 000100000001A")},
+             {QStringLiteral("INSERT INTO V_MV_CPTE (TC, IdComprobante, IdComplemento, SUCURSAL, NUMERO, LETRA, Cuenta, "
+                             "IdVendedor, Importe, ANULADA) VALUES ('FC', '000100000001A', 0, '0001', '00000001', 'A', "
+                             "'2001', '   7', 120, 0), ('FC', '000100000003A', 0, '0001', '00000003', 'A', '2001', '   8', "
+                             "30.25, 0), ('NC', '000100000001A', 0, '0001', '00000001', 'A', '2001', NULL, 20, 0)")});
     EXPECT_EQ(ModGlobal::ObtieneSaldoCuenta(Session::actual(), QStringLiteral("2001"), QString()),
               platform::Currency::fromDouble(130.25));
     EXPECT_EQ(ModGlobal::ObtieneSaldoCuenta(Session::actual(), QStringLiteral("2002"), QString()), platform::Currency());

@@ -285,6 +285,10 @@ TEST_F(Consultas, AccountViewsLeaveWhatWasAppliedAndIgnoreVoidedVouchersAndTrips
         "INSERT INTO MV_APLICACION (CUENTA, TC, SUCURSAL, NUMERO, LETRA, TCO_ORIGEN, SUCURSAL_ORIGEN, NUMERO_ORIGEN, "
         "LETRA_ORIGEN, IMPORTE) VALUES ('2001', 'NC', '0001', '00000005', 'A', 'FC', '0001', '00000001', 'A', 30), "
         "('2001', 'VJ', '0001', '00000099', 'A', 'FC', '0001', '00000001', 'A', 100)"));
+    // The receipt collected 25: its entry's customer line.
+    ejecuta(QStringLiteral("INSERT INTO MV_ASIENTOS (TC, SUCURSAL, NUMERO, LETRA, SECUENCIA, [NUMERO ASIENTO], MES_OPERATIVO, "
+                           "PERIODO, TIPO_REG, Cuenta, Importe, [DEBE-HABER]) VALUES ('CBCT', '0001', '00000006', 'X', 1, 1, "
+                           "12, 2026, 'CB', '2001', 25, 'H')"));
     EXPECT_EQ(filas(QStringLiteral("SELECT Cuenta, IdVendedor, SALDO FROM VE_CPTES_IMPAGOS ORDER BY SALDO")),
               QStringList({QStringLiteral("2001|   7|10"), QStringLiteral("2001|   7|70")}));
     EXPECT_EQ(filas(QStringLiteral("SELECT SUM(SALDO) FROM VE_CPTES_CREDITOS_PENDIENTES WHERE Cuenta = '2001'")),
@@ -293,7 +297,8 @@ TEST_F(Consultas, AccountViewsLeaveWhatWasAppliedAndIgnoreVoidedVouchersAndTrips
 
 // Which kinds count: the ones the sale's save posts to the customer's account.
 // An unpaid voucher of each counting kind shows with its whole amount on its
-// side; the kinds the save never posts show on neither.
+// side (a receipt with what its entry's customer line collected); the kinds
+// the save never posts show on neither.
 TEST_F(Consultas, AccountViewsCountTheKindsTheSavePostsToTheAccount)
 {
     struct Caso {
@@ -310,6 +315,13 @@ TEST_F(Consultas, AccountViewsCountTheKindsTheSavePostsToTheAccount)
                                "IdVendedor, Importe, ANULADA) VALUES ('%1', '000100000001B', 0, '0001', '00000001', 'B', "
                                "'%2', '   1', 121.5, 0)")
                     .arg(QLatin1String(c.tc), cuenta));
+        if (QLatin1String(c.tc).startsWith(QLatin1String("CB")))
+            ejecuta(QStringLiteral("INSERT INTO MV_ASIENTOS (TC, SUCURSAL, NUMERO, LETRA, SECUENCIA, [NUMERO ASIENTO], "
+                                   "MES_OPERATIVO, PERIODO, TIPO_REG, Cuenta, Importe, [DEBE-HABER]) VALUES ('%1', '0001', "
+                                   "'00000001', 'B', 1, %2, 12, 2026, 'CB', '%3', 121.5, 'H')")
+                        .arg(QLatin1String(c.tc))
+                        .arg(n)
+                        .arg(cuenta));
         const QString debe = filas(QStringLiteral("SELECT SALDO FROM VE_CPTES_IMPAGOS WHERE Cuenta = '%1'").arg(cuenta)).join(u',');
         const QString haber =
             filas(QStringLiteral("SELECT SALDO FROM VE_CPTES_CREDITOS_PENDIENTES WHERE Cuenta = '%1'").arg(cuenta)).join(u',');

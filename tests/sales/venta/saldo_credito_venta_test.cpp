@@ -73,8 +73,93 @@ TEST_F(SaldoCredito, ASaleOnAccountRaisesTheBalanceAndTheCreditCheckRefusesWhatP
     EXPECT_EQ(saldo(cuenta), antes + total);
 }
 
-// The vouchers owed less the credits pending, per account and all sellers
-// together; the vouchers that never post to the account count for neither.
+// A sale and what was collected with it, through the front door, one after
+// the other on 1103010: after each, the balance the door reads, the account
+// view and the balance the credit check refuses with are what the customer
+// owes: before, plus the voucher's total (less for a credit note), less what
+// was collected (plus what was handed back).
+TEST_F(SaldoCredito, AfterEachSaleTheBalanceAndTheCreditCheckReadWhatIsOwed)
+{
+    enum class Cobro { Nada, Parte, Todo };
+    struct Caso {
+        const char* nombre;
+        const char* tipo;
+        Cobro cobro;   // in cash: none, 5 000 of it (the cashier accepts collecting less), all of it
+        int signo;     // +1: the customer owes the voucher; -1: the voucher is owed to the customer
+    };
+    const Caso casos[] = {
+        {"invoice paid in full", "FC", Cobro::Todo, 1},
+        {"invoice paid in part", "FC", Cobro::Parte, 1},
+        {"invoice on account, nothing paid", "FC", Cobro::Nada, 1},
+        // The till settles a credit note in cash, whole: its receipt hands the
+        // money back and the note applies itself to it.
+        {"credit note paid back", "NC", Cobro::Todo, -1},
+        {"proforma paid in part (CBFP)", "FP", Cobro::Parte, 1},
+        {"proforma on account", "FP", Cobro::Nada, 1},
+        {"proforma paid in full (CBFP)", "FP", Cobro::Todo, 1},
+    };
+    const QString cuenta = QStringLiteral("1103010");
+    const auto limite = [this, &cuenta](Currency l) {
+        ejecuta(QStringLiteral("UPDATE MA_CUENTASADIC SET LIMITE_CREDITO = %1 WHERE CODIGO = '%2'").arg(l.toString(), cuenta));
+    };
+    Currency debe = saldo(cuenta);
+    ASSERT_EQ(saldoDeLaVista(cuenta), debe);
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        limite(Currency::fromInt(10000000));
+        configura(QStringLiteral("MedioDePagoContado"), QString());
+        // The shop sells proformas.
+        sesion->configuracion().gUsaFacturaProforma = true;
+        auto v = abreVenta();
+        ASSERT_TRUE(v->eligeTipo(QLatin1String(c.tipo))) << vistos();
+        ASSERT_TRUE(v->ponCliente(cuenta)) << vistos();
+        ASSERT_TRUE(v->ponCampo(QStringLiteral("IDVENDEDOR"), QString())) << vistos();
+        ASSERT_TRUE(v->agregaArticulo(QStringLiteral("101"), QStringLiteral("4"))) << vistos();
+        const Currency total = v->totales().total;
+        ASSERT_GT(total, Currency::fromInt(5000));
+        const Currency cobrado = c.cobro == Cobro::Todo    ? total
+                                 : c.cobro == Cobro::Parte ? Currency::fromInt(5000)
+                                                           : Currency();
+        if (c.cobro != Cobro::Nada)
+            ASSERT_TRUE(v->agregaPago(PagoVenta::Efectivo(cobrado))) << vistos();
+        if (c.cobro == Cobro::Parte)
+            services.scripted->expectMsgBox(
+                testsupport::TextMatcher::containing(QStringLiteral("La suma de Debitos Supera el Total Cobrado")),
+                platform::ui::mr::Yes);
+        const auto r = v->graba();
+        ASSERT_TRUE(r) << r.mensaje().toStdString() << " | " << vistos();
+        services.scripted->verify();
+        v.reset();
+        debe += (total - cobrado) * std::int64_t(c.signo);
+        EXPECT_EQ(saldo(cuenta), debe);
+        EXPECT_EQ(saldoDeLaVista(cuenta), debe);
+
+        // The limit one below what one more invoice of 15 400 would leave
+        // owed: the check refuses it, showing the balance it read.
+        limite(debe + Currency::fromInt(15400 - 1));
+        auto w = abreVenta();
+        ASSERT_TRUE(w->eligeTipo(QStringLiteral("FC"))) << vistos();
+        ASSERT_TRUE(w->ponCliente(cuenta)) << vistos();
+        ASSERT_TRUE(w->ponCampo(QStringLiteral("IDVENDEDOR"), QString())) << vistos();
+        ASSERT_TRUE(w->agregaArticulo(QStringLiteral("101"), QStringLiteral("4"))) << vistos();
+        for (int i = 0; i < 2; ++i)
+            services.scripted->expectMsgBox(
+                testsupport::TextMatcher::containing(QStringLiteral(" Saldo Actual: ")
+                                                     + debe.toString().replace(u'.', u',') + QStringLiteral("\r")),
+                platform::ui::mr::OK, QStringLiteral("ATENCIóN!!!"));
+        services.scripted->expectMsgBox(QStringLiteral("No puede Grabar el comprobante con el Credito Excedido!"),
+                                        platform::ui::mr::OK, QStringLiteral("Aviso al Operador!"));
+        EXPECT_FALSE(w->graba());
+        services.scripted->verify();
+        EXPECT_EQ(saldo(cuenta), debe);
+    }
+}
+
+// Each account voucher, signed, less what was applied; per account and all
+// sellers together; the vouchers that never post to the account count for
+// neither. A receipt counts by its entry's customer line, whatever its header
+// repeats of the sale. (Rows written here, not through a save: the running
+// balance is the saves' own and is not asked here.)
 TEST_F(SaldoCredito, TheBalanceIsTheUnpaidVouchersLessThePendingCredits)
 {
     const auto cabecera = [this](const char* tc, const char* id, const char* cuenta, const char* vendedor,
@@ -86,6 +171,25 @@ TEST_F(SaldoCredito, TheBalanceIsTheUnpaidVouchersLessThePendingCredits)
                          vendedor ? QStringLiteral("'%1'").arg(QLatin1String(vendedor)) : QStringLiteral("NULL"),
                          QLatin1String(importe)));
     };
+    const auto aplicacion = [this](const char* tc, const char* id, const char* tcOrigen, const char* idOrigen,
+                                   const char* importe) {
+        const QLatin1String a(id), o(idOrigen);
+        ejecuta(QStringLiteral("INSERT INTO MV_APLICACION (CUENTA, TC, SUCURSAL, NUMERO, LETRA, TCO_ORIGEN, "
+                               "SUCURSAL_ORIGEN, NUMERO_ORIGEN, LETRA_ORIGEN, IMPORTE) VALUES ('7700001', '%1', '%2', "
+                               "'%3', '%4', '%5', '%6', '%7', '%8', %9)")
+                    .arg(QLatin1String(tc), a.left(4), a.mid(4, 8), a.right(1), QLatin1String(tcOrigen), o.left(4),
+                         o.mid(4, 8), o.right(1), QLatin1String(importe)));
+    };
+    // The customer line of a receipt's entry, under the shop's accounting type of CBCT.
+    int secuencia = 0;
+    const auto lineaCliente = [&](const char* id, const char* lado, const char* importe) {
+        const QLatin1String r(id);
+        ejecuta(QStringLiteral("INSERT INTO MV_ASIENTOS (TC, SUCURSAL, NUMERO, LETRA, SECUENCIA, [NUMERO ASIENTO], "
+                               "MES_OPERATIVO, PERIODO, TIPO_REG, Cuenta, Importe, [DEBE-HABER]) VALUES ((SELECT "
+                               "LTRIM(RTRIM(VALOR)) FROM TA_CONFIGURACION WHERE CLAVE = 'EQU_CBCT'), '%1', '%2', '%3', "
+                               "%4, 990001, 12, 2026, 'PRUEBA', '7700001', %5, '%6')")
+                    .arg(r.left(4), r.mid(4, 8), r.right(1)).arg(++secuencia).arg(QLatin1String(importe), QLatin1String(lado)));
+    };
     for (const char* cuenta : {"7700001", "7700002", "7700003"})
         ejecuta(QStringLiteral("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TIPOVISTA) VALUES ('%1', 'CLIENTE %1', 'CL')")
                     .arg(QLatin1String(cuenta)));
@@ -94,15 +198,29 @@ TEST_F(SaldoCredito, TheBalanceIsTheUnpaidVouchersLessThePendingCredits)
     cabecera("NC", "000900000003A", "7700001", nullptr, "200");
     cabecera("RM", "000900000004R", "7700001", nullptr, "999");
     cabecera("FC", "000900000005A", "7700002", nullptr, "10");
-    // 400 of the invoice paid by a receipt: the invoice owes 600, the receipt applied it all.
-    cabecera("CBCT", "000900000006X", "7700001", nullptr, "400");
-    ejecuta(QStringLiteral("INSERT INTO MV_APLICACION (CUENTA, TC, SUCURSAL, NUMERO, LETRA, TCO_ORIGEN, "
-                           "SUCURSAL_ORIGEN, NUMERO_ORIGEN, LETRA_ORIGEN, IMPORTE) VALUES ('7700001', 'CBCT', '0009', "
-                           "'00000006', 'X', 'FC', '0009', '00000001', 'A', 400)"));
+    // A receipt taken with the invoice: its header repeats the invoice's 1000,
+    // it collected 400 and applied them all: the invoice owes 600.
+    cabecera("CBCT", "000900000006A", "7700001", nullptr, "1000");
+    lineaCliente("000900000006A", "H", "400");
+    aplicacion("CBCT", "000900000006A", "FC", "000900000001A", "400");
     EXPECT_EQ(saldoDeLaVista(QStringLiteral("7700001")), Currency::fromDouble(1000 - 400 + 50.5 - 200));
-    EXPECT_EQ(saldo(QStringLiteral("7700001")), Currency::fromDouble(450.5));
-    EXPECT_EQ(saldo(QStringLiteral("7700002")), Currency::fromInt(10));
-    // An account without vouchers has no row and reads 0.
+    EXPECT_EQ(importe(QStringLiteral("SELECT SUM(SALDO) FROM VE_CPTES_CREDITOS_PENDIENTES WHERE Cuenta = '7700001'")),
+              Currency::fromInt(200));
+
+    // A credit note of 300 paid back 120 in cash: the note applies itself to
+    // its receipt (debit side of the customer's line); 180 stay owed to the customer.
+    cabecera("NC", "000900000007A", "7700001", nullptr, "300");
+    cabecera("CBCT", "000900000008A", "7700001", nullptr, "300");
+    lineaCliente("000900000008A", "D", "120");
+    aplicacion("NC", "000900000007A", "CBCT", "000900000008A", "120");
+    EXPECT_EQ(saldoDeLaVista(QStringLiteral("7700001")), Currency::fromDouble(450.5 - 180));
+
+    // A voided receipt counts for nothing; its application goes with it, as a void does.
+    ejecuta(QStringLiteral("UPDATE V_MV_CPTE SET ANULADA = 1 WHERE TC = 'CBCT' AND IdComprobante = '000900000006A'"));
+    ejecuta(QStringLiteral("DELETE FROM MV_APLICACION WHERE TC = 'CBCT' AND NUMERO = '00000006'"));
+    EXPECT_EQ(saldoDeLaVista(QStringLiteral("7700001")), Currency::fromDouble(270.5 + 400));
+    EXPECT_EQ(saldoDeLaVista(QStringLiteral("7700002")), Currency::fromInt(10));
+    // An account without vouchers has no row.
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Ve_SaldosCta WHERE CUENTA = '7700003'")), QStringLiteral("0"));
     EXPECT_EQ(saldo(QStringLiteral("7700003")), Currency());
 }
