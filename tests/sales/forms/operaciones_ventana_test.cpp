@@ -36,6 +36,7 @@
 #include <QPointer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QtTest/QTest>
 
 namespace {
 
@@ -482,6 +483,40 @@ TEST_F(OperacionesVentana, TheSideButtonsRunTheActionOfTheirMenu)
     EXPECT_LT(f->Image1[8]->y(), f->Image1[14]->y());
     EXPECT_LT(f->Image1[14]->y(), f->Image1[9]->y());
     EXPECT_LT(f->Image1[12]->y(), f->Image1[13]->y());
+}
+
+// The menu opened with the mouse and left with Escape: the keyboard is back in
+// the code box, so the next scan makes its line instead of going to the menu
+// bar, whose Enter would open the menu again.
+TEST_F(OperacionesVentana, TheOperationsMenuLeftWithEscapeGivesTheKeyboardBackToTheCodeBox)
+{
+    f->ChkCodigoBarra->setChecked(false);
+    f->show();
+    f->activateWindow();
+    for (int i = 0; i < 500 && !f->isActiveWindow(); ++i)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_TRUE(f->isActiveWindow());
+    f->TxtAux1Caja->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), f->TxtAux1Caja);
+
+    QMenuBar* barra = f->menuBar();
+    QTest::mouseClick(barra, Qt::LeftButton, {}, barra->actionGeometry(f->MnuComprobante->menuAction()).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f->MnuComprobante->isVisible(); }));
+    QTest::keyClick(f->MnuComprobante, Qt::Key_Escape);
+    // A popup may take the window's activation on a virtual screen: it comes back.
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == f->TxtAux1Caja; }))
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+    EXPECT_FALSE(f->MnuComprobante->isVisible());
+
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("104"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_FALSE(f->MnuComprobante->isVisible());
+    ASSERT_EQ(f->venta->lineas().size(), 1u);
+    EXPECT_EQ(f->venta->lineas().front().codigo.trimmed(), QStringLiteral("104"));
+    EXPECT_TRUE(dialogos().shown().empty());
 }
 
 TEST_F(OperacionesVentana, TheHighlightAppearsAfterTwoMovesAndGoesAwayOverTheForm)
