@@ -504,14 +504,14 @@ TEST_F(OperacionesVentana, TheOperationsMenuLeftWithEscapeGivesTheKeyboardBackTo
     QTest::mouseClick(barra, Qt::LeftButton, {}, barra->actionGeometry(f->MnuComprobante->menuAction()).center());
     ASSERT_TRUE(QTest::qWaitFor([&] { return f->MnuComprobante->isVisible(); }));
     QTest::keyClick(f->MnuComprobante, Qt::Key_Escape);
-    // A popup may take the window's activation on a virtual screen: it comes back.
-    f->activateWindow();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == f->TxtAux1Caja; }))
-        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+    // The window's own focus child, whether or not a virtual screen's popup took
+    // the window's activation (getting it back would move the focus itself).
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f->focusWidget() == f->TxtAux1Caja; }))
+        << (f->focusWidget() ? f->focusWidget()->metaObject()->className() : "none");
     EXPECT_FALSE(f->MnuComprobante->isVisible());
 
-    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("104"));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTest::keyClicks(f->focusWidget(), QStringLiteral("104"));
+    QTest::keyClick(f->focusWidget(), Qt::Key_Return);
     QApplication::processEvents();
     EXPECT_FALSE(f->MnuComprobante->isVisible());
     ASSERT_EQ(f->venta->lineas().size(), 1u);
