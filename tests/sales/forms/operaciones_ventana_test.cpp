@@ -558,6 +558,15 @@ TEST_F(OperacionesVentana, TheHighlightAppearsAfterTwoMovesAndGoesAwayOverTheFor
     mueveSobre(f->Image1[5]);
     EXPECT_TRUE(f->LblFlecha->isVisible());
 
+    // The pointer leaving the column once the button was used: the marker goes with it.
+    mueveSobre(f->Image1[12]);
+    mueveSobre(f->Image1[12]);
+    ASSERT_TRUE(f->LblFlecha->isVisible());
+    QEvent sale(QEvent::Leave);
+    QApplication::sendEvent(f->BarraImagenes, &sale);
+    EXPECT_FALSE(f->LblFlecha->isVisible());
+    EXPECT_FALSE(f->ImgMov->isVisible());
+
     // A disabled button takes no movement and shows no marker.
     mueveSobre(f->BarraImagenes);
     f->Image1[11]->setEnabled(false);
