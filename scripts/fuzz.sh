@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets of tests/fuzz with clang in their own build folder,
 # replays the saved reproducers of tests/fuzz/regressions, then fuzzes each target for
-# FUZZ_SECONDS. Fails when a target crashes, and names the input that did it.
+# FUZZ_SECONDS. Fails when a target crashes, leaks, runs out of memory, breaks a
+# property or hangs, and names the input that did it.
 #
 #   FUZZ_SECONDS     seconds per target (default 30)
 #   FUZZ_TARGETS     targets to run (default all: sql_lexer sql_translate
@@ -91,15 +92,33 @@ run_target() {
   "$BUILD/${t}_fuzzer" "${args[@]}" "${dirs[@]}" >"$BUILD/logs/$t.log" 2>&1
 }
 
+# A slow unit, and a timeout whose input replays within the limit, tell of a busy
+# machine (another job took the cores for a while), not of the code: they are named,
+# and fail nothing. Crashes, leaks, out-of-memory, broken properties and a timeout that
+# replays as one do.
 report() {
   local t="$1" rc="$2" log="$BUILD/logs/$1.log"
   local stats
   stats=$(grep -E "cov: [0-9]+" "$log" | tail -1 | sed -E 's/ +(MS|L|lim|dft_time):.*//' || true)
   local found=() a
-  for a in "$BUILD/artifacts/$t/"{crash,leak,timeout,oom,slow-unit}-*; do
+  for a in "$BUILD/artifacts/$t/"slow-unit-*; do
+    [ -f "$a" ] && echo "fuzz: $t: slow unit on a busy machine, not a failure: $a"
+  done
+  local busy=0
+  for a in "$BUILD/artifacts/$t/"timeout-*; do
+    [ -f "$a" ] || continue
+    if "$BUILD/${t}_fuzzer" -runs=1 -timeout=10 "$a" >"$BUILD/logs/replay-$t-$(basename "$a").log" 2>&1; then
+      echo "fuzz: $t: timed out on a busy machine, replays within the limit: $a"
+      busy=1
+    else
+      found+=("$a")
+    fi
+  done
+  for a in "$BUILD/artifacts/$t/"{crash,leak,oom}-*; do
     [ -f "$a" ] && found+=("$a")
   done
-  if [ "$rc" -eq 0 ] && [ ${#found[@]} -eq 0 ]; then
+  # libFuzzer leaves with 70 on a timeout.
+  if [ ${#found[@]} -eq 0 ] && { [ "$rc" -eq 0 ] || { [ "$rc" -eq 70 ] && [ "$busy" -eq 1 ]; }; }; then
     echo "fuzz: $t: ok: $stats"
     return 0
   fi

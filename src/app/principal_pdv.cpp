@@ -26,6 +26,7 @@
 #include "session/session_state.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLockFile>
 
 #include <exception>
@@ -167,7 +168,17 @@ void aseguraBaseDemo(const QString& servidor, const QString& base)
     mapaProgramasDemo(servidor);
     QString error;
     const QString carpeta = servidor.mid(QStringLiteral("sqlite:").size());
-    if (!QDir().mkpath(carpeta) || !CreaBaseDemo(carpeta, base.trimmed(), sesion().ahora().date(), CarpetaEsquema(), &error))
+    // Building the demo shop takes seconds on a workstation's first start: the
+    // notice shows as the work starts, not a black screen until it ends.
+    auto* dialogos = sesion().services.dialogs.get();
+    const bool nueva = !QFileInfo::exists(QDir(carpeta).filePath(base.trimmed() + QStringLiteral(".sqlite")));
+    if (nueva && dialogos)
+        dialogos->progressNotice(QStringLiteral("Preparando la base de datos..."), 0, 1);
+    const bool creada =
+        QDir().mkpath(carpeta) && CreaBaseDemo(carpeta, base.trimmed(), sesion().ahora().date(), CarpetaEsquema(), &error);
+    if (nueva && dialogos)
+        dialogos->progressNotice(QString(), -1, 1);
+    if (!creada)
         sesion().services.dialogs->msgBox(QStringLiteral("No se pudo crear la base de demostración: ") + error,
                                            mb::Critical);
 }

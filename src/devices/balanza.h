@@ -22,9 +22,13 @@ inline const QString Seccion = QStringLiteral("PROPIEDADES");
 // The one request the scale answers: ENQ.
 inline const QString Pedido = QString(QChar(5));
 
+// The character a scale's reply opens with (STX).
+inline constexpr QChar Inicio = QChar(2);
+
 // The characters received since the last complete reading. A reading is 9
 // characters, or 10 when a "-" stands at its second position or later; what
-// arrives in the same chunk beyond that belongs to the reading.
+// arrives in the same chunk beyond that belongs to the reading. An STX starts
+// the reading afresh: what came before it is dropped.
 struct Recepcion {
     QString mLectura;
     std::int16_t mLargoLectura = 9;
@@ -32,6 +36,8 @@ struct Recepcion {
     // Appends a chunk; true when it completed a reading, which `lectura` then
     // holds and mLectura is emptied.
     bool Recibe(const QString& entrada, QString& lectura);
+    // Forgets a partial reading: a new request's reply starts here.
+    void Descarta() { mLectura.clear(); }
 };
 
 // The most a reading may say: seven digits, 999999,9 kilos. A longer number is

@@ -16,6 +16,11 @@ namespace balanza {
 bool Recepcion::Recibe(const QString& entrada, QString& lectura)
 {
     mLectura += entrada;
+    // A reply opens with STX: what stands before it is the tail of an earlier reply
+    // (line noise longer than a reading, cut by the length rule) and no part of this
+    // one. Joined to it, those leftovers would make the next good reading unreadable.
+    if (const qsizetype inicio = mLectura.lastIndexOf(Inicio); inicio > 0)
+        mLectura.remove(0, inicio);
     // Positions count from 1: a "-" that leads the reading does not lengthen it.
     mLargoLectura = mLectura.indexOf(u'-') >= 1 ? 10 : 9;
     if (mLectura.size() < mLargoLectura)

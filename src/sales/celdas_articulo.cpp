@@ -6,12 +6,14 @@
 #include "common/registro_acciones.h"
 #include "common/sentencias_sql.h"
 #include "db/db_dll.h"
+#include "lookup/etiqueta_balanza.h"
 #include "platform/basic/error.h"
 #include "platform/basic/number.h"
 #include "platform/basic/vbstrings.h"
 #include "platform/corvprint2/utiles.h"
 #include "platform/db/recordset.h"
 #include "platform/grid/flex_grid_model.h"
+#include "platform/ui/dialog_service.h"
 #include "sales/linea_articulo.h"
 #include "sales/precios_linea.h"
 #include "session/configuracion_tienda.h"
@@ -201,6 +203,29 @@ QString CantidadInadmisible(const ComprobanteVenta& cpte, const QString& cantida
     return {};
 }
 
+bool PesoConfirmado(ComprobanteVenta& cpte, int fila, const QString& cantidad)
+{
+    const platform::FlexGridModel& g = cpte.MSFlexGrid2;
+    if (g.TextMatrix(fila, CA::Pesable) != QLatin1String("-1"))
+        return true;
+    const double kilos = std::fabs(util(cpte).ValorDoble(cantidad));
+    Session& s = cpte.sesion();
+    const EtiquetasBalanza& ean = ModGlobal::AjustesEtiquetas(s);
+    const double maximo = ModGlobal::PesoMaximoEtiqueta(ean.gTipoEAN, ean.gDecimalesEAN);
+    if (kilos <= maximo)
+        return true;
+    const auto tres = [&](double x) {
+        return ModGlobal::FormateaNumero(s.configuracion(), platform::number::cellText(x), platform::Variant(3), false)
+            .toText();
+    };
+    const QString texto = QStringLiteral("La cantidad informada de ") + g.TextMatrix(fila, CA::Descripcion).trimmed()
+                          + QStringLiteral(" es ") + tres(kilos) + QStringLiteral(", más de lo que pesa una balanza (")
+                          + tres(maximo) + QStringLiteral(").\r\n¿Confirma la cantidad?");
+    return cpte.msgBox(texto, platform::ui::mb::YesNo + platform::ui::mb::Question + platform::ui::mb::DefaultButton2,
+                       QStringLiteral("AVISO AL OPERADOR"))
+           == platform::ui::mr::Yes;
+}
+
 FinRegla ReglaCantidad(ComprobanteVenta& cpte, ValidacionCampo& v)
 {
     platform::FlexGridModel& g = cpte.MSFlexGrid2;
@@ -226,6 +251,10 @@ FinRegla ReglaCantidad(ComprobanteVenta& cpte, ValidacionCampo& v)
     if (const QString no = CantidadInadmisible(cpte, valor, util(cpte).ValorDoble(g.TextMatrix(fila, CA::Importe)));
         !no.isEmpty())
         return FallaCelda(cpte, v, no);
+    // A weight no scale weighs is asked here as the code box asks it; a stored
+    // voucher read again was asked when it was typed.
+    if (!cpte.mValidacionMasiva && !PesoConfirmado(cpte, fila, valor))
+        return FallaCelda(cpte, v, QString());
 
     // From here on a refusal takes the cashier's quantity back out of the grid.
     // Only a negative quantity writes other lines (it nets against earlier

@@ -39,6 +39,13 @@ platform::Currency RefrescaTotalParcial(ComprobanteVenta& cpte);
 // carry. Empty when it can.
 QString CantidadInadmisible(const ComprobanteVenta& cpte, const QString& cantidad, double precio);
 
+// Whether a quantity may go on the weighed line `fila` (a line of another
+// article always may): a weight no label of the shop's scale could carry
+// ("005010,750*00501" for 0,750 kg) is asked first, and No refuses it. Every
+// road a quantity takes onto a line asks it: the code box's "n*code", the
+// scale's label and the quantity cell.
+bool PesoConfirmado(ComprobanteVenta& cpte, int fila, const QString& cantidad);
+
 // Quantity (CANTIDAD): column 7 of the current article row.
 FinRegla ReglaCantidad(ComprobanteVenta& cpte, ValidacionCampo& v);
 // Unit price (ARTIMPORTE): column 14.

@@ -328,6 +328,12 @@ FinRegla Regla::Ejecuta()
         return cierre();
     }
 
+    // A quantity typed before the code ("n*code") is judged as typed, before
+    // the look-up turns it into a number: sixteen digits are no amount at all.
+    if (const qsizetype asterisco = v_.ValorCampo.indexOf(u'*'); asterisco > 0 && !c_.mValidacionMasiva)
+        if (const QString no = CantidadInadmisible(c_, v_.ValorCampo.left(asterisco), 0); !no.isEmpty())
+            return rechaza(no);
+
     encontrado_ = buscaArticulo();
     if (!encontrado_) {
         if (c_.pantalla.ChkCodigoBarra != 0) {
@@ -595,26 +601,8 @@ FinRegla Regla::precio()
     return FinRegla::Exito;
 }
 
-// A weight no label of the shop's scale could carry ("005010,750*00501"
-// for 0,750 kg) is asked before it is sold; No refuses the code.
-bool Regla::pesoCreible()
-{
-    if (celda(kPesable) != QLatin1String("-1"))
-        return true;
-    const double cantidad = std::fabs(u_.ValorDoble(celda(kCantidad)));
-    const EtiquetasBalanza& ean = ModGlobal::AjustesEtiquetas(s_);
-    const double maximo = ModGlobal::PesoMaximoEtiqueta(ean.gTipoEAN, ean.gDecimalesEAN);
-    if (cantidad <= maximo)
-        return true;
-    const QString texto = QStringLiteral("La cantidad informada de ") + celda(kDescripcion).trimmed() + QStringLiteral(" es ")
-                          + formateaDecimales(c_.sesion().configuracion(), textoDoble(cantidad), 3)
-                          + QStringLiteral(", más de lo que pesa una balanza (")
-                          + formateaDecimales(c_.sesion().configuracion(), textoDoble(maximo), 3)
-                          + QStringLiteral(").\r\n¿Confirma la cantidad?");
-    return c_.msgBox(texto, platform::ui::mb::YesNo + platform::ui::mb::Question + platform::ui::mb::DefaultButton2,
-                     QStringLiteral("AVISO AL OPERADOR"))
-           == platform::ui::mr::Yes;
-}
+// The question a weight no scale weighs asks, as for every road a quantity takes.
+bool Regla::pesoCreible() { return PesoConfirmado(c_, g_.Row(), celda(kCantidad)); }
 
 void Regla::medidasMaderera()
 {

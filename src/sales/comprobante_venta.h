@@ -871,11 +871,11 @@ public:
         // The next voucher after the save, as every ending starts it: the
         // reset, the account checked again and the ticket type where the
         // list has one (the first type shortcut).
-        virtual void IniciaSiguiente(ComprobanteVenta& cv);
+        virtual void IniciaSiguiente(ComprobanteVenta& cv) = 0;
         // Chooses an entry of the type list as a click on it does.
-        virtual void SeleccionaTC(ComprobanteVenta& cv, int indice);
+        virtual void SeleccionaTC(ComprobanteVenta& cv, int indice) = 0;
         // The account box validated again.
-        virtual void ValidaCuenta(ComprobanteVenta& cv);
+        virtual void ValidaCuenta(ComprobanteVenta& cv) = 0;
         // The order note saved was blocked by its checks: tell the user.
         virtual void AvisaBloqueoPedido(ComprobanteVenta& cv) { (void)cv; }
         // The totals and payment screen unloaded (DescargarFormTotales).

@@ -62,34 +62,6 @@ QString aAncho(const QString& t, int ancho) { return t.left(ancho).leftJustified
 
 } // namespace
 
-// ---------------------------------------------------------------------------
-// Default window steps
-
-void ComprobanteVenta::PasosGrabar::SeleccionaTC(ComprobanteVenta& cv, int indice)
-{
-    cv.CmbTCListIndex = indice;
-    cv.FNTC();
-    cv.DetalleAplicacion();
-}
-
-void ComprobanteVenta::PasosGrabar::IniciaSiguiente(ComprobanteVenta& cv)
-{
-    cv.Inicializa();
-    cv.DetalleAplicacion();
-    ValidaCuenta(cv);
-    const int i = cv.ObtieneIndexTC(QStringLiteral("TK"));
-    if (i >= 0)
-        SeleccionaTC(cv, i);
-}
-
-void ComprobanteVenta::PasosGrabar::ValidaCuenta(ComprobanteVenta& cv)
-{
-    if (CampoVenta* c = cv.campo(QStringLiteral("CUENTA")))
-        cv.CampoValida(*c);
-}
-
-// ---------------------------------------------------------------------------
-
 void ComprobanteVenta::ActualizaTituloCpte()
 {
     const QString entrada = CmbTCText();

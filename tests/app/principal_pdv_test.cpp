@@ -125,6 +125,12 @@ TEST_F(Arranque, AFreshWorkstationStartsOnTheDemoDatabaseAndSignsIn)
 
     ASSERT_TRUE(arranque.ventas);
     EXPECT_TRUE(salidas.empty());
+    // The demo shop is built under a notice shown as the building starts, and closed.
+    const auto& avisos = dialogos().progressNotices();
+    ASSERT_GE(avisos.size(), 2u);
+    EXPECT_EQ(avisos[0].text, QStringLiteral("Preparando la base de datos..."));
+    EXPECT_EQ(avisos[0].style, 0);
+    EXPECT_EQ(avisos.back().style, -1);
     EXPECT_TRUE(arranque.ventas->isVisible());
     // The status bar shows the connection: database login, server, database, cash box, version.
     EXPECT_EQ(arranque.ventas->panel(QStringLiteral("USUARIO")), QStringLiteral("Uid: DEMO"));

@@ -48,6 +48,15 @@ TEST(RecepcionBalanza, CompletesAtNineOrAtTenWhenAMinusFollowsTheFirstCharacter)
         {"nine with a minus second wait", unoAUno(stx + "-0000125"), {}, stx + "-0000125"},
         {"extra characters of the same chunk belong to it", {stx + "0000125" + cr + "99"}, {stx + "0000125" + cr + "99"}, {}},
         {"a reading split across chunks", {stx + "000", "0125", cr}, {stx + "0000125" + cr}, {}},
+        // Line noise longer than a reading leaves a tail behind: the next reply's STX drops it.
+        {"a noise tail before a reply", {"9999" + cr, stx + "0000130" + cr}, {stx + "0000130" + cr}, {}},
+        {"a noise tail in the reply's chunk", {"99999999" + stx + "0000130" + cr}, {stx + "0000130" + cr}, {}},
+        {"a noise tail and a reply one by one", unoAUno("99999999" + stx + "0000130" + cr), {stx + "0000130" + cr}, {}},
+        {"noise split across chunks, then a reply",
+         {stx + "999999999", "9999999" + cr, stx + "0000130" + cr},
+         {stx + "999999999", stx + "0000130" + cr},
+         {}},
+        {"a reply after a tail waits for its ninth", {"999" + cr + stx + "00001"}, {}, stx + "00001"},
     };
     for (const Caso& c : casos) {
         balanza::Recepcion r;

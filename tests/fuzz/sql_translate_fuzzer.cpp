@@ -308,7 +308,15 @@ void liftedSlots(const std::vector<d::Step>& steps, std::vector<char>& lifted)
     }
 }
 
-// The text with each lifted literal replaced by another value of its class.
+// Characters that run on into a word or a number when nothing stands between them.
+bool joins(QChar c)
+{
+    return c.isLetterOrNumber() || c == u'_' || c == u'.' || c == u'@' || c == u'#' || c == u'$';
+}
+
+// The text with each lifted literal replaced by another value of its class. A literal
+// that touches a name (".1" in "N2.1") is kept apart from it by a blank: written straight
+// in, "1.0" would run on into the name ("N21.0") and make another text, not a sibling.
 QString sibling(const QString& text, const d::Shape& shape, const std::vector<char>& lifted, size_t seed)
 {
     QString out;
@@ -319,8 +327,13 @@ QString sibling(const QString& text, const d::Shape& shape, const std::vector<ch
         const auto& l = shape.literals[k];
         const QStringList& pool = valuesOfClass(l.cls);
         out += QStringView(text).mid(at, l.pos - at);
-        out += pool[qsizetype((seed + k * 7919) % size_t(pool.size()))];
+        const QString& value = pool[qsizetype((seed + k * 7919) % size_t(pool.size()))];
+        if (l.pos > 0 && joins(text[l.pos - 1]) && joins(value.front()))
+            out += QLatin1Char(' ');
+        out += value;
         at = l.pos + l.len;
+        if (at < text.size() && joins(text[at]) && joins(value.back()))
+            out += QLatin1Char(' ');
     }
     out += QStringView(text).mid(at);
     return out;

@@ -310,8 +310,12 @@ void FrmPesaje::AbrirComm()
 
 void FrmPesaje::CMdPesar_Click()
 {
+    // The reply to this request starts clean: a partial reading and whatever waits in
+    // the port (an earlier reply's noise) are dropped first, so they cannot join it.
+    recepcion.Descarta();
     // A closed port takes no request, without a word.
     try {
+        MSComm1->setInBufferCount(0);
         MSComm1->Output(balanza::Pedido);
     } catch (const platform::VbError&) {
     }

@@ -663,6 +663,8 @@ private:
     bool descargado_ = false;
     // A focus request is waiting for the focus change under way to end.
     bool focoDiferido_ = false;
+    // The box that had the keyboard when the operations menu opened.
+    QPointer<QWidget> focoAntesDelMenu_;
     platform::ui::Timer* nuevoTimer1();
 
     // ---- a database another till holds

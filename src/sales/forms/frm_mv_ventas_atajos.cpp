@@ -79,6 +79,27 @@ void FrmMvVentas::CreaMenuComprobante()
 {
     MnuComprobante = menuBar()->addMenu(QStringLiteral("&Operaciones    [ Alt ]"));
     MnuComprobante->setObjectName(QStringLiteral("MnuComprobante"));
+    // A menu left without a choice gives the keyboard back to the box it was
+    // in. Left with Escape, Qt keeps the menu bar holding the keyboard: the
+    // next scan would go to the menu's titles and its Enter open it again.
+    connect(MnuComprobante, &QMenu::aboutToShow, this, [this] { focoAntesDelMenu_ = QApplication::focusWidget(); });
+    connect(MnuComprobante, &QMenu::aboutToHide, this, [this] {
+        // After the hiding is over: Escape hands the menu bar the keyboard only then.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                // The window's focus child: a window that lost its activation to the
+                // menu gets it back on the menu bar otherwise.
+                if (focusWidget() != menuBar())
+                    return;
+                QWidget* antes = focoAntesDelMenu_;
+                if (antes && antes != menuBar() && antes->isEnabled() && antes->isVisible())
+                    antes->setFocus(Qt::OtherFocusReason);
+                else
+                    AplicaFoco(cpte.estadoPantalla.foco.valor.nombre, cpte.estadoPantalla.foco.valor.indice);
+            },
+            Qt::QueuedConnection);
+    });
 
     const char* const otros[] = {"Comprobante NOTA DE CREDITO ", "Comprobante FACTURA CONTADO"};
     const QKeySequence teclasOtros[] = {QKeySequence(Qt::CTRL | Qt::Key_N), QKeySequence(Qt::CTRL | Qt::Key_F)};

@@ -133,6 +133,12 @@ protected:
                 f_->Form_MouseMove();
             return false;
         }
+        // The pointer gone from the column (to the grid, the header, a box shown
+        // over it) takes the marker with it: it marks what a click would run.
+        if (objeto == f_->BarraImagenes && evento->type() == QEvent::Leave) {
+            f_->Form_MouseMove();
+            return false;
+        }
         if (objeto == f_->ImgMov && evento->type() == QEvent::MouseButtonRelease) {
             const auto* m = static_cast<QMouseEvent*>(evento);
             if (m->button() == Qt::LeftButton && f_->ImgMov->rect().contains(m->position().toPoint()))

@@ -842,15 +842,20 @@ void Venta::detalle(bool On)
         p.TbrCargaCpteVisible = false;
         p.SolapaVisible = {false, false, true};
     } else {
-        // Other-concept lines a load or the commission put on a type that
-        // hides their tab keep it shown: the cashier sees what is billed.
+        // Task and other-concept lines a load or the commission put on a type
+        // that hides their tab keep it shown: the cashier sees what is billed,
+        // and can explain or remove it.
         const platform::FlexGridModel& otros = cpte_.MSFlexGrid3;
         bool hayOtros = false;
         // A grid not laid out yet has no such columns and holds nothing.
         for (int fila = 1; !hayOtros && otros.Cols() > ColOtros::Cuenta && fila < otros.Rows(); ++fila)
             hayOtros = !otros.TextMatrix(fila, ColOtros::Detalle).trimmed().isEmpty()
                        || !otros.TextMatrix(fila, ColOtros::Cuenta).trimmed().isEmpty();
-        p.SolapaVisible = {cpte_.mVerSolapaServicios, cpte_.mVerSolapaArticulos,
+        const platform::FlexGridModel& tareas = cpte_.MSFlexGrid1;
+        bool hayTareas = false;
+        for (int fila = 1; !hayTareas && tareas.Cols() > ColTareas::Total && fila < tareas.Rows(); ++fila)
+            hayTareas = !tareas.TextMatrix(fila, ColTareas::Codigo).trimmed().isEmpty();
+        p.SolapaVisible = {cpte_.mVerSolapaServicios || hayTareas, cpte_.mVerSolapaArticulos,
                            cpte_.mVerSolapaOConceptos || hayOtros};
     }
 

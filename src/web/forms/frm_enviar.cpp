@@ -538,6 +538,16 @@ FrmEnviar::FinEnvio FrmEnviar::EnviaUno()
     ponTexto(iMensaje, TxtComen->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"))
                            + QStringLiteral("\r\n\r\n\r\n") + mensaje);
 
+    // A password this till cannot read is never sent empty, and no retry reads it:
+    // the reason is told once, and the run stops, since every address would fail alike.
+    if (!cuenta_.ClaveIlegible.isEmpty()) {
+        QApplication::restoreOverrideCursor();
+        seEnvio = false;
+        msg(cuenta_.ClaveIlegible, mb::Critical, QStringLiteral(" No se envió el correo. "));
+        InformaErrorEnvio(cuenta_.ClaveIlegible);
+        return FinEnvio::Cortar;
+    }
+
     platform::net::MailResult r;
     // Error trap: a failed send is told, then goes to the general error box; Retry
     // sends again, Ignore goes on with the next address, anything else cuts the run.
@@ -553,10 +563,7 @@ FrmEnviar::FinEnvio FrmEnviar::EnviaUno()
                                 return respuesta;
                             })
             .run({[&] {
-                // A password this till cannot read is never sent empty: the send fails with the reason.
-                r = !cuenta_.ClaveIlegible.isEmpty()
-                        ? platform::net::MailResult{platform::net::mailerr::Otro, cuenta_.ClaveIlegible, {}}
-                    : s.services.mailer ? s.services.mailer->send(m, ajustes)
+                r = s.services.mailer ? s.services.mailer->send(m, ajustes)
                                         : platform::net::MailResult{platform::net::mailerr::Otro,
                                                                     QStringLiteral("No hay servicio de correo en esta instalación"), {}};
                 if (!r.ok()) {

@@ -148,6 +148,40 @@ TEST_F(AltaArticulos, EnterFollowsTheTabOrderAndTheFocusedBoxIsCyan)
     EXPECT_EQ(unidad->selectedText(), QStringLiteral(" "));
 }
 
+// Tab leaves each box as Enter does: the number typed stays whole in its box and what
+// is typed next goes to the next box, in the order Enter follows and back with Shift+Tab.
+TEST_F(AltaArticulos, TabMovesOnFromEveryBoxAndWhatIsTypedNextGoesToTheNextBox)
+{
+    FrmArtAlta f;
+    muestra(f);
+    const auto teclea = [](const QString& texto) {
+        for (const QChar c : texto) {
+            QKeyEvent e(QEvent::KeyPress, Qt::Key_0 + (c.unicode() - u'0'), Qt::NoModifier, QString(c));
+            QApplication::sendEvent(QApplication::focusWidget(), &e);
+        }
+    };
+    const auto tab = [](Qt::Key k, Qt::KeyboardModifiers m) {
+        QKeyEvent e(QEvent::KeyPress, k, m, k == Qt::Key_Tab ? QStringLiteral("\t") : QString());
+        QApplication::sendEvent(QApplication::focusWidget(), &e);
+    };
+    QLineEdit* costo = f.campo(QStringLiteral("Costo"));
+    QLineEdit* margen = f.campo(QStringLiteral("Utl_P1"));
+    QLineEdit* precio = f.campo(QStringLiteral("Precio"));
+    costo->setFocus();
+    ASSERT_TRUE(costo->hasFocus());
+    teclea(QStringLiteral("100"));
+    tab(Qt::Key_Tab, Qt::NoModifier);
+    EXPECT_TRUE(margen->hasFocus());
+    teclea(QStringLiteral("30"));
+    EXPECT_EQ(costo->text(), QStringLiteral("100"));
+    EXPECT_EQ(margen->text(), QStringLiteral("30"));
+    tab(Qt::Key_Tab, Qt::NoModifier);
+    EXPECT_TRUE(precio->hasFocus());
+    tab(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(margen->hasFocus());
+    EXPECT_EQ(margen->text(), QStringLiteral("30"));
+}
+
 TEST_F(AltaArticulos, EscHidesTheFormWithoutAccepting)
 {
     FrmArtAlta f;

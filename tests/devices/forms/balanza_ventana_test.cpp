@@ -32,6 +32,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSerialPort>
+#include <deque>
 #include <functional>
 #include <iostream>
 
@@ -80,6 +81,14 @@ public:
             const QByteArray llegado = puerto.readAll();
             pedidos += int(llegado.count('\x05'));
             for (int i = 0; i < llegado.count('\x05'); ++i) {
+                if (!guion.empty()) {
+                    for (const QByteArray& escrito : guion.front()) {
+                        puerto.write(escrito);
+                        puerto.flush();
+                    }
+                    guion.pop_front();
+                    continue;
+                }
                 const QByteArray respuesta = QByteArray("\x02") + digitos + QByteArray("\r");
                 for (const char c : respuesta) {
                     puerto.write(&c, 1);
@@ -92,6 +101,9 @@ public:
     bool abierta = false;
     int pedidos = 0;
     QByteArray digitos = "0000125";
+    // Scripted answers, one per request while any is left: the writes it makes, as
+    // they are cut.
+    std::deque<QList<QByteArray>> guion;
 };
 
 class BalanzaVentana : public ventastest::TiendaDemoVentas {
@@ -302,6 +314,57 @@ TEST_F(BalanzaVentana, ASixteenDigitReplyIsRefusedOnTheStatusLineAndTheWindowKee
     ASSERT_EQ(lineas.size(), 1u);
     EXPECT_EQ(f->MSFlexGrid2.TextMatrix(1, C::Codigo).trimmed(), QStringLiteral("00501"));
     EXPECT_EQ(sesion->gObjUtil().ValorMoneda(f->MSFlexGrid2.TextMatrix(1, C::Cantidad)), platform::Currency::fromDouble(12.5));
+}
+
+// A scale that sends noise longer than a reading, cut across writes, and the noise's
+// tail only when the next request comes, just before its good reply: the tail would
+// join that reply and spoil it, so the window drops it and takes the reading whole.
+TEST_F(BalanzaVentana, NoiseCutAcrossWritesAndItsTailBeforeTheNextReplyLeaveTheGoodReadingWhole)
+{
+    PtyPair pty(QStringLiteral("COM3"));
+    ASSERT_TRUE(pty.ok()) << pty.error().toStdString();
+    BalanzaSimulada balanza(pty.peerPath());
+    ASSERT_TRUE(balanza.abierta);
+    ponAjuste(QStringLiteral("USABALANZA"), QStringLiteral("SI"));
+    ponAjuste(QStringLiteral("CommPort"), QStringLiteral("3"));
+    ponAjuste(QStringLiteral("Settings"), QStringLiteral("9600,n,8,1"));
+    auto f = cargaVentanaDeVentas();
+    f->mPrimeraActivacion = false;
+    f->show();
+
+    QString trasElRuido, kilosTrasElRuido, kilos, estadoFinal;
+    dialogos().onModal<FrmPesaje>([&](FrmPesaje& w) {
+        w.show();
+        EXPECT_TRUE(bombeaHasta([&] { return w.txtfields[1]->text() == QStringLiteral("12,5"); }))
+            << w.lblDetalle->text().toStdString();
+
+        // Noise: the first part of a long reply, in two writes.
+        balanza.guion.push_back({QByteArray("\x02" "9999"), QByteArray("99999")});
+        // Then its tail, and the good reply cut in two, all after the next request.
+        balanza.guion.push_back({QByteArray("9999\r"), QByteArray("\x02" "000"), QByteArray("0130\r")});
+        w.CMdPesar_Click();
+        EXPECT_TRUE(bombeaHasta([&] { return w.lblDetalle->text().contains(QStringLiteral("fuera de rango")); }))
+            << w.lblDetalle->text().toStdString();
+        trasElRuido = w.lblDetalle->text();
+        kilosTrasElRuido = w.txtfields[1]->text();
+
+        w.CMdPesar_Click();
+        EXPECT_TRUE(bombeaHasta([&] { return balanza.guion.empty() && w.txtfields[1]->text() == QStringLiteral("13"); }))
+            << w.txtfields[1]->text().toStdString() << " / " << w.lblDetalle->text().toStdString();
+        kilos = w.txtfields[1]->text();
+        estadoFinal = w.lblDetalle->text();
+        w.CmdSalir->click();
+        return int(QDialog::Rejected);
+    });
+    f->Mnu_LeerBalanza->trigger();
+    EXPECT_TRUE(dialogos().allConsumed());
+
+    EXPECT_TRUE(trasElRuido.startsWith(QStringLiteral("Lectura de la balanza fuera de rango, no se toma: 99999999")))
+        << trasElRuido.toStdString();
+    EXPECT_EQ(kilosTrasElRuido, QStringLiteral("12,5"));
+    EXPECT_EQ(kilos, QStringLiteral("13"));
+    EXPECT_EQ(estadoFinal, QString());
+    EXPECT_EQ(balanza.pedidos, 3);
 }
 
 } // namespace

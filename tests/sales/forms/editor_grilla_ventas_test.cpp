@@ -142,6 +142,34 @@ TEST_F(EditorGrilla, CodeQuantityPriceAndTheNextLineByKeyboard)
     EXPECT_TRUE(dialogos().allConsumed());
 }
 
+// A weight no scale weighs is asked in the quantity cell as the code box asks
+// it: No leaves the line's weight as it was, Yes takes the one typed.
+TEST_F(EditorGrilla, AWeightTypedInAWeighedLinesQuantityCellIsAskedAsTheCodeBoxAsksIt)
+{
+    auto f = abre();
+    platform::FlexGridModel& g = f->MSFlexGrid2;
+    escribe(*f, QStringLiteral("0,750*00501"));
+    ASSERT_EQ(g.TextMatrix(1, ColArticulos::Codigo).trimmed(), QStringLiteral("00501"));
+    ASSERT_EQ(valor(g.TextMatrix(1, ColArticulos::Cantidad)), platform::Currency::fromDouble(0.75));
+    ASSERT_TRUE(dialogos().allConsumed());
+
+    for (const int respuesta : {int(mr::No), int(mr::Yes)}) {
+        SCOPED_TRACE(respuesta == mr::Yes ? "Yes" : "No");
+        dialogos().clearShown();
+        dialogos().expectMsgBox(contains(QStringLiteral("¿Confirma la cantidad?")), respuesta, QStringLiteral("AVISO AL OPERADOR"));
+        g.setCurrentCell(1, ColArticulos::Cantidad);
+        f->vistaGrilla2->setFocus();
+        escribe(*f, QStringLiteral("5010,75"));
+        if (f->txtEdit2->isVisible())
+            tecla(f->txtEdit2, Qt::Key_Escape);
+        QApplication::processEvents();
+        EXPECT_TRUE(dialogos().allConsumed());
+        EXPECT_EQ(dialogos().shown().size(), 1u);
+        EXPECT_EQ(valor(g.TextMatrix(1, ColArticulos::Cantidad)),
+                  platform::Currency::fromDouble(respuesta == mr::Yes ? 5010.75 : 0.75));
+    }
+}
+
 TEST_F(EditorGrilla, BarcodeModeGoesToTheNextLineAfterEachCode)
 {
     auto f = abre();

@@ -36,6 +36,7 @@
 #include <QPointer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QtTest/QTest>
 
 namespace {
 
@@ -484,6 +485,40 @@ TEST_F(OperacionesVentana, TheSideButtonsRunTheActionOfTheirMenu)
     EXPECT_LT(f->Image1[12]->y(), f->Image1[13]->y());
 }
 
+// The menu opened with the mouse and left with Escape: the keyboard is back in
+// the code box, so the next scan makes its line instead of going to the menu
+// bar, whose Enter would open the menu again.
+TEST_F(OperacionesVentana, TheOperationsMenuLeftWithEscapeGivesTheKeyboardBackToTheCodeBox)
+{
+    f->ChkCodigoBarra->setChecked(false);
+    f->show();
+    f->activateWindow();
+    for (int i = 0; i < 500 && !f->isActiveWindow(); ++i)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_TRUE(f->isActiveWindow());
+    f->TxtAux1Caja->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), f->TxtAux1Caja);
+
+    QMenuBar* barra = f->menuBar();
+    QTest::mouseClick(barra, Qt::LeftButton, {}, barra->actionGeometry(f->MnuComprobante->menuAction()).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f->MnuComprobante->isVisible(); }));
+    QTest::keyClick(f->MnuComprobante, Qt::Key_Escape);
+    // The window's own focus child, whether or not a virtual screen's popup took
+    // the window's activation (getting it back would move the focus itself).
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f->focusWidget() == f->TxtAux1Caja; }))
+        << (f->focusWidget() ? f->focusWidget()->metaObject()->className() : "none");
+    EXPECT_FALSE(f->MnuComprobante->isVisible());
+
+    QTest::keyClicks(f->focusWidget(), QStringLiteral("104"));
+    QTest::keyClick(f->focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_FALSE(f->MnuComprobante->isVisible());
+    ASSERT_EQ(f->venta->lineas().size(), 1u);
+    EXPECT_EQ(f->venta->lineas().front().codigo.trimmed(), QStringLiteral("104"));
+    EXPECT_TRUE(dialogos().shown().empty());
+}
+
 TEST_F(OperacionesVentana, TheHighlightAppearsAfterTwoMovesAndGoesAwayOverTheForm)
 {
     ASSERT_TRUE(f->venta->eligeTipo(QStringLiteral("FC")));
@@ -522,6 +557,15 @@ TEST_F(OperacionesVentana, TheHighlightAppearsAfterTwoMovesAndGoesAwayOverTheFor
     // Back on the button marked last: the first movement shows it.
     mueveSobre(f->Image1[5]);
     EXPECT_TRUE(f->LblFlecha->isVisible());
+
+    // The pointer leaving the column once the button was used: the marker goes with it.
+    mueveSobre(f->Image1[12]);
+    mueveSobre(f->Image1[12]);
+    ASSERT_TRUE(f->LblFlecha->isVisible());
+    QEvent sale(QEvent::Leave);
+    QApplication::sendEvent(f->BarraImagenes, &sale);
+    EXPECT_FALSE(f->LblFlecha->isVisible());
+    EXPECT_FALSE(f->ImgMov->isVisible());
 
     // A disabled button takes no movement and shows no marker.
     mueveSobre(f->BarraImagenes);

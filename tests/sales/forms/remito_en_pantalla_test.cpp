@@ -158,6 +158,21 @@ TEST_F(RemitoEnPantalla, TheScreenFollowsTheLoadedNote)
         EXPECT_TRUE(antes.contains(t)) << "left on the next voucher: " << t.toStdString();
 }
 
+// The note's installation task comes with its tab, which the type alone does
+// not show: the cashier sees the task the TOTAL counts, beside the paints.
+TEST_F(RemitoEnPantalla, ATaskTheNoteBringsShowsOnItsTab)
+{
+    auto f = abreVentanaDeVentas();
+    ASSERT_TRUE(f->venta->eligeTipo(QStringLiteral("FC")));
+    ASSERT_TRUE(f->venta->ponCliente(QStringLiteral("1103010")));
+    EXPECT_FALSE(f->SSTab1->isTabVisible(0));
+    ASSERT_TRUE(f8(*f, kRemito).contains(kRemito));
+    EXPECT_EQ(f->MSFlexGrid1.TextMatrix(1, ColTareas::Codigo).trimmed(), QStringLiteral("71"));
+    EXPECT_TRUE(f->SSTab1->isTabVisible(0));
+    EXPECT_TRUE(f->SSTab1->isTabVisible(1));
+    EXPECT_EQ(valor(f->LblTotal->text()), Currency::fromInt(392));
+}
+
 // The unit prices of the grid keep the shop's two decimals whatever the
 // quantity, before and after F2's totalling: a weighed line or two units sold
 // do not turn 9800,00 into 9800,000.

@@ -72,6 +72,8 @@ TEST_F(RitmoCajeroVentana, EachEntryLeavesTheFocusTheBoxesAndTheLinesAsTheCashie
          {QStringLiteral("00501 0.75"), QStringLiteral("00501 1.25")}},
         {"thirteen digits of quantity are refused before they make a line", 1, "1000000000000*101", "Cantidad Incorrecta!",
          "TxtAux1", "1000000000000*101", {QStringLiteral("00501 0.75"), QStringLiteral("00501 1.25")}},
+        {"sixteen digits of quantity are refused as thirteen are", 1, "9999999999999999*101", "Cantidad Incorrecta!",
+         "TxtAux1", "9999999999999999*101", {QStringLiteral("00501 0.75"), QStringLiteral("00501 1.25")}},
         {"the next code replaces the refused one", 1, "3*104", "", "TxtAux1", "",
          {QStringLiteral("00501 0.75"), QStringLiteral("00501 1.25"), QStringLiteral("104 3")}},
         {"again a weighed article waiting for its price", 1, "0,5*00501", "", "TxtAux3", "00501",

@@ -379,14 +379,14 @@ TEST_F(FrmEnviarTest, BothTillsSendWithTheMailPasswordAfterEitherHasUsedIt)
     // As an earlier version of till 0 left it: sealed with its own key.
     cuentaOtro(servidor.puerto());
     configura(QStringLiteral("email_password"), sesion->gObjUtil().SellarClave(QStringLiteral("s3creta")));
-    // Till 1 tells why it cannot send, and never tries the server with an empty password.
+    // Till 1 tells why it cannot send, in one box, and never tries the server with an
+    // empty password.
     const QString motivo = db::MensajeClaveIlegible(QStringLiteral("email_password"));
-    dialogos()
-        .expectMsgBox(motivo, mr::OK, QStringLiteral(" No se envió el correo. "))
-        .expectMsgBox(contains(QStringLiteral("Ha ocurrido el Siguiente Error")), mr::Abort)
-        .expectMsgBox(motivo, mr::OK, QStringLiteral(" Error al enviar el amil "));
+    dialogos().clearShown();
+    dialogos().expectMsgBox(motivo, mr::OK, QStringLiteral(" No se envió el correo. "));
     EXPECT_FALSE(envia(1));
     dialogos().verify();
+    EXPECT_EQ(dialogos().shown().size(), 1u);
     EXPECT_TRUE(servidor.mensajes().isEmpty());
     EXPECT_TRUE(envia(0));
     EXPECT_TRUE(envia(1));

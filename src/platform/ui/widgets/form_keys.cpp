@@ -12,6 +12,11 @@ namespace platform::ui {
 
 bool runKeyPress(const QKeyEvent& key, QLineEdit* box, const std::function<void(int&)>& keyPress)
 {
+    // Tab carries a character ("\t") but types none into a box: it moves the focus on, as
+    // Enter does. A number box's filter would refuse the character and so keep the focus,
+    // and what is typed next would join the amount ("100", Tab, "30" making 10030).
+    if (key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab)
+        return false;
     const int typed = vbKeyAscii(key.text());
     if (typed == 0)
         return false;

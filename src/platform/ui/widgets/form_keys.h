@@ -29,7 +29,8 @@ bool routeBoxKey(const QKeyEvent& key, QLineEdit* box, const BoxKeyHandlers& han
 // KeyAscii) and may change it, or cancel it with 0. True when the key must go no further:
 // the handler cancelled it, or changed it and the changed character went into `box`
 // instead (a null box gets nothing). A key that types nothing, or whose character the
-// handler left alone, gives false and reaches the box as Qt delivers it.
+// handler left alone, gives false and reaches the box as Qt delivers it. Tab and Shift+Tab
+// type nothing: they reach the dialog, which moves the focus.
 bool runKeyPress(const QKeyEvent& key, QLineEdit* box, const std::function<void(int&)>& keyPress);
 
 // A shortcut key runs a button's action only while the operator could click it: the

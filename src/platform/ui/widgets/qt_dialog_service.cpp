@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <map>
 
 namespace platform::ui {
@@ -119,8 +120,10 @@ std::optional<QString> QtDialogService::inputBox(const QString& prompt, const QS
 void QtDialogService::progressNotice(const QString& text, int done, int total)
 {
     if (done < 0) {
-        if (progress_)
-            progress_->deleteLater();
+        // Gone at once: while a later deletion waited, the notice could still be the
+        // active window, the parent of the next box shown; deleted under that box's
+        // own loop, it would take the box, which lives on its caller's stack, with it.
+        delete progress_.data();
         progress_.clear();
         return;
     }
@@ -139,9 +142,17 @@ void QtDialogService::progressNotice(const QString& text, int done, int total)
     progress_->show();
     progress_->raise();
     // The caller holds the event loop until its work ends: the notice is painted
-    // now, and no key reaches a window meanwhile.
-    if (QCoreApplication::instance())
+    // now, and no key reaches a window meanwhile. A window just shown is painted
+    // once the window system has put it on the screen, which takes a moment of
+    // its own; half a second at most, so that a screen that never says so costs
+    // no more than that.
+    if (QCoreApplication::instance()) {
+        const QDeadlineTimer limite(500);
+        while (progress_->windowHandle() && !progress_->windowHandle()->isExposed() && !limite.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+        progress_->repaint();
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
 }
 
 void QtDialogService::timedNotice(const QString& text, const QString& title, int seconds)
