@@ -242,10 +242,9 @@ void DB_Dll::avisaObjetosQueFaltan()
     if (!esConexionDeLaTienda() || platform::db::ConnectionString::parse(gConnString).isEmbedded()
         || !ExisteTablaDB(QStringLiteral("TA_CONFIGURACION")))
         return;
-    const int version = static_cast<int>(vb::Val(
-        DatosTabla(QStringLiteral("TA_CONFIGURACION"), db::ClaveVersionEsquema(), QStringLiteral("VALOR"),
-                   QStringLiteral("CLAVE"), 8, {}, true, true)
-            .toText()));
+    const int version = ExisteTablaDB(db::TablaVersionEsquema())
+                            ? static_cast<int>(BuscaMaximo(db::TablaVersionEsquema(), QStringLiteral("Version"), 3).toLong())
+                            : 0;
     if (version >= db::VersionEsquemaPrograma())
         return;
     const QStringList faltan = db::ObjetosDelEsquemaQueFaltan(*this);

@@ -115,8 +115,6 @@ Guarda guardaDe(const QString& lote)
     return {};
 }
 
-QString errorDe(sqlite3* db) { return QString::fromUtf8(sqlite3_errmsg(db)); }
-
 bool ejecuta(sqlite3* db, const char* sql, QString& error)
 {
     char* msg = nullptr;
@@ -127,7 +125,8 @@ bool ejecuta(sqlite3* db, const char* sql, QString& error)
     return false;
 }
 
-// True when the query with its two texts bound gives a row.
+// True when the statement with its texts bound gives a row (a statement that
+// gives none runs all the same).
 bool hayFila(sqlite3* db, const char* sql, const QString& a, const QString& b = {})
 {
     sqlite3_stmt* st = nullptr;
@@ -149,24 +148,25 @@ bool existeObjeto(sqlite3* db, const char* tipo, const QString& nombre)
     return hayFila(db, sql.toUtf8().constData(), nombre);
 }
 
-// The database's version: -1 when it has no configuration table, 0 without the key.
+// The database's version: -1 when it is no shop database (no configuration
+// table), 0 when it carries none.
 int versionDelArchivo(sqlite3* db)
 {
     if (!existeObjeto(db, "table", QStringLiteral("TA_CONFIGURACION")))
         return -1;
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT VALOR FROM TA_CONFIGURACION WHERE CLAVE = ?1", -1, &st, nullptr) != SQLITE_OK)
+    if (!existeObjeto(db, "table", TablaVersionEsquema()))
         return 0;
-    const QByteArray clave = ClaveVersionEsquema().toUtf8();
-    sqlite3_bind_text(st, 1, clave.constData(), clave.size(), SQLITE_TRANSIENT);
-    int version = 0;
-    if (sqlite3_step(st) == SQLITE_ROW) {
-        const auto* t = sqlite3_column_text(st, 0);
-        version = t ? QString::fromUtf8(reinterpret_cast<const char*>(t)).trimmed().toInt() : 0;
-    }
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT MAX(Version) FROM TA_VERSION_ESQUEMA", -1, &st, nullptr) != SQLITE_OK)
+        return 0;
+    const int version = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : 0;
     sqlite3_finalize(st);
     return version;
 }
+
+// The table that holds the version, one row, ours.
+const char* const DefinicionTablaVersion = "CREATE TABLE dbo.TA_VERSION_ESQUEMA ( /* ours: the last schema step the "
+                                           "database has */\n    Version int NOT NULL\n)\n";
 
 // One batch of a step on the embedded file, skipped when its object is there;
 // a view is made again from its text.
@@ -183,7 +183,9 @@ platform::db::SchemaResult aplicaLote(sqlite3* db, const QString& lote, const QS
             return {};
         break;
     case Guarda::Tipo::Columna:
-        if (hayFila(db, "SELECT 1 FROM pragma_table_info(?1) WHERE name = ?2 COLLATE NOCASE", g.tabla, g.nombre))
+        // As VerCampoDB does: a column is added only to a table that is there.
+        if (!existeObjeto(db, "table", g.tabla)
+            || hayFila(db, "SELECT 1 FROM pragma_table_info(?1) WHERE name = ?2 COLLATE NOCASE", g.tabla, g.nombre))
             return {};
         break;
     case Guarda::Tipo::Vista:
@@ -191,6 +193,7 @@ platform::db::SchemaResult aplicaLote(sqlite3* db, const QString& lote, const QS
             auto r = platform::db::SchemaApplier::applyText(db, QStringLiteral("DROP VIEW ") + g.tabla + u'\n', etiqueta);
             if (!r.ok)
                 return r;
+            // The column types the view's earlier text recorded go with it.
             hayFila(db, "DELETE FROM tsql_view_columns WHERE view_name = ?1 COLLATE NOCASE", g.tabla);
         }
         break;
@@ -204,7 +207,7 @@ QString literal(const QString& texto) { return QStringLiteral("N'") + QString(te
 
 } // namespace
 
-QString ClaveVersionEsquema() { return QStringLiteral("VersionEsquemaPDV"); }
+QString TablaVersionEsquema() { return QStringLiteral("TA_VERSION_ESQUEMA"); }
 
 const std::vector<PasoEsquema>& PasosEsquema()
 {
@@ -222,20 +225,24 @@ int VersionEsquemaDeCarpeta(const QString& carpetaEsquema)
 
 bool SellaVersionEsquema(sqlite3* db, int version, QString* error)
 {
-    sqlite3_stmt* st = nullptr;
-    const char* sql = "INSERT INTO TA_CONFIGURACION (CLAVE, VALOR, Grupo) VALUES (?1, ?2, 'DATOS') "
-                      "ON CONFLICT (CLAVE) DO UPDATE SET VALOR = excluded.VALOR";
-    bool ok = sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK;
-    if (ok) {
-        const QByteArray clave = ClaveVersionEsquema().toUtf8(), valor = QByteArray::number(version);
-        sqlite3_bind_text(st, 1, clave.constData(), clave.size(), SQLITE_TRANSIENT);
-        sqlite3_bind_text(st, 2, valor.constData(), valor.size(), SQLITE_TRANSIENT);
-        ok = sqlite3_step(st) == SQLITE_DONE;
+    if (!existeObjeto(db, "table", TablaVersionEsquema())) {
+        const auto r = platform::db::SchemaApplier::applyText(db, QString::fromLatin1(DefinicionTablaVersion),
+                                                              TablaVersionEsquema());
+        if (!r.ok) {
+            if (error)
+                *error = r.message;
+            return false;
+        }
     }
-    if (!ok && error)
-        *error = errorDe(db);
-    sqlite3_finalize(st);
-    return ok;
+    QString fallo;
+    const QByteArray sql = QStringLiteral("DELETE FROM TA_VERSION_ESQUEMA; INSERT INTO TA_VERSION_ESQUEMA (Version) VALUES (%1)")
+                               .arg(version)
+                               .toUtf8();
+    if (ejecuta(db, sql.constData(), fallo))
+        return true;
+    if (error)
+        *error = fallo;
+    return false;
 }
 
 ActualizacionEsquema ActualizaArchivoEsquema(const QString& archivo, const std::function<void(int, int)>& aviso)
@@ -256,20 +263,7 @@ ActualizacionEsquema ActualizaArchivoEsquema(const QString& archivo, const std::
         return falla(abierta.errors.empty() ? QStringLiteral("no se pudo abrir el archivo.") : abierta.errors.front().Description);
     const auto cierra = qScopeGuard([db] { sqlite3_close_v2(db); });
 
-    // A quick look without a lock first: a file already up to date (every
-    // opening but the first after an update) takes no write lock at all.
-    r.versionBase = versionDelArchivo(db);
-    if (r.versionBase < 0 || r.versionBase == programa)
-        return r;
-
-    QString error;
-    // Another till opening the same file at the same time waits here, and then
-    // finds the steps applied.
-    if (!ejecuta(db, "BEGIN IMMEDIATE", error))
-        return falla(error);
-    r.versionBase = versionDelArchivo(db);
-    if (r.versionBase > programa) {
-        ejecuta(db, "ROLLBACK", error);
+    const auto masNueva = [&] {
         r.estado = Estado::MasNueva;
         r.mensaje = QStringLiteral("La base de datos %1 fue actualizada por una versión más nueva del programa "
                                    "(versión %2 de la base; este programa llega a la %3). "
@@ -278,15 +272,29 @@ ActualizacionEsquema ActualizaArchivoEsquema(const QString& archivo, const std::
                         .arg(r.versionBase)
                         .arg(programa);
         return r;
+    };
+    // A quick look without a lock first: a file already up to date (every
+    // opening but the first after an update) takes no write lock at all.
+    r.versionBase = versionDelArchivo(db);
+    if (r.versionBase < 0 || r.versionBase == programa)
+        return r;
+    if (r.versionBase > programa)
+        return masNueva();
+
+    QString error;
+    // Another till opening the same file at the same time waits here, and then
+    // finds the steps applied.
+    if (!ejecuta(db, "BEGIN IMMEDIATE", error))
+        return falla(error);
+    r.versionBase = versionDelArchivo(db);
+    if (r.versionBase >= programa) {
+        ejecuta(db, "ROLLBACK", error);
+        return r.versionBase > programa ? masNueva() : r;
     }
     std::vector<const PasoEsquema*> faltan;
     for (const auto& p : PasosEsquema())
         if (p.numero > r.versionBase)
             faltan.push_back(&p);
-    if (faltan.empty()) {
-        ejecuta(db, "ROLLBACK", error);
-        return r;
-    }
     const int total = static_cast<int>(faltan.size());
     if (aviso)
         aviso(0, total);
@@ -353,7 +361,8 @@ QString ScriptSqlServer()
                          .arg(literal(g.nombre), tabla);
                 break;
             case Guarda::Tipo::Columna:
-                s += QStringLiteral("IF COL_LENGTH(%1, %2) IS NULL\n").arg(tabla, literal(g.nombre));
+                s += QStringLiteral("IF OBJECT_ID(%1, N'U') IS NOT NULL AND COL_LENGTH(%1, %2) IS NULL\n")
+                         .arg(tabla, literal(g.nombre));
                 break;
             case Guarda::Tipo::Vista:
                 s += QStringLiteral("IF OBJECT_ID(%1, N'V') IS NOT NULL DROP VIEW dbo.%2\nGO\n").arg(tabla, g.tabla);
@@ -364,15 +373,12 @@ QString ScriptSqlServer()
             s += lote.trimmed() + QStringLiteral("\nGO\n");
         }
     }
-    const QString clave = literal(ClaveVersionEsquema());
-    const QString valor = literal(QString::number(version));
-    s += QStringLiteral("IF EXISTS (SELECT * FROM dbo.TA_CONFIGURACION WHERE CLAVE = %1)\n"
-                        "    UPDATE dbo.TA_CONFIGURACION SET VALOR = %2\n"
-                        "    WHERE CLAVE = %1 AND ISNULL(TRY_CAST(VALOR AS int), 0) < %3\n"
-                        "ELSE\n"
-                        "    INSERT INTO dbo.TA_CONFIGURACION (CLAVE, VALOR, Grupo) VALUES (%1, %2, 'DATOS')\n"
+    s += QStringLiteral("IF OBJECT_ID(N'dbo.TA_VERSION_ESQUEMA', N'U') IS NULL\n") + QString::fromLatin1(DefinicionTablaVersion)
+         + QStringLiteral("GO\n");
+    s += QStringLiteral("IF NOT EXISTS (SELECT * FROM dbo.TA_VERSION_ESQUEMA WHERE Version >= %1)\nBEGIN\n"
+                        "    DELETE FROM dbo.TA_VERSION_ESQUEMA\n"
+                        "    INSERT INTO dbo.TA_VERSION_ESQUEMA (Version) VALUES (%1)\nEND\n"
                         "GO\nCOMMIT TRANSACTION\nGO\n")
-             .arg(clave, valor)
              .arg(version);
     return s;
 }

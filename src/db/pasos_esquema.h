@@ -2,8 +2,8 @@
 // The shop database across builds. Every object of ours a build adds to the
 // shop database (a column, a table, a view that changed) is also a numbered
 // step, schema/pasos/NNN_<name>.sql, built into the program. The database
-// carries the number of the last step it has in TA_CONFIGURACION (key
-// "VersionEsquemaPDV"); the program brings an embedded file up to its own
+// carries the number of the last step it has in a table of ours,
+// TA_VERSION_ESQUEMA; the program brings an embedded file up to its own
 // steps when it opens it, and writes the same steps out as one script for a
 // SQL Server shop.
 
@@ -23,8 +23,8 @@ struct PasoEsquema {
     QString texto;
 };
 
-// The configuration key that holds the database's version.
-QString ClaveVersionEsquema();
+// The table that holds the database's version (one row, column Version).
+QString TablaVersionEsquema();
 
 // The steps built into the program, in number order.
 const std::vector<PasoEsquema>& PasosEsquema();

@@ -59,12 +59,12 @@ std::map<QString, QString> catalogo(const QString& archivo)
     return r;
 }
 
-// The file's version as the configuration table keeps it, "" without one.
+// The file's version as its table keeps it, "" without one.
 QString version(const QString& archivo)
 {
     sqlite3* db = abre(archivo);
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "SELECT VALOR FROM TA_CONFIGURACION WHERE CLAVE = 'VersionEsquemaPDV'", -1, &st, nullptr);
+    sqlite3_prepare_v2(db, "SELECT Version FROM TA_VERSION_ESQUEMA", -1, &st, nullptr);
     QString v;
     if (sqlite3_step(st) == SQLITE_ROW)
         v = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
@@ -130,7 +130,10 @@ TEST_F(PasosEsquema, StepsRunAgainOnAFileThatHasTheirObjectsChangeNothing)
     const auto antes = catalogo(archivo);
     const auto r = db::ActualizaArchivoEsquema(archivo);
     EXPECT_EQ(r.estado, Estado::Actualizada) << r.mensaje.toStdString();
-    EXPECT_EQ(catalogo(archivo), antes);
+    // Only the version's table is new.
+    auto despues = catalogo(archivo);
+    EXPECT_EQ(despues.erase(QStringLiteral("table TA_VERSION_ESQUEMA")), 1u);
+    EXPECT_EQ(despues, antes);
     EXPECT_EQ(version(archivo), QString::number(db::VersionEsquemaPrograma()));
 }
 
@@ -138,14 +141,26 @@ TEST_F(PasosEsquema, AFileNewerThanTheProgramIsRefusedAndLeftAsItIs)
 {
     const QString archivo = demo(kEsquema);
     const QString mas = QString::number(db::VersionEsquemaPrograma() + 1);
-    ASSERT_EQ(pdv::test::sqliteDirecto(archivo, QStringLiteral("UPDATE TA_CONFIGURACION SET VALOR = '%1' WHERE CLAVE = "
-                                                              "'VersionEsquemaPDV'")
-                                                    .arg(mas)),
+    ASSERT_EQ(pdv::test::sqliteDirecto(archivo, QStringLiteral("UPDATE TA_VERSION_ESQUEMA SET Version = %1").arg(mas)),
               QString());
     const auto r = db::ActualizaArchivoEsquema(archivo);
     EXPECT_EQ(r.estado, Estado::MasNueva);
     EXPECT_TRUE(r.mensaje.contains(QStringLiteral("versión más nueva del programa"))) << r.mensaje.toStdString();
     EXPECT_EQ(version(archivo), mas);
+}
+
+// The steps go in one transaction: one that fails (here a view's name taken by
+// a table) leaves the file as it was, the earlier steps' columns included.
+TEST_F(PasosEsquema, AStepThatFailsLeavesTheFileAsItWasAndSaysWhichStep)
+{
+    const QString archivo = demo(kEsquemaAnterior);
+    ASSERT_EQ(pdv::test::sqliteDirecto(archivo, QStringLiteral("CREATE TABLE VT_V_MV_CPTEINSUMOS_LINEA (ID int)")), QString());
+    const auto antes = catalogo(archivo);
+    const auto r = db::ActualizaArchivoEsquema(archivo);
+    EXPECT_EQ(r.estado, Estado::Falla);
+    EXPECT_TRUE(r.mensaje.contains(QStringLiteral("paso 004_insumos_tomados"))) << r.mensaje.toStdString();
+    EXPECT_EQ(catalogo(archivo), antes);
+    EXPECT_EQ(version(archivo), QString());
 }
 
 // The session's opening of an embedded shop file applies the steps with the
@@ -164,8 +179,7 @@ TEST_F(PasosEsquema, OpeningTheShopFileAppliesTheStepsOrRefusesANewerFile)
     EXPECT_EQ(dialogos().progressNotices().front().text, QStringLiteral("Actualizando la base de datos..."));
     d.gCnn.Close();
 
-    ASSERT_EQ(pdv::test::sqliteDirecto(archivo, QStringLiteral("UPDATE TA_CONFIGURACION SET VALOR = '999' WHERE CLAVE = "
-                                                              "'VersionEsquemaPDV'")),
+    ASSERT_EQ(pdv::test::sqliteDirecto(archivo, QStringLiteral("UPDATE TA_VERSION_ESQUEMA SET Version = 999")),
               QString());
     dialogos().expectMsgBox(testsupport::contains(QStringLiteral("fue actualizada por una versión más nueva del programa")),
                             dbdlltest::mr::OK);
@@ -202,12 +216,13 @@ TEST_F(PasosEsquema, TheObjectsADatabaseLacksAreNamed)
 TEST(PasosEsquemaScript, EveryStatementIsGuardedAndTheVersionIsWrittenLast)
 {
     const QString s = db::ScriptSqlServer();
-    EXPECT_TRUE(s.contains(QStringLiteral("IF COL_LENGTH(N'dbo.V_MV_CPTE', N'ImporteIVA3') IS NULL\n")));
+    EXPECT_TRUE(s.contains(QStringLiteral("IF OBJECT_ID(N'dbo.V_MV_CPTE', N'U') IS NOT NULL AND COL_LENGTH(N'dbo.V_MV_CPTE', N'ImporteIVA3') IS NULL\n")));
     EXPECT_TRUE(s.contains(QStringLiteral("IF OBJECT_ID(N'dbo.MV_APLICACION_INSUMOS', N'U') IS NULL\n")));
     EXPECT_TRUE(s.contains(QStringLiteral("IF OBJECT_ID(N'dbo.VT_V_MV_CPTEINSUMOS_TOMADO', N'V') IS NOT NULL DROP VIEW "
                                           "dbo.VT_V_MV_CPTEINSUMOS_TOMADO\nGO\n")));
     EXPECT_TRUE(s.trimmed().endsWith(QStringLiteral("COMMIT TRANSACTION\nGO")));
-    EXPECT_TRUE(s.contains(QStringLiteral("VALUES (N'VersionEsquemaPDV', N'%1', 'DATOS')").arg(db::VersionEsquemaPrograma())));
+    EXPECT_TRUE(s.contains(QStringLiteral("INSERT INTO dbo.TA_VERSION_ESQUEMA (Version) VALUES (%1)")
+                               .arg(db::VersionEsquemaPrograma())));
     // A statement unguarded would be an ALTER, CREATE TABLE or CREATE VIEW right after a GO.
     for (const char* suelto : {"GO\nALTER TABLE", "GO\nCREATE TABLE", "GO\nCREATE INDEX"})
         EXPECT_FALSE(s.contains(QString::fromLatin1(suelto))) << suelto;

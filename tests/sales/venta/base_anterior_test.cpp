@@ -28,8 +28,9 @@ protected:
         QString error;
         ASSERT_TRUE(CreaBaseDemo(nueva->path(), QStringLiteral("DEMO"), QDate(2026, 12, 21), esquema, &error))
             << error.toStdString();
-        if (!antesDeAbrir.isEmpty())
+        if (!antesDeAbrir.isEmpty()) {
             ASSERT_EQ(pdv::test::sqliteDirecto(archivo, antesDeAbrir), QString());
+        }
         abreCopia();
     }
 
@@ -65,7 +66,7 @@ TEST_F(BaseDeOtraVersion, AShopFileOfTheBuildBeforeTheThirdRateAndTheLineTiesSel
     ASSERT_NO_FATAL_FAILURE(creaYAbre(QStringLiteral(PDV_FIXTURES_DIR "/esquema_anterior")));
     ASSERT_TRUE(gDB().gOpenFlag) << vistos();
     EXPECT_TRUE(avisoDeActualizacion());
-    EXPECT_EQ(valor(QStringLiteral("SELECT VALOR FROM TA_CONFIGURACION WHERE CLAVE = 'VersionEsquemaPDV'")),
+    EXPECT_EQ(valor(QStringLiteral("SELECT Version FROM TA_VERSION_ESQUEMA")),
               QString::number(db::VersionEsquemaPrograma()));
     ASSERT_NO_FATAL_FAILURE(vende104());
 }
@@ -83,8 +84,7 @@ TEST_F(BaseDeOtraVersion, AShopFileNewerThanTheProgramIsRefusedAtTheOpening)
     dialogos().expectMsgBox(testsupport::contains(QStringLiteral("fue actualizada por una versión más nueva del programa")),
                             platform::ui::mr::OK);
     ASSERT_NO_FATAL_FAILURE(creaYAbre(QStringLiteral(PDV_SOURCE_DIR "/schema"),
-                                      QStringLiteral("UPDATE TA_CONFIGURACION SET VALOR = '%1' WHERE CLAVE = "
-                                                     "'VersionEsquemaPDV'")
+                                      QStringLiteral("UPDATE TA_VERSION_ESQUEMA SET Version = %1")
                                           .arg(db::VersionEsquemaPrograma() + 1)));
     EXPECT_FALSE(gDB().gOpenFlag);
     EXPECT_TRUE(dialogos().allConsumed());
