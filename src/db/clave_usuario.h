@@ -15,10 +15,12 @@ namespace db {
 inline const QString SistemaDelPrograma = QStringLiteral("QT582XB");
 
 // True when `tecleada` is the password stored for the user (compared as the
-// suite helper compares). On a right sign-in with a form only this till could
-// read, this program's row of that user (and no other system's row of the same
-// name) gets the suite's stored form, while it still holds the form read. A
-// rewrite that fails leaves the row as it was: the sign-in stands.
+// suite helper compares). On a right sign-in, every row of that user's name,
+// whatever its system, that holds a form only this program ever wrote and this
+// till can turn back (the one-way form of `tecleada`, or sealed with this till's
+// key) gets the suite's stored form, while it still holds that form; a row in the
+// suite's form is never touched. A rewrite that fails leaves the row as it was:
+// the sign-in stands.
 bool VerificaClaveDeUsuario(DB_Dll& base, const QString& nombre, const QString& tecleada, const QString& almacenada);
 
 // A password read from a shared row.
@@ -31,7 +33,8 @@ struct ClaveCompartida {
 // The clear text of `guardada`, read from `columna` of the rows of `tabla` that
 // `condicion` selects; `donde` names it in the message. A value sealed with this
 // till's key is written back in the suite's form in those rows, while they still
-// hold it (`reescrita`, when given, says whether the statement ran). A value this
+// hold it (`reescrita`, when given, says whether the statement ran); so is any
+// other value of those rows that this till sealed. A value this
 // till cannot read gives the message and an empty password.
 ClaveCompartida LeeClaveCompartida(DB_Dll& base, const QString& tabla, const QString& columna, const QString& condicion,
                                    const QString& guardada, const QString& donde, bool* reescrita = nullptr);

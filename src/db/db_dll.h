@@ -207,6 +207,15 @@ private:
     // The connection's notice of the statistics brought up to date at its open, shown
     // through the dialog service.
     void preparaAvisoMantenimiento();
+    // The program's own connection to the shop (not a second database of the server).
+    bool esConexionDeLaTienda();
+    // An embedded shop file brought to this program's schema steps before it is
+    // opened; false, the operator told why, when the file is newer than the
+    // program or a step failed.
+    bool actualizaArchivoEmbebido();
+    // A SQL Server shop database without this program's steps: the operator is
+    // told which objects it lacks and the script that adds them.
+    void avisaObjetosQueFaltan();
 
     std::shared_ptr<Entorno> entorno_;
 };

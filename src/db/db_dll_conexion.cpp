@@ -2,6 +2,7 @@
 
 #include "db/db_dll.h"
 
+#include "db/pasos_esquema.h"
 #include "db/registro_ansi.h"
 #include "platform/basic/vbstrings.h"
 #include "platform/corvprint2/dialogo_archivo.h"
@@ -176,7 +177,9 @@ void DB_Dll::OpenServerADODB(bool PideParametrosSQL, int lCursor, const QString&
                 return Flow::Next;
             },
             [&] { gCnn.setCursorLocation(lCursor); },
+            [&] { return actualizaArchivoEmbebido() ? Flow::Next : Flow::Exit; },
             [&] { abreConexion(gConnString, QString(), QString()); },
+            [&] { avisaObjetosQueFaltan(); },
             [&] {
                 if (!ValidaAdmin) {
                     gEsAdmin = true;
@@ -199,6 +202,59 @@ void DB_Dll::OpenServerADODB(bool PideParametrosSQL, int lCursor, const QString&
                 gEsAdmin = vb::Val(admin.toText()) == 1;
             },
         });
+}
+
+bool DB_Dll::esConexionDeLaTienda()
+{
+    return &principal() == this && !nombraOracle(gConnString);
+}
+
+bool DB_Dll::actualizaArchivoEmbebido()
+{
+    if (!esConexionDeLaTienda())
+        return true;
+    const auto cadena = platform::db::ConnectionString::parse(gConnString);
+    if (!cadena.isEmbedded())
+        return true;
+    const QString archivo = cadena.embeddedFile(cadena.database());
+    if (!QFileInfo::exists(archivo))
+        return true;
+    auto* d = dialogs();
+    bool avisado = false;
+    const auto r = db::ActualizaArchivoEsquema(archivo, [&](int hechos, int total) {
+        if (!d)
+            return;
+        avisado = true;
+        d->progressNotice(QStringLiteral("Actualizando la base de datos..."), hechos, total);
+    });
+    if (avisado)
+        d->progressNotice(QString(), -1, 0);
+    using Estado = db::ActualizacionEsquema::Estado;
+    if (r.estado != Estado::MasNueva && r.estado != Estado::Falla)
+        return true;
+    msgBox(r.mensaje, mb::Critical + mb::OkOnly, QStringLiteral("Base de datos"));
+    gOpenFlag = false;
+    return false;
+}
+
+void DB_Dll::avisaObjetosQueFaltan()
+{
+    if (!esConexionDeLaTienda() || platform::db::ConnectionString::parse(gConnString).isEmbedded()
+        || !ExisteTablaDB(QStringLiteral("TA_CONFIGURACION")))
+        return;
+    const int version = ExisteTablaDB(db::TablaVersionEsquema())
+                            ? static_cast<int>(BuscaMaximo(db::TablaVersionEsquema(), QStringLiteral("Version"), 3).toLong())
+                            : 0;
+    if (version >= db::VersionEsquemaPrograma())
+        return;
+    const QStringList faltan = db::ObjetosDelEsquemaQueFaltan(*this);
+    if (faltan.isEmpty())
+        return;
+    msgBox(QStringLiteral("A la base de datos %1 le faltan objetos que esta versión del programa usa: %2.\r\n"
+                          "Ejecute en el servidor el script actualiza_sqlserver.sql que acompaña al programa "
+                          "(vea el README); hasta entonces las ventas no se podrán grabar.")
+               .arg(gDBName, faltan.join(QStringLiteral(", "))),
+           mb::Critical + mb::OkOnly, QStringLiteral("Base de datos"));
 }
 
 void DB_Dll::ReintentaConectar()

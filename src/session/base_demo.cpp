@@ -1,5 +1,6 @@
 #include "session/base_demo.h"
 
+#include "db/pasos_esquema.h"
 #include "platform/db/schema_applier.h"
 #include "platform/db/sqlite_functions.h"
 #include "platform/db/sqlite_provider.h"
@@ -86,6 +87,13 @@ bool CreaBaseDemo(const QString& carpeta, const QString& nombre, const QDate& ho
     r = platform::db::SchemaApplier::applyFiles(db, demo);
     if (r.ok)
         r = platform::db::SchemaApplier::applyText(db, filasDelEjercicio(hoy), QStringLiteral("ejercicio"));
+    // Made from this schema, the file has every step of its folder: the next
+    // opening applies none of them again.
+    if (const int version = db::VersionEsquemaDeCarpeta(carpetaEsquema); r.ok && version > 0) {
+        QString sello;
+        if (!db::SellaVersionEsquema(db, version, &sello))
+            r = {false, QStringLiteral("versión"), 0, sello};
+    }
     // No statistics: taken on the demo's few rows they would tell the planner, for
     // years after, that every table is tiny and every index useless (one voucher's
     // entries are all the entries). Without them it assumes large tables and uses

@@ -44,14 +44,14 @@ CuentaCorreo CargaConfiguracionCorreo(Session& sesion)
     completa(c.ServidorOtro, "eMail_OtroServer");
     completa(c.PuertoCorreo, "email_puerto");
     // Stored in the suite's form, like every password the shop's tills share; one a
-    // till of an earlier version sealed with its own key goes back to that form.
+    // till of an earlier version sealed with its own key goes back to that form in
+    // every row of the name, whatever its system: the row read is the first one.
     if (c.ClaveCorreo.trimmed().isEmpty()) {
         c.ClaveCorreo = ModGlobal::CfgClave(sesion, QStringLiteral("email_password"), false, c.ClaveIlegible);
     } else {
         const db::ClaveCompartida leida = db::LeeClaveCompartida(
             sesion.gDB(), QStringLiteral("ta_usuarios"), QStringLiteral("email_Password"),
-            QStringLiteral("nombre = ") + DB_Dll::SQLValue(sesion.gUsuarioLogeado) + QStringLiteral(" AND SISTEMA = ")
-                + DB_Dll::SQLValue(db::SistemaDelPrograma),
+            QStringLiteral("nombre = ") + DB_Dll::SQLValue(sesion.gUsuarioLogeado),
             c.ClaveCorreo, QStringLiteral("email_Password del usuario ") + sesion.gUsuarioLogeado.trimmed());
         c.ClaveCorreo = leida.clara;
         c.ClaveIlegible = leida.error;

@@ -1,5 +1,7 @@
 #include "platform/corvprint2/utiles.h"
 
+#include <QStringDecoder>
+
 #include "platform/basic/number.h"
 #include "platform/basic/vbstrings.h"
 #include "platform/os/crypto.h"
@@ -11,6 +13,7 @@
 #include <QCryptographicHash>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QStringDecoder>
 #include <QStringList>
 #include <algorithm>
 
@@ -68,6 +71,14 @@ bool verifyHash(const QString& typed, const QString& stored)
 
 // The clear text of an "E1:" stored form; nullopt when it is damaged or sealed
 // with another installation's key.
+// The password's own text from its UTF-8 bytes: a leading U+FEFF is one of its
+// characters, not a byte-order mark to drop.
+QString textoDeUtf8(const QByteArray& bytes)
+{
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    return decoder(bytes);
+}
+
 std::optional<QString> decrypt(const QString& stored)
 {
     const auto box = platform::os::fromBase64Url(stored.mid(EncryptedPrefix.size()));
@@ -76,7 +87,7 @@ std::optional<QString> decrypt(const QString& stored)
     const auto plain = platform::os::aesGcmOpen(platform::os::installationKey(), *box, EncryptedContext);
     if (!plain)
         return std::nullopt;
-    return QString::fromUtf8(*plain);
+    return textoDeUtf8(*plain);
 }
 
 QByteArray sha256(std::initializer_list<QByteArrayView> parts)
@@ -115,7 +126,7 @@ std::optional<QString> decodeShared(const QString& stored)
     const QByteArray plain = sharedMasked(salt, bytes->mid(SharedSaltSize + SharedCheckSize));
     if (!platform::os::constantTimeEqual(sharedCheck(salt, plain), bytes->mid(SharedSaltSize, SharedCheckSize)))
         return std::nullopt;
-    return QString::fromUtf8(plain);
+    return textoDeUtf8(plain);
 }
 
 } // namespace

@@ -1,10 +1,14 @@
 #include "common/sesion_comun.h"
 #include "db/forms/frm_input_contrasenia.h"
 #include "db/forms/frm_login_2.h"
+#include "db/clave_usuario.h"
 #include "db/forms/frm_loginv.h"
+#include "db/forms/frm_tpv_espera.h"
 #include "platform/corvprint2/ini.h"
 #include "platform/corvprint2/utiles.h"
 #include "platform/os/paths.h"
+#include "support/terminales.h"
+#include "support/usuarios_por_sistema.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -164,23 +168,7 @@ protected:
     // each system may have a user of the same name.
     void usuariosPorSistema()
     {
-        // The table's own definition, read straight from the file.
-        QString tabla;
-        sqlite3* h = nullptr;
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_open_v2(QFile::encodeName(db.file()).constData(), &h, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK
-            && sqlite3_prepare_v2(h, "SELECT sql FROM sqlite_master WHERE name = 'TA_USUARIOS'", -1, &st, nullptr) == SQLITE_OK
-            && sqlite3_step(st) == SQLITE_ROW)
-            tabla = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-        sqlite3_finalize(st);
-        sqlite3_close(h);
-        const QString clave = QStringLiteral(" CONSTRAINT \"PK_TA_USUARIOS\" PRIMARY KEY");
-        ASSERT_TRUE(tabla.contains(clave)) << tabla.toStdString();
-        tabla.remove(clave);
-        tabla.insert(tabla.lastIndexOf(u')'), QStringLiteral(", PRIMARY KEY (\"NOMBRE\", \"SISTEMA\")"));
-        const QString error = pdv::test::sqliteDirecto(
-            db.file(), QStringLiteral("ALTER TABLE TA_USUARIOS RENAME TO TA_USUARIOS_UNO; ") + tabla
-                           + QStringLiteral("; INSERT INTO TA_USUARIOS SELECT * FROM TA_USUARIOS_UNO; DROP TABLE TA_USUARIOS_UNO;"));
+        const QString error = pdv::test::UsuariosPorSistema(db.file());
         ASSERT_TRUE(error.isEmpty()) << error.toStdString();
     }
 
@@ -236,21 +224,25 @@ TEST_F(ControlSupervisor, TheRightPasswordChangesTheSessionsUserAndCashBox)
     }
 }
 
-TEST_F(ControlSupervisor, APasswordOnlyThisTillCouldReadGoesBackToTheSuitesFormOnlyInThisSystemsRow)
+TEST_F(ControlSupervisor, APasswordOnlyThisProgramWroteGoesBackToTheSuitesFormInEveryRowOfTheName)
 {
     const auto clave = [&](const char* nombre, const char* sistema = "QT582XB") {
         return filas(QStringLiteral("SELECT Password FROM TA_USUARIOS WHERE NOMBRE = %1 AND SISTEMA = %2")
                          .arg(DB_Dll::SQLValue(QString::fromUtf8(nombre)), DB_Dll::SQLValue(QString::fromUtf8(sistema))))
             .value(0);
     };
-    // The suite keys its users by name and system: another system's user of the same
-    // name holds the same stored form and is none of this program's business.
+    // The suite keys its users by name and system. An earlier version of this
+    // program wrote its forms into every row of the name; another system's row in
+    // the suite's own form holds that system's password.
     usuariosPorSistema();
+    const CorvPrint2::Utiles u;
     agrega(QStringLiteral("Hache"), UnaViaZeta9, QStringLiteral("5"), QStringLiteral("CONTAB"));
     agrega(QStringLiteral("Ana"), clave("Ana"), QStringLiteral("12"), QStringLiteral("CONTAB"));
-    const QString sellada = clave("Ana");
+    agrega(QStringLiteral("Ana"), u.SellarClave(QStringLiteral("DeStock")), QStringLiteral("12"), QStringLiteral("STOCK"));
+    agrega(QStringLiteral("Hache"), u.CodificarClave(QStringLiteral("DeVentas")), QStringLiteral("5"), QStringLiteral("VENTAS"));
+    agrega(QStringLiteral("Zulema"), QStringLiteral("enclaro"), QStringLiteral("7"), QStringLiteral("CONTAB"));
+    const QString deVentas = clave("Hache", "VENTAS");
     const QString compartida = clave("Zulema");
-    const CorvPrint2::Utiles u;
     for (int vez = 0; vez < 2; ++vez) {
         for (const auto& [usuario, tecleada] : {std::pair{"O'Brien", "PLANA"}, std::pair{"Ana", "cifrada"},
                                                 std::pair{"Hache", "Zeta9"}, std::pair{"Zulema", "zeta9"},
@@ -265,18 +257,24 @@ TEST_F(ControlSupervisor, APasswordOnlyThisTillCouldReadGoesBackToTheSuitesFormO
             Frm_LoginV f;
             EXPECT_EQ(Session::actual().services.dialogs->showModal(f, QStringLiteral("Frm_LoginV")), QDialog::Accepted);
         }
-        // Each in the suite's form, with the password's own letters.
-        EXPECT_EQ(u.LeerClave(clave("Ana")).forma, CorvPrint2::Utiles::FormaClave::Compartida);
-        EXPECT_EQ(u.DecodificarClave(clave("Ana")), QStringLiteral("Cifrada"));
-        EXPECT_EQ(u.LeerClave(clave("Hache")).forma, CorvPrint2::Utiles::FormaClave::Compartida);
-        EXPECT_EQ(u.DecodificarClave(clave("Hache")), QStringLiteral("Zeta9"));
-        // What the suite already reads stays as it is.
+        // Each row this program sealed or hashed, whatever its system, in the
+        // suite's form with the password's own letters.
+        for (const char* sistema : {"QT582XB", "CONTAB"}) {
+            SCOPED_TRACE(sistema);
+            EXPECT_EQ(u.LeerClave(clave("Ana", sistema)).forma, CorvPrint2::Utiles::FormaClave::Compartida);
+            EXPECT_EQ(u.DecodificarClave(clave("Ana", sistema)), QStringLiteral("Cifrada"));
+            EXPECT_EQ(u.LeerClave(clave("Hache", sistema)).forma, CorvPrint2::Utiles::FormaClave::Compartida);
+            EXPECT_EQ(u.DecodificarClave(clave("Hache", sistema)), QStringLiteral("Zeta9"));
+        }
+        // A sealed row of another password is read here, so it goes back too, with its own.
+        EXPECT_EQ(u.LeerClave(clave("Ana", "STOCK")).forma, CorvPrint2::Utiles::FormaClave::Compartida);
+        EXPECT_EQ(u.DecodificarClave(clave("Ana", "STOCK")), QStringLiteral("DeStock"));
+        // What the suite already reads stays as it is, in any system's row.
         EXPECT_EQ(clave("O'Brien"), QStringLiteral("plana"));
         EXPECT_EQ(clave("Zulema"), compartida);
+        EXPECT_EQ(clave("Zulema", "CONTAB"), QStringLiteral("enclaro"));
+        EXPECT_EQ(clave("Hache", "VENTAS"), deVentas);
         EXPECT_TRUE(clave("SinClave").isEmpty());
-        // The other system's rows of the same names are left as they were.
-        EXPECT_EQ(clave("Hache", "CONTAB"), UnaViaZeta9);
-        EXPECT_EQ(clave("Ana", "CONTAB"), sellada);
     }
     // A wrong password rewrites nothing.
     agrega(QStringLiteral("Xavier"), u.SellarClave(QStringLiteral("clara")), QStringLiteral("4"));
@@ -288,6 +286,54 @@ TEST_F(ControlSupervisor, APasswordOnlyThisTillCouldReadGoesBackToTheSuitesFormO
     f.CmdAceptar_Click();
     EXPECT_FALSE(f.OK);
     EXPECT_EQ(clave("Xavier"), deXavier);
+}
+
+// Two tills on one shop file, the rows as an earlier version left them: the
+// user's password one-way, or sealed by till 0, in this system's row and in
+// another system's row that comes first. The sign-in and the lock screen read
+// the first row of the name. After one right sign-in on a till that can read
+// it, the password in other letter case signs in and unlocks on both tills.
+TEST_F(ControlSupervisor, AfterARightSignInThePasswordInAnyLetterCaseSignsInAndUnlocksOnBothTills)
+{
+    usuariosPorSistema();
+    testsupport::Terminales cajas;
+    const CorvPrint2::Utiles u;
+    const auto primeraFila = [&] {
+        return filas(QStringLiteral("SELECT Password FROM TA_USUARIOS WHERE NOMBRE = 'Demo'")).value(0);
+    };
+    const auto ingresa = [&](int caja, const QString& tecleada) {
+        cajas.usa(caja);
+        return db::VerificaClaveDeUsuario(gDB(), QStringLiteral("Demo"), tecleada, primeraFila());
+    };
+    const auto desbloquea = [&](int caja, const QString& tecleada) {
+        cajas.usa(caja);
+        sesion->gUsuarioLogeado = QStringLiteral("Demo");
+        dialogos().onModal<FrmTPVEspera>([tecleada](FrmTPVEspera& f) {
+            f.TxtContrasenia->setText(tecleada);
+            f.CmdAceptar_Click();
+            return f.result();
+        });
+        return PuntoDeVentaEnEspera();
+    };
+    cajas.usa(0);
+    const QString formas[] = {UnaViaZeta9, u.SellarClave(QStringLiteral("Zeta9"))};
+    for (const QString& forma : formas) {
+        SCOPED_TRACE(forma.left(3).toStdString());
+        ejecuta(QStringLiteral("DELETE FROM TA_USUARIOS WHERE NOMBRE = 'Demo'"));
+        agrega(QStringLiteral("Demo"), forma, QStringLiteral("1"), QStringLiteral("CONTAB"));
+        agrega(QStringLiteral("Demo"), forma, QStringLiteral("1"));
+        // Till 1 cannot read till 0's seal; the one-way form takes only its own letters.
+        EXPECT_FALSE(ingresa(1, QStringLiteral("ZETA9")));
+        ASSERT_TRUE(ingresa(0, QStringLiteral("Zeta9")));
+        for (int caja : {0, 1}) {
+            SCOPED_TRACE(caja);
+            EXPECT_TRUE(ingresa(caja, QStringLiteral("ZETA9")));
+            EXPECT_TRUE(desbloquea(caja, QStringLiteral("zeta9")));
+        }
+        EXPECT_EQ(filas(QStringLiteral("SELECT COUNT(*) FROM TA_USUARIOS WHERE NOMBRE = 'Demo' AND Password LIKE 'S1:%'")),
+                  QStringList{QStringLiteral("2")});
+    }
+    EXPECT_TRUE(dialogos().allConsumed());
 }
 
 TEST_F(ControlSupervisor, AWrongPasswordSaysClaveIncorrectaAndAllowsAnotherTry)

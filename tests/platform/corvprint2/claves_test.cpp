@@ -16,7 +16,10 @@ namespace {
 const QString Clave1UnaVia = QStringLiteral("H1:1000:WNVJz0FHCj2gKJuUgwuE9A:xfflGIiyHVlWYniAOWeH1RbOFQUvHmvVqF3_bdbo3gw");
 
 const QStringList Secretos = {QStringLiteral("Corvane"), QStringLiteral("p,a\"s s\r\nword"),
-                              QStringLiteral("\"leading quote"), QStringLiteral("contraseña€"), QString(300, u'x')};
+                              QStringLiteral("\"leading quote"), QStringLiteral("contraseña€"), QString(300, u'x'),
+                              // A leading U+FEFF is a character of the password, not a byte-order mark.
+                              QString(QChar(0xFEFF)) + QStringLiteral("clave"), QString(QChar(0xFEFF)),
+                              QString(2, QChar(0xFEFF))};
 
 } // namespace
 

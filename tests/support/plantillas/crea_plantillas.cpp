@@ -7,7 +7,10 @@
 // Each file is built under a provisional name and renamed when complete, so a
 // failed or interrupted run never leaves a template that looks ready.
 
+#include "db/pasos_esquema.h"
 #include "platform/db/schema_applier.h"
+#include "platform/db/sqlite_functions.h"
+#include "platform/db/sqlite_provider.h"
 #include "session/base_demo.h"
 
 #include <QCoreApplication>
@@ -15,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <cstdio>
+#include <sqlite3.h>
 
 namespace {
 
@@ -22,6 +26,24 @@ bool reemplaza(const QString& provisorio, const QString& destino)
 {
     QFile::remove(destino);
     return QFile::rename(provisorio, destino);
+}
+
+// The shop made from a schema folder carries the version of its steps, as the
+// demo does, so that a session opened on a copy applies none of them again.
+bool sellaVersion(const QString& archivo, int version)
+{
+    if (version == 0)
+        return true;
+    platform::db::TsqlSessionState estado;
+    platform::db::Outcome abierta;
+    sqlite3* db = platform::db::SqliteProvider::openFile(archivo, false, 5000, &estado, abierta);
+    QString error;
+    const bool ok = db && db::SellaVersionEsquema(db, version, &error);
+    if (db)
+        sqlite3_close_v2(db);
+    if (!ok)
+        std::fprintf(stderr, "crea_plantillas: versión: %s\n", qPrintable(error));
+    return ok;
 }
 
 bool creaEsquema(const QString& carpetaEsquema, const QString& destino)
@@ -33,6 +55,8 @@ bool creaEsquema(const QString& carpetaEsquema, const QString& destino)
         std::fprintf(stderr, "crea_plantillas: %s, lote %d: %s\n", qPrintable(r.file), r.batch, qPrintable(r.message));
         return false;
     }
+    if (!sellaVersion(provisorio, db::VersionEsquemaDeCarpeta(carpetaEsquema)))
+        return false;
     return reemplaza(provisorio, destino);
 }
 

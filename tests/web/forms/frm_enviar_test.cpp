@@ -12,6 +12,7 @@
 #include "support/puerto_cerrado.h"
 #include "support/smtp_server.h"
 #include "support/terminales.h"
+#include "support/usuarios_por_sistema.h"
 #include "web/envio_correo.h"
 #include "web/forms/frm_enviar.h"
 
@@ -392,6 +393,45 @@ TEST_F(FrmEnviarTest, BothTillsSendWithTheMailPasswordAfterEitherHasUsedIt)
     EXPECT_TRUE(envia(1));
     EXPECT_TRUE(envia(0));
     EXPECT_EQ(servidor.mensajes().size(), 3);
+}
+
+// Two tills on one shop file keyed by name and system, the user's mail password
+// as an earlier version left it: sealed by till 0 in this system's row and in
+// another system's row, which comes first and is the one the mail form reads.
+TEST_F(FrmEnviarTest, TheMailPasswordSealedInEveryRowOfTheNameIsReadOnTheOtherTillOnceTill0UsedIt)
+{
+    const QString error = pdv::test::UsuariosPorSistema(db.file());
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    testsupport::Terminales cajas;
+    const CorvPrint2::Utiles util;
+    sesion->gUsuarioLogeado = QStringLiteral("DEMO");
+    const QString sellada = util.SellarClave(QStringLiteral("s3creta"));
+    const QString deVentas = util.CodificarClave(QStringLiteral("la de ventas"));
+    ejecuta(QStringLiteral("DELETE FROM TA_USUARIOS"));
+    for (const auto& [sistema, clave] : {std::pair{"CONTAB", sellada}, std::pair{"QT582XB", sellada},
+                                         std::pair{"VENTAS", deVentas}})
+        ejecuta(QStringLiteral("INSERT INTO TA_USUARIOS (NOMBRE, SISTEMA, eMail_Server, email_usuario, email_Password) "
+                               "VALUES ('DEMO', %1, 'Otro', 'yo@tienda.test', %2)")
+                    .arg(DB_Dll::SQLValue(QString::fromLatin1(sistema)), DB_Dll::SQLValue(clave)));
+    const auto lee = [&](int caja) {
+        cajas.usa(caja);
+        return correo::CargaConfiguracionCorreo(*sesion);
+    };
+    EXPECT_EQ(lee(1).ClaveIlegible, db::MensajeClaveIlegible(QStringLiteral("email_Password del usuario DEMO")));
+    EXPECT_EQ(lee(0).ClaveCorreo, QStringLiteral("s3creta"));
+    for (int caja : {1, 0}) {
+        const correo::CuentaCorreo c = lee(caja);
+        EXPECT_EQ(c.ClaveCorreo, QStringLiteral("s3creta")) << caja;
+        EXPECT_TRUE(c.ClaveIlegible.isEmpty()) << caja;
+    }
+    const QStringList guardadas =
+        filas(QStringLiteral("SELECT SISTEMA, email_Password FROM TA_USUARIOS ORDER BY SISTEMA"));
+    ASSERT_EQ(guardadas.size(), 3);
+    for (int i : {0, 1})
+        EXPECT_EQ(util.LeerClave(guardadas[i].section(u'|', 1)).forma, CorvPrint2::Utiles::FormaClave::Compartida)
+            << guardadas[i].toStdString();
+    // Another system's row in the suite's own form is never touched.
+    EXPECT_EQ(guardadas[2], QStringLiteral("VENTAS|") + deVentas);
 }
 
 TEST(ReglasCorreo, ProviderTableBodyAndColour)
