@@ -2091,6 +2091,10 @@ Resultado Venta::procesaParametrosInicio(const QString& parametroAdicional)
                 cpte_.txtReparto.Enabled = false;
                 // The trip is shown even where the shop asks no delivery run.
                 cpte_.txtReparto.Visible = true;
+                // Once the header gave the note its letter, the order's lines are
+                // totalled as every other load totals them: the copy wrote what the
+                // order stored (a line's total without its internal taxes).
+                TotalizaLineasCargadas(cpte_);
                 cpte_.CargaDetalleViaje();
                 cpte_.mDetalleDeViaje = true;
                 cpte_.RefrescaTotalCorriente();

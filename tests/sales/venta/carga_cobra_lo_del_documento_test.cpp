@@ -1,9 +1,10 @@
 // A load charges what its document charged: the voucher another program
 // names on the command line, loaded into the invoice when the terminal starts
-// (a discounted line, a line with internal taxes), and a timber shop's note
-// whose equal timber lines the load merges into one. The lines shown, the
-// TOTAL, what the invoice stores and what its receipt applies are what the
-// document charged.
+// (a discounted line, a line with internal taxes), the order another program
+// opens as a delivery note for a trip, and a timber shop's note whose equal
+// timber lines the load merges into one. The lines shown, the TOTAL, what the
+// voucher stores and what an invoice's receipt applies are what the document
+// charged.
 
 #include "sales/venta/arranque_venta.h"
 #include "venta_fixture.h"
@@ -82,6 +83,49 @@ TEST_F(CargaCobraLoDelDocumento, TheVoucherNamedAtStartUpIsChargedWhatItsDocumen
             EXPECT_EQ(c.importe, doc.importe) << pdv::test::Describe(c).toStdString();
             EXPECT_EQ(c.aplicado, doc.importe) << pdv::test::Describe(c).toStdString();
         }
+    }
+}
+
+// Another program opens the terminal on the delivery note of an order for a
+// trip ("RM|NP"): the order's lines are copied into the note, which charges
+// what the order charged.
+TEST_F(CargaCobraLoDelDocumento, TheTripsDeliveryNoteOfAnOrderChargesWhatTheOrderCharged)
+{
+    for (const char* preciosFinales : {"SI", "NO"}) {
+        SCOPED_TRACE(std::string("PreciosFinales ") + preciosFinales);
+        configura(QStringLiteral("PreciosFinales"), QLatin1String(preciosFinales));
+        // The first case's order is out of the way.
+        ejecuta(QStringLiteral("UPDATE V_MV_CPTE SET ANULADA = 1 WHERE TC = 'NP'"));
+        const QString pedido = documento("NP");
+        ASSERT_EQ(pedido.size(), 13);
+        const auto doc = pdv::test::LeeComprobanteGuardado(gDB().gCnn, QStringLiteral("NP"), pedido);
+        ASSERT_EQ(doc.importe, enPesos("6755")) << pdv::test::Describe(doc).toStdString();
+
+        auto v = abreVenta();
+        ASSERT_TRUE(ventas::ArranqueVenta(*v).procesaParametrosInicio(QStringLiteral("RM|NP") + pedido
+                                                                      + QStringLiteral("000300000045V")))
+            << vistos();
+        const auto lineas = v->lineas();
+        ASSERT_EQ(lineas.size(), 2u) << vistos();
+        EXPECT_EQ(lineas[0].total, enPesos("4455"));
+        EXPECT_EQ(lineas[1].total, enPesos("2300"));
+        EXPECT_EQ(v->totales().total, doc.importe);
+
+        // The note is neither paid nor posted, and moves no stock on this shop.
+        pdv::test::LoMostrado visto;
+        visto.total = v->totales().total;
+        visto.sumaLineas = lineas[0].total + lineas[1].total;
+        visto.lineas = lineasMostradas(*v);
+        visto.conRecibo = false;
+        visto.conAsiento = false;
+        visto.mueveStock = false;
+        const auto r = v->graba();
+        ASSERT_TRUE(r) << r.mensaje().toStdString() << " | " << vistos();
+        ASSERT_EQ(v->ultimoTipo(), QStringLiteral("RM"));
+        const auto c = pdv::test::LeeComprobanteGuardado(gDB().gCnn, v->ultimoTipo(), v->ultimoComprobante());
+        const QStringList faltas = pdv::test::FaltasDelComprobante(c, visto);
+        EXPECT_TRUE(faltas.isEmpty()) << faltas.join(u'\n').toStdString() << "\n" << pdv::test::Describe(c).toStdString();
+        EXPECT_EQ(c.importe, doc.importe) << pdv::test::Describe(c).toStdString();
     }
 }
 
