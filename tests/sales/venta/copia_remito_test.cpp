@@ -292,7 +292,7 @@ TEST_F(CopiaRemito, ATaskWithoutHoursGoesToTheErrorBoxAndIgnoreGoesOn)
     const QString id = QStringLiteral("000200000501R");
     remito(id);
     tarea(id, Variant::null());
-    dialogos().expectMsgBox(contains(QStringLiteral("no tiene horas")), mr::Ignore);
+    dialogos().expectMsgBox(testsupport::contains(QStringLiteral("no tiene horas")), mr::Ignore);
     ASSERT_TRUE(copia(id));
     EXPECT_TRUE(tareas.TextMatrix(1, ColTareas::Cantidad).isEmpty());
     EXPECT_EQ(sesion->gObjUtil().ValorMoneda(tareas.TextMatrix(1, ColTareas::Total)), Currency::fromDouble(150));
@@ -301,7 +301,7 @@ TEST_F(CopiaRemito, ATaskWithoutHoursGoesToTheErrorBoxAndIgnoreGoesOn)
 
     // Abort leaves the copy, with what it wrote so far.
     dispone(tareas, ColTareas::Columnas);
-    dialogos().expectMsgBox(contains(QStringLiteral("no tiene horas")), mr::Abort);
+    dialogos().expectMsgBox(testsupport::contains(QStringLiteral("no tiene horas")), mr::Abort);
     EXPECT_FALSE(copia(id));
     EXPECT_EQ(tareas.TextMatrix(1, ColTareas::Codigo), QStringLiteral("71"));
     EXPECT_TRUE(dialogos().allConsumed());
