@@ -12,6 +12,7 @@
 #include "session/configuracion.h"
 #include "session/session_state.h"
 #include "totals/acumulacion.h"
+#include "voucher/carga_comprobante.h"
 
 #include <algorithm>
 #include <array>
@@ -423,9 +424,11 @@ bool AgregaFilasTareas(CpteAuxiliar& c)
         AgregaTituloSeccion(c, titulo);
         // On a letter-A voucher a task prints its net, as the articles do. A
         // task that showed its net on the voucher stored it; one that showed
-        // its amount with VAT (loaded from a delivery note) stored that
-        // amount, whose VAT comes off as the sale took it off when it worked
-        // the tasks' net back.
+        // its amount with VAT (an A invoice loaded from a delivery note before
+        // loads showed tasks for the invoice's letter) stored that amount,
+        // whose VAT comes off as the sale took it off when it worked the
+        // tasks' net back. The stored row keeps no mark of which it showed,
+        // so its figures tell.
         const bool conNeto = lineasConNeto(c);
         FormatoMoneda formato(c.s->configuracion());
         std::vector<LineaNeta> netas;
@@ -442,7 +445,7 @@ bool AgregaFilasTareas(CpteAuxiliar& c)
                 const Currency sinIva = moneda(c, campo(rs, QStringLiteral("valorHora_S_Iva")));
                 Currency neto = moneda(c, campo(rs, QStringLiteral("Total")));
                 const bool exenta = vb::Val(texto(rs, QStringLiteral("Exento"))) != 0;
-                if (!exenta && !totales::TotalDeTareaEsNeto(c.s->configuracion(), neto, sinIva, horas * 60.0))
+                if (!exenta && !carga::TotalDeTareaEsNeto(c.s->configuracion(), neto, sinIva, horas * 60.0))
                     neto -= totales::IvaIncluido(c.s->configuracion(), neto,
                                                  moneda(c, campo(rs, QStringLiteral("AlicIVA"))).toDouble());
                 f.texto(Col::Columna6, formato(neto));

@@ -154,13 +154,6 @@ bool AsignaAlicuota(SumasTotales& s, float lAlicLinea, Currency lIvaLinea, Curre
     return true;
 }
 
-bool TotalDeTareaEsNeto(const ConfiguracionTienda& cfg, Currency total, Currency valorHoraSinIva, double minutos)
-{
-    // As the line recomputation works a task's total out from the rate it shows.
-    const Currency hora = Redondea(cfg, valorHoraSinIva, -1);
-    return Redondea(cfg, total, -1) == Redondea(cfg, Currency::fromDouble(R4(hora.toDouble() * minutos).toDouble() / 60.0), -1);
-}
-
 AporteLinea AporteTarea(const clsTotales& t, const platform::FlexGridModel& g, int fila, bool ExIvaServicios)
 {
     AporteLinea a;
@@ -206,12 +199,10 @@ AporteLinea AporteTarea(const clsTotales& t, const platform::FlexGridModel& g, i
     }
     if (!lExento) {
         // What the line's total is comes from the line recomputation, which
-        // showed it for the voucher's letter and wrote down which it showed.
-        // A line loaded from a stored voucher shows that voucher's total,
-        // whose figures tell which it is.
-        const QString comoMuestra = recortado(g, fila, ColTareas::MuestraNeto);
-        const bool muestraNeto = comoMuestra == QLatin1String("1")
-                                 || (comoMuestra.isEmpty() && TotalDeTareaEsNeto(cfg, brutoTarea, lImporte, lMinutos));
+        // showed it for the voucher's letter and wrote down which it showed;
+        // a line loaded from a stored voucher is marked by the load. A line
+        // no one marked shows its amount with VAT.
+        const bool muestraNeto = recortado(g, fila, ColTareas::MuestraNeto) == QLatin1String("1");
         if (totalTarea.isEmpty()) {
             // A line whose total was never worked out counts its net and VAT.
             brutoTarea = Redondea(cfg, importeTiempo + lIvaLinea, -1);

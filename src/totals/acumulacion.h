@@ -125,14 +125,6 @@ AporteLinea AporteArticulo(const clsTotales& totales, const platform::FlexGridMo
 AporteLinea AporteOtroConcepto(const clsTotales& totales, const platform::FlexGridModel& MSFlexGrid3, int fila,
                                bool ExIvaOtros, QString& cuentaRecargo);
 
-// Whether a task's total as a stored line holds it is its net: the total a
-// letter that shows nets gives the line, its hourly net at the shown decimals
-// times its time, rounded as amounts are shown. A line shows its amount with
-// VAT otherwise. A stored task line does not say which its voucher showed:
-// a line loaded from one, and the printed line, tell it by this.
-bool TotalDeTareaEsNeto(const ConfiguracionTienda& Configuracion, platform::Currency total,
-                        platform::Currency valorHoraSinIva, double minutos);
-
 // The card-surcharge account of the configuration ("43101" when not set).
 QString CuentaRecargoTarjeta(Session& s);
 

@@ -237,7 +237,11 @@ void clsTotales::TotalizaLineaTareas(platform::FlexGridModel& MSFlexGrid1, int L
                 const double m = ModGlobal::ConvierteHora(vb::Trim(g.TextMatrix(Linea, C::Cantidad)),
                                                           QStringLiteral("HHHH"), QStringLiteral("MM"), true)
                                      .toDouble();
-                const Currency producto = R4(importe(C::Importe).toDouble() * m);
+                // A line that shows its net shows the task's net, its hourly net
+                // times its time rounded once (82,6446 over 1:30 is 123,97, not
+                // the shown 82,64 times 1:30), the net of what it is charged.
+                const bool neto = vb::Trim(g.TextMatrix(Linea, C::MuestraNeto)) == QLatin1String("1");
+                const Currency producto = R4((neto ? importe(C::ImporteSinIva) : importe(C::Importe)).toDouble() * m);
                 pon(C::Total, F(sesion_.configuracion(), texto(producto.toDouble() / 60.0), -1));
             },
         });

@@ -424,6 +424,47 @@ bool CargaComprobante::reparaNotaPedidoInterna()
     return !fallo;
 }
 
+// ---- a task line as a stored voucher holds it
+
+namespace {
+
+// An amount rounded to the shown decimals, as the line shows it.
+Currency mostrada(const ConfiguracionTienda& cfg, Currency valor)
+{
+    return moneda(ModGlobal::FormateaNumero(cfg, textoNumero(valor), Variant(-1), false).toString());
+}
+
+} // namespace
+
+bool TotalDeTareaEsNeto(const ConfiguracionTienda& cfg, Currency total, Currency valorHoraSinIva, double minutos)
+{
+    const Currency mostrado = mostrada(cfg, total);
+    const auto porTiempo = [&](Currency hora) {
+        return mostrada(cfg, Currency::fromDouble(Currency::fromDouble(hora.toDouble() * minutos).toDouble() / 60.0));
+    };
+    // As the line recomputation shows a task's net: the hourly net times the time;
+    // or as earlier vouchers stored it: the hourly net at the shown decimals times the time.
+    return mostrado == porTiempo(valorHoraSinIva) || mostrado == porTiempo(mostrada(cfg, valorHoraSinIva));
+}
+
+void LeeTareaGuardada(const ConfiguracionTienda& cfg, platform::FlexGridModel& g, int fila)
+{
+    if (vb::Trim(g.TextMatrix(fila, ColTareas::Codigo)).isEmpty())
+        return;
+    const auto celda = [&](int col) { return moneda(vb::Trim(g.TextMatrix(fila, col))); };
+    const double minutos = ModGlobal::ConvierteHora(g.TextMatrix(fila, ColTareas::Cantidad), QStringLiteral("HHHH"),
+                                                    QStringLiteral("MM"), true)
+                               .toDouble();
+    const bool exenta = vb::Trim(g.TextMatrix(fila, ColTareas::EsExento)) == QLatin1String("1");
+    const double tasa = doble(vb::Trim(g.TextMatrix(fila, ColTareas::TasaIva)));
+    const bool neto = exenta || TotalDeTareaEsNeto(cfg, celda(ColTareas::Total), celda(ColTareas::ImporteSinIva), minutos);
+    g.setTextMatrix(fila, ColTareas::MuestraNeto, neto ? QStringLiteral("1") : QStringLiteral("0"));
+    const Currency horaConIva = celda(ColTareas::Importe);
+    if (!neto && tasa > 0 && !horaConIva.isZero())
+        g.setTextMatrix(fila, ColTareas::ImporteSinIva,
+                        textoNumero(Currency::fromDouble(horaConIva.toDouble() / (tasa / 100.0 + 1.0))));
+}
+
 // ---- task lines
 
 bool CargaComprobante::cargaTareas()
@@ -449,10 +490,12 @@ bool CargaComprobante::filaTarea()
     const int r = g.Rows() - 1;
     const auto campo = [&](const char* n) { return tareas_.Fields(QLatin1String(n)).Value(); };
     const auto pon = [&](int col, const QString& t) { g.setTextMatrix(r, col, t); };
-    const auto monto = [&](const char* n) {
+    const auto valor = [&](const char* n) {
         const auto v = importe(campo(n));
-        const Currency m = !v ? Currency() : p_.ConvertirMoneda ? *v * cotizacion_ : *v;
-        return ModGlobal::FormateaNumero(s_.configuracion(), textoNumero(m), -1, false).toString();
+        return !v ? Currency() : p_.ConvertirMoneda ? *v * cotizacion_ : *v;
+    };
+    const auto monto = [&](const char* n) {
+        return ModGlobal::FormateaNumero(s_.configuracion(), textoNumero(valor(n)), -1, false).toString();
     };
     return pasos({
         [&] {
@@ -470,11 +513,13 @@ bool CargaComprobante::filaTarea()
             pon(ColTareas::Cantidad, ModGlobal::FormateaHora(s_, Variant(*minutos), h, m, false).toString());
         },
         [&] { pon(ColTareas::Importe, monto("ValorHora")); },
-        [&] { pon(ColTareas::ImporteSinIva, monto("valorHora_S_Iva")); },
+        // The hourly net keeps its four decimals, as a typed line holds it.
+        [&] { pon(ColTareas::ImporteSinIva, textoNumero(valor("valorHora_S_Iva"))); },
         [&] { pon(ColTareas::Total, monto("Total")); },
         // The line keeps its own exemption and rate, which the totals read.
         [&] { pon(ColTareas::EsExento, verdadero(campo("Exento")) ? QStringLiteral("1") : QStringLiteral("0")); },
         [&] { pon(ColTareas::TasaIva, texto(campo("AlicIVA"))); },
+        [&] { LeeTareaGuardada(s_.configuracion(), g, r); },
         [&] {
             if (p_.Compras)
                 return Flow::Exit;
@@ -523,10 +568,12 @@ bool CargaComprobante::filaObservacion()
     platform::FlexGridModel& g = p_.MSFlexGrid3;
     const int r = g.Rows() - 1;
     const auto campo = [&](const char* n) { return observ_.Fields(QLatin1String(n)).Value(); };
-    const auto monto = [&](const char* n) {
+    const auto valor = [&](const char* n) {
         const auto v = importe(campo(n));
-        const Currency m = !v ? Currency() : p_.ConvertirMoneda ? *v * cotizacion_ : *v;
-        return ModGlobal::FormateaNumero(s_.configuracion(), textoNumero(m), -1, false).toString();
+        return !v ? Currency() : p_.ConvertirMoneda ? *v * cotizacion_ : *v;
+    };
+    const auto monto = [&](const char* n) {
+        return ModGlobal::FormateaNumero(s_.configuracion(), textoNumero(valor(n)), -1, false).toString();
     };
     return pasos({
         [&] { g.setTextMatrix(r, ColOtros::Detalle, texto(campo("Observacion"))); },

@@ -23,6 +23,7 @@
 #include <vector>
 
 class ClsCmnCptes;
+class ConfiguracionTienda;
 class Session;
 namespace platform { class FlexGridModel; }
 
@@ -49,6 +50,28 @@ std::optional<platform::Currency> importe(const platform::Variant& v);
 std::optional<double> numero(const platform::Variant& v);
 // A yes/no field: Null, Empty and blank texts are no.
 bool verdadero(const platform::Variant& v);
+
+// Whether a task's total as a stored line holds it is its net: the total a
+// letter that shows nets gives the line, its hourly net times its time rounded
+// once as amounts are shown, or, as earlier vouchers stored it, the hourly net
+// at the shown decimals times the time. A line shows its amount with VAT
+// otherwise. A stored task line does not say which its voucher showed (a note
+// typed for a registered customer stores its net, one for a final consumer its
+// amount with VAT), so only where stored rows are read, the load of a stored
+// voucher and the printed line, is it told by its figures; the totals read the
+// line's own mark (ColTareas::MuestraNeto).
+bool TotalDeTareaEsNeto(const ConfiguracionTienda& Configuracion, platform::Currency total,
+                        platform::Currency valorHoraSinIva, double minutos);
+
+// A task line just copied from a stored voucher's row (its hourly rate as
+// shown, hourly net, time, total, exemption and rate in their cells): marks
+// how that row showed its total, and, when it showed it with VAT, puts in the
+// hourly net the four-decimal net of its hourly rate with VAT, which the
+// stored net of two decimals may miss by a fraction (100 an hour with VAT is
+// 82,6446, stored 82,64, which times 1:30 with its VAT charges 149,99 for
+// 150,00). The line is then what it charged, and the line recomputation can
+// show it again for another letter.
+void LeeTareaGuardada(const ConfiguracionTienda& Configuracion, platform::FlexGridModel& g, int fila);
 
 class CargaComprobante {
 public:

@@ -621,6 +621,14 @@ TEST_F(CargaArticulos, TaskAndObservationLinesFillTheirGrids)
            {"FechaEstInicio", QDate(2026, 12, 1)}, {"IdTecnico", "TC1"}, {"Prioridad", "2"}, {"Usuario", "JUAN"},
            {"NROEXP", "E-1 "}});
     tarea({{"IdTarea", "T2"}, {"Horas", 605}, {"Exento", 0}});
+    // A taxed task that showed its amount with VAT (a note for a final
+    // consumer), its net stored to two decimals, and one that showed its net
+    // (a letter A), its hourly net stored whole: each is marked as it showed,
+    // and the first gets back the hourly net its 100 with VAT charged.
+    tarea({{"IdTarea", "T3"}, {"Horas", 90}, {"ValorHora", 100.0}, {"ValorHora_S_IVA", 82.64}, {"Total", 150.0},
+           {"Exento", 0}, {"AlicIVA", 21}});
+    tarea({{"IdTarea", "T4"}, {"Horas", 90}, {"ValorHora", 82.64}, {"ValorHora_S_IVA", 82.6446}, {"Total", 123.97},
+           {"Exento", 0}, {"AlicIVA", 21}});
     const auto observacion = [&](const char* tipo, const char* texto, Variant imp, Variant neto) {
         insertaVector(QStringLiteral("V_MV_CPTE_Observ"), {{"TC", "PR"},
                                                             {"IdComprobante", "000100000030P"},
@@ -637,17 +645,26 @@ TEST_F(CargaArticulos, TaskAndObservationLinesFillTheirGrids)
 
     ASSERT_TRUE(carga(QStringLiteral("PR"), QStringLiteral("000100000030P"), QStringLiteral("FC")));
 
-    EXPECT_EQ(tareas.Rows(), 4);
+    EXPECT_EQ(tareas.Rows(), 6);
     EXPECT_FILA(tareas, 1,
                 (Celdas{{T::Codigo, "T1"}, {T::Descripcion, "Instalación"}, {T::Cantidad, "01:30"}, {T::Importe, "12.50"},
                         {T::Total, "18.75"}, {T::EsExento, "1"}, {T::ImporteSinIva, "10.33"}, {T::ObservAdic, "extra"},
                         {T::FechaInicio, "01/12/2026"}, {T::IdTecnico, "TC1"}, {T::CodigoOriginal, "T1"},
-                        {T::Prioridad, "2"}, {T::Usuario, "0"}, {T::NroExp, "E-1 "}, {T::TasaIva, "10.5"}}));
+                        {T::Prioridad, "2"}, {T::Usuario, "0"}, {T::NroExp, "E-1 "}, {T::MuestraNeto, "1"},
+                        {T::TasaIva, "10.5"}}));
     EXPECT_FILA(tareas, 2,
                 (Celdas{{T::Codigo, "T2"}, {T::Cantidad, "10:05"}, {T::Importe, "0.00"}, {T::Total, "0.00"},
-                        {T::EsExento, "0"}, {T::ImporteSinIva, "0.00"}, {T::CodigoOriginal, "T2"}, {T::Prioridad, "0"},
-                        {T::Usuario, "0"}}));
-    EXPECT_FILA(tareas, 3, Celdas{});
+                        {T::EsExento, "0"}, {T::ImporteSinIva, "0"}, {T::CodigoOriginal, "T2"}, {T::Prioridad, "0"},
+                        {T::Usuario, "0"}, {T::MuestraNeto, "1"}}));
+    EXPECT_FILA(tareas, 3,
+                (Celdas{{T::Codigo, "T3"}, {T::Cantidad, "01:30"}, {T::Importe, "100.00"}, {T::Total, "150.00"},
+                        {T::EsExento, "0"}, {T::ImporteSinIva, "82.6446"}, {T::CodigoOriginal, "T3"}, {T::Prioridad, "0"},
+                        {T::Usuario, "0"}, {T::MuestraNeto, "0"}, {T::TasaIva, "21"}}));
+    EXPECT_FILA(tareas, 4,
+                (Celdas{{T::Codigo, "T4"}, {T::Cantidad, "01:30"}, {T::Importe, "82.64"}, {T::Total, "123.97"},
+                        {T::EsExento, "0"}, {T::ImporteSinIva, "82.6446"}, {T::CodigoOriginal, "T4"}, {T::Prioridad, "0"},
+                        {T::Usuario, "0"}, {T::MuestraNeto, "1"}, {T::TasaIva, "21"}}));
+    EXPECT_FILA(tareas, 5, Celdas{});
 
     EXPECT_EQ(otros.Rows(), 5);
     EXPECT_FILA(otros, 1, (Celdas{{O::Detalle, "4.1.1 Flete"}, {O::ImporteSinIva, "100.00"}, {O::Importe, "121.00"},

@@ -147,11 +147,13 @@ void AjustaLineasPedido(ComprobanteVenta& cpte, const QString& TC, const QString
                         const std::function<void()>& eventos, bool quitaSinSaldo = false);
 
 // The article lines of a load (those rows only, or every row) totalled as a
-// typed line is, for the voucher's letter, and the running total with them.
+// typed line is, for the voucher's letter, and the running total with them;
+// with every row, the task lines too, as a typed task line is totalled.
 // The copy writes what its document stored for the document's own quantities
 // and letter: a line of which part is left to bill, a discounted exempt line
 // or one with internal taxes would otherwise show another total than the one
-// the voucher charges and stores.
+// the voucher charges and stores, and a task its note's net or amount with
+// VAT whatever the invoice's letter shows.
 void TotalizaLineasCargadas(ComprobanteVenta& cpte, const std::set<int>* filas = nullptr);
 
 // ---- coupon books, claims and the supplier's pending credit note

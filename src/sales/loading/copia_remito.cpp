@@ -225,8 +225,12 @@ private:
                     pon(ColTareas::Cantidad, ModGlobal::FormateaHora(s_, Variant(*n), h, m, false).toText());
                 },
                 [&] { pon(ColTareas::Importe, formateado("ValorHora")); },
-                [&] { pon(ColTareas::ImporteSinIva, formateado("valorHora_S_Iva")); },
+                // The hourly net keeps its four decimals, as a typed line holds it.
+                [&] { pon(ColTareas::ImporteSinIva, carga::textoNumero(carga::importe(campo("valorHora_S_Iva")).value_or(Currency()))); },
                 [&] { pon(ColTareas::Total, formateado("Total")); },
+                [&] { pon(ColTareas::EsExento, carga::verdadero(campo("Exento")) ? QStringLiteral("1") : QStringLiteral("0")); },
+                [&] { pon(ColTareas::TasaIva, carga::texto(campo("AlicIVA"))); },
+                [&] { carga::LeeTareaGuardada(s_.configuracion(), g, t); },
                 [&] { pon(ColTareas::ObservAdic, copiaCampo(campo("descripcionadicional"))); },
                 [&] { pon(ColTareas::FechaInicio, copiaCampo(campo("FechaEstInicio"))); },
                 [&] { pon(ColTareas::FechaFin, copiaCampo(campo("FechaEstFin"))); },

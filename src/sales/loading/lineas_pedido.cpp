@@ -229,6 +229,15 @@ void TotalizaLineasCargadas(ComprobanteVenta& c, const std::set<int>* filas)
     } else {
         for (int r = 1; r < g.Rows(); ++r)
             totaliza(r);
+        // The task lines as well, as a typed task line is totalled: each shows
+        // its net or its amount with VAT as the voucher's letter says, and is
+        // marked so for the totals.
+        platform::FlexGridModel& tareas = c.MSFlexGrid1;
+        for (int r = 1; r < tareas.Rows(); ++r) {
+            const QString tarea = vb::Trim(tareas.TextMatrix(r, ColTareas::Codigo));
+            if (!tarea.isEmpty())
+                c.totales().TotalizaLineaTareas(tareas, r, letra, tarea, false, c.pantalla.ChkServiciosExentos);
+        }
     }
     c.RefrescaTotalCorriente();
 }

@@ -121,16 +121,32 @@ protected:
         return clave;
     }
 
-    std::unique_ptr<ventas::Venta> factura()
+    // An invoice of customer 1103010 (letter A), or of 1103000 (letter B).
+    std::unique_ptr<ventas::Venta> factura(bool letraA = true)
     {
         auto v = abreVenta();
-        EXPECT_TRUE(v->eligeTipo(QStringLiteral("FC"))) << vistos();
-        EXPECT_TRUE(v->ponCliente(QStringLiteral("1103010"))) << vistos();
+        EXPECT_TRUE(v->eligeTipo(letraA ? QStringLiteral("FC") : QStringLiteral("FC-C"))) << vistos();
+        EXPECT_TRUE(v->ponCliente(letraA ? QStringLiteral("1103010") : QStringLiteral("1103000"))) << vistos();
         return v;
     }
 
+    // A delivery note or an order of 105 x 1 and task 71 over 3:10 at 186,20
+    // an hour, typed for the customer of letter A or B and saved. Its key.
+    QString documentoConTarea(const char* tc, bool letraA)
+    {
+        ejecuta(QStringLiteral("UPDATE V_MV_CPTE SET ANULADA = 1 WHERE TC = 'NP'"));
+        auto v = abreVenta();
+        EXPECT_TRUE(v->eligeTipo(QLatin1String(tc))) << vistos();
+        EXPECT_TRUE(v->ponCliente(letraA ? QStringLiteral("1103010") : QStringLiteral("1103000"))) << vistos();
+        EXPECT_TRUE(v->agregaArticulo(QStringLiteral("105"), QStringLiteral("1"))) << vistos();
+        EXPECT_TRUE(v->agregaTarea(QStringLiteral("71"), QStringLiteral("3:10"), QStringLiteral("186,20"))) << vistos();
+        const auto r = v->graba();
+        EXPECT_TRUE(r) << r.mensaje().toStdString() << " | " << vistos();
+        return v->ultimoComprobante();
+    }
+
     // The invoice loaded from `clave` by `camino`.
-    std::unique_ptr<ventas::Venta> cargada(Camino camino, const QString& clave)
+    std::unique_ptr<ventas::Venta> cargada(Camino camino, const QString& clave, bool letraA = true)
     {
         std::unique_ptr<ventas::Venta> v;
         int boton = 3;
@@ -140,19 +156,19 @@ protected:
             sesion->objeto<FabricaVentanasConsulta>().Lista = [clave]() -> std::unique_ptr<VentanaConsulta> {
                 return std::make_unique<ListaDeRemitos>(QStringList{clave});
             };
-            v = factura();
+            v = factura(letraA);
             configura(QStringLiteral("FacRMConsDefault"), QStringLiteral("NO"));
             break;
         }
         case Camino::F8:
-            v = factura();
+            v = factura(letraA);
             break;
         case Camino::Pedido:
-            v = factura();
+            v = factura(letraA);
             boton = 4;
             break;
         case Camino::Presupuesto:
-            v = factura();
+            v = factura(letraA);
             boton = 1;
             break;
         }
@@ -376,6 +392,53 @@ TEST_P(CargaConImporte, ALoadedInvoiceSplitsItsNetBetweenArticlesAndTasksAsEachP
     for (; rs.State() != 0 && !rs.Eof(); rs.MoveNext())
         haber << rs.Fields(0).Value().toText().trimmed() + u'=' + sesion->gObjUtil().ValorMoneda(rs.Fields(1).Value().toText()).toString();
     EXPECT_EQ(haber.join(u' '), QStringLiteral("2104001=68.03 4101=123.97 4101=200")) << pdv::test::Describe(c).toStdString();
+}
+
+// A task loaded from a note or an order shows what the invoice's letter shows
+// of a task, as a typed one does: its net on A, its amount with VAT on B,
+// whatever its document showed. The TOTAL is what the document charged and
+// what the invoice stores. Task 71 over 3:10 at 186,20 an hour with VAT
+// (153,8843 without) charges 589,63, of which 487,30 is its net; the demo's
+// note charges 150,00 for its task, 123,97 net, and 392,00 in all.
+TEST_P(CargaConImporte, ALoadedTaskShowsItsNetOnAAndItsAmountWithVatOnB)
+{
+    const struct {
+        const char* nombre;
+        const char* tc;      // nullptr: the demo's note 0001-00000911-R
+        bool letraA;
+        const char* tarea;   // the task line's total shown
+    } casos[] = {
+        {"nota de la demo, A", nullptr, true, "123.97"},
+        {"nota A", "RM", true, "487.30"},
+        {"nota B", "RM", false, "589.63"},
+        {"pedido A", "NP", true, "487.30"},
+        {"pedido B", "NP", false, "589.63"},
+    };
+    for (const auto& caso : casos) {
+        const bool pedido = caso.tc && QLatin1String(caso.tc) == QLatin1String("NP");
+        for (const Camino camino : pedido ? std::vector<Camino>{Camino::Pedido} : std::vector<Camino>{Camino::F8, Camino::Consolidado}) {
+            SCOPED_TRACE(std::string(caso.nombre) + " / " + nombre(camino));
+            const QString clave = caso.tc ? documentoConTarea(caso.tc, caso.letraA) : QStringLiteral("000100000911R");
+            const QStringList cobrado = filas(QStringLiteral("SELECT Importe FROM V_MV_CPTE WHERE TC = '%1' AND IdComprobante = '%2'")
+                                                  .arg(QLatin1String(caso.tc ? caso.tc : "RM"), clave));
+            ASSERT_EQ(cobrado.size(), 1);
+            const Currency delDocumento = sesion->gObjUtil().ValorMoneda(cobrado[0]);
+            auto v = cargada(camino, clave, caso.letraA);
+            EXPECT_EQ(v->encabezado().letra, caso.letraA ? QStringLiteral("A") : QStringLiteral("B"));
+            const auto tareas = v->tareas();
+            ASSERT_EQ(tareas.size(), 1u) << vistos();
+            EXPECT_EQ(tareas[0].total, pesos(caso.tarea));
+            EXPECT_EQ(v->totales().total, delDocumento);
+            const auto c = grabaYLee(*v);
+            EXPECT_EQ(c.importe, delDocumento) << pdv::test::Describe(c).toStdString();
+            if (caso.letraA)
+                EXPECT_EQ(c.importeServicios, pesos(caso.tarea)) << pdv::test::Describe(c).toStdString();
+            // The demo's note is billed once; the next route bills it again.
+            if (!caso.tc)
+                ejecuta(QStringLiteral("UPDATE V_MV_CPTE SET ANULADA = 1 WHERE TC = 'FC' AND IdComprobante = '%1'")
+                            .arg(v->ultimoComprobante()));
+        }
+    }
 }
 
 // Two notes of one article at the same price and discount, consolidated: the

@@ -63,9 +63,10 @@ TEST_F(TareasConSuIva, ATaskIsChargedWithItsVatOnEitherLetterAndItsNetIsWhatItSh
         const char* totalA;
         const char* serviciosA;
     } casos[] = {
-        // The task shows its net 487,29 on A (153,88 an hour shown, 153,8843 without
-        // rounding): 589,63 with its VAT, as on B.
-        {"186,20 la hora, 3:10", {{"71", "3:10", "186,20"}}, "5489.63", "487.29"},
+        // The task shows its net 487,30 on A (153,8843 an hour without VAT
+        // times 3:10, rounded once; 153,88 an hour shown): 589,63 with its
+        // VAT, as on B, whose net it is.
+        {"186,20 la hora, 3:10", {{"71", "3:10", "186,20"}}, "5489.63", "487.30"},
         {"la tarifa de la tarea, 1:30", {{"71", "1:30", ""}}, "5081.50", "150"},
         {"133,33 la hora, 2:25", {{"72", "2:25", "133,33"}}, nullptr, nullptr},
         {"tarea exenta", {{"73", "1:45", "99,99"}}, nullptr, nullptr},
