@@ -158,6 +158,18 @@ bool Translator::prepassInto(const std::vector<Token>& in, bool ddl, std::vector
                 if (t.isWord("sys") || t.isWord("INFORMATION_SCHEMA"))
                     refuse(t.text + QLatin1Char('.'));
             }
+            // A table's index hint: the engine keeps to that index whatever its
+            // statistics say, as a statement over a growing table must.
+            if (t.isWord("WITH") && next && next->kind == Tok::LParen && i + 6 < in.size() && in[i + 2].isWord("INDEX")
+                && in[i + 3].kind == Tok::LParen && (in[i + 4].kind == Tok::Word || in[i + 4].kind == Tok::QName)
+                && in[i + 5].kind == Tok::RParen && in[i + 6].kind == Tok::RParen) {
+                change(i);
+                out.push_back(tok(Tok::Word, "INDEXED"));
+                out.push_back(tok(Tok::Word, "BY"));
+                out.push_back(in[i + 4]);
+                i += 6;
+                continue;
+            }
             if (!ddl && t.isWord("WITH")) {
                 if (next && next->kind == Tok::LParen && i + 3 < in.size() && in[i + 2].isWord("NOLOCK")
                     && in[i + 3].kind == Tok::RParen) {

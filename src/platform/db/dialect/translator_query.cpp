@@ -104,7 +104,7 @@ void Translator::parseFrom(Level& lv, size_t b, size_t e, Scope& scope, const Sc
             break;
         }
         if (i < e && lv[i].isWord("AS")) ++i;
-        if (i < e && isNameLeaf(lv[i])) { src.alias = lv[i].tok.text; ++i; }
+        if (i < e && isNameLeaf(lv[i]) && !lv[i].isWord("INDEXED")) { src.alias = lv[i].tok.text; ++i; }
         scope.sources.push_back(std::move(src));
         while (i < e && !lv[i].isKind(Tok::Comma) && !isJoinWord(lv[i])) ++i;
         if (i < e && lv[i].isKind(Tok::Comma)) ++i;
