@@ -173,12 +173,9 @@ TEST_P(VentaFiscalTipos, ADeliveryNoteIsPrintedAsADeliveryNoteWithoutPrices)
 
 // A discounted line of an invoice B goes at its own price with the control's
 // discount of the item: the printed total is the one shown (the discounted
-// unit price, 1237,005, printed 3711,00). The library takes invoices with net
-// prices, as letter A: the item goes at the discounted price there.
+// unit price, 1237,005, printed 3711,00), on either interface.
 TEST_P(VentaFiscalTipos, AnInvoiceBWithADiscountedLinePrintsTheTotalShown)
 {
-    if (biblioteca())
-        GTEST_SKIP() << "the library's invoices take net prices";
     sesion->configuracion().gMaxDto = platform::Currency::fromInt(100);
     ASSERT_NO_FATAL_FAILURE(vende(QStringLiteral("FC"), kConsumidor, {QStringLiteral("104")}));
     ASSERT_EQ(venta->encabezado().letra, QStringLiteral("B"));
