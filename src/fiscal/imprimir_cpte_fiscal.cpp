@@ -230,9 +230,9 @@ void ImpresionFiscal::Ejecutar()
             ImporteCpte = CampoImporte(QStringLiteral("Importe"));
             const Currency iva1 = CampoImporte(QStringLiteral("ImporteIVA"));
             const Currency iva2 = CampoImporte(QStringLiteral("ImporteIVA2"));
-            // The header has no column for a third rate's VAT: the voucher's
-            // totals hold it (the entry's VAT book keeps it).
-            const Currency iva3 = iva2.isZero() ? Currency() : pTotales.mImporteIVA3;
+            // The stored header, which the books read, holds every rate's VAT:
+            // a voucher printed again has no totals in memory to read it from.
+            const Currency iva3 = CampoImporte(QStringLiteral("ImporteIVA3"));
             IvaCpte = iva1 + iva2 + iva3;
             TasasIvaCpte = (iva1.isZero() ? 0 : 1) + (iva2.isZero() ? 0 : 1) + (iva3.isZero() ? 0 : 1);
         }))
