@@ -98,6 +98,19 @@ void ImpresionFiscal::ComparaConImpresora(const Currency& total, const Currency&
         DifSubtotal = Currency();
 }
 
+std::optional<bool> ImpresionFiscal::ComparaYAjusta()
+{
+    if (!paso([&] { ComparaSubtotal(); }))
+        return false;
+    if (FalloInformado)
+        return true;
+    if (!AjusteAntesDelCierre())
+        return false;
+    if (FalloInformado)
+        return true;
+    return std::nullopt;
+}
+
 bool ImpresionFiscal::CierreTique()
 {
     bool ok = ImpresionOk;
@@ -136,14 +149,8 @@ bool ImpresionFiscal::CierreTique()
         }))
             return false;
         if (ok) {
-            if (!paso([&] { ComparaSubtotal(); }))
-                return false;
-            if (FalloInformado)
-                return true;
-            if (!AjusteAntesDelCierre())
-                return false;
-            if (FalloInformado)
-                return true;
+            if (const auto fin = ComparaYAjusta())
+                return *fin;
         }
     }
     // 5. Payments; false when the run ended.
@@ -281,14 +288,8 @@ bool ImpresionFiscal::CierreDocumento()
         DifSubtotal = Currency();
         if (t900 && ok) {
             // The library answers no subtotal: the total it was sent is compared.
-            if (!paso([&] { ComparaSubtotal(); }))
-                return false;
-            if (FalloInformado)
-                return true;
-            if (!AjusteAntesDelCierre())
-                return false;
-            if (FalloInformado)
-                return true;
+            if (const auto fin = ComparaYAjusta())
+                return *fin;
         }
         if (!t900 && ok) {
             // The customer's balance on credit sales.
@@ -330,14 +331,8 @@ bool ImpresionFiscal::CierreDocumento()
                 }))
                     return false;
                 if (ok) {
-                    if (!paso([&] { ComparaSubtotal(); }))
-                        return false;
-                    if (FalloInformado)
-                        return true;
-                    if (!AjusteAntesDelCierre())
-                        return false;
-                    if (FalloInformado)
-                        return true;
+                    if (const auto fin = ComparaYAjusta())
+                        return *fin;
                 }
             }
         }

@@ -275,6 +275,10 @@ public:
     // adjustment written (header, lines, then AjusteLibros); a failure cancels
     // the document (FalloInformado). False when the run ended.
     [[nodiscard]] bool AjusteAntesDelCierre();
+    // The printer's subtotal compared and the books moved to it, before the
+    // payments: empty while the document goes on, else what the closing returns
+    // (false: the run ended; true: the document failed and was told).
+    [[nodiscard]] std::optional<bool> ComparaYAjusta();
     // After the accepted close: the adjustment written before answered, or the
     // pending one written now (a voucher printed outside a save). False when
     // the run ended.

@@ -84,18 +84,6 @@ protected:
         return v;
     }
 
-    // This workstation's printer record names `modelo`: the control, or the library's model.
-    void modeloImpresora(const QString& modelo)
-    {
-        ModGlobal::RegistroImpresoraFiscal r;
-        r.Clave = QStringLiteral("CAJA01|cajero");
-        r.Modelo = modelo;
-        r.Puerto = QStringLiteral("COM3");
-        QFile f(ModGlobal::ArchivoImpresorasFiscales());
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(r.aBytes());
-    }
-
     QJsonArray documentos() const { return dispositivo->memory().value(QStringLiteral("documentos")).toArray(); }
     std::string memoriaFiscal() const
     {
@@ -147,7 +135,7 @@ TEST_F(FacturaImpresaComoCobrada, EveryInvoicePrintsWhatWasShownAndCollected)
     for (const char* modelo : {kControl, kBiblioteca})
         for (const Caso& caso : casos) {
             SCOPED_TRACE(std::string(modelo) + ": " + caso.nombre);
-            ASSERT_NO_FATAL_FAILURE(modeloImpresora(QString::fromLatin1(modelo)));
+            ASSERT_NO_FATAL_FAILURE(registroImpresoraFiscal(QString::fromLatin1(modelo)));
             auto v = factura(QLatin1String(modelo) == QLatin1String(kBiblioteca), caso.letraA, caso.lineas);
             cobraGrabaYComprueba(*v);
         }
@@ -172,7 +160,7 @@ TEST_F(FacturaImpresaComoCobrada, AnUndiscountedLinePrintsNoDiscount)
             for (const auto& lineas : casos) {
                 SCOPED_TRACE(std::string(modelo) + " " + tipo + ": " + lineas.front().articulo + " x "
                              + lineas.front().cantidad);
-                ASSERT_NO_FATAL_FAILURE(modeloImpresora(QString::fromLatin1(modelo)));
+                ASSERT_NO_FATAL_FAILURE(registroImpresoraFiscal(QString::fromLatin1(modelo)));
                 std::unique_ptr<ventas::Venta> v;
                 if (QLatin1String(tipo) == QLatin1String("TK")) {
                     v = abreVenta();
@@ -219,7 +207,7 @@ TEST_F(FacturaImpresaComoCobrada, ARateTheLibraryCannotCarryRefusesTheSaleBefore
         "en una impresora fiscal que la imprima.");
     for (const bool letraA : {true, false}) {
         SCOPED_TRACE(letraA ? "A" : "B");
-        ASSERT_NO_FATAL_FAILURE(modeloImpresora(QString::fromLatin1(kBiblioteca)));
+        ASSERT_NO_FATAL_FAILURE(registroImpresoraFiscal(QString::fromLatin1(kBiblioteca)));
         auto v = factura(true, letraA, {{"101", "1", "", ""}, {"102", "2", "", ""}});
         EXPECT_TRUE(v->agregaPago(PagoVenta::Efectivo(v->totales().total))) << vistos();
         const QString guardados = valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTE"));
@@ -238,7 +226,7 @@ TEST_F(FacturaImpresaComoCobrada, ARateTheLibraryCannotCarryRefusesTheSaleBefore
         EXPECT_FALSE(llamadas.contains(QStringLiteral("ImprimirItem")));
         dispositivo->clearJournal();
     }
-    ASSERT_NO_FATAL_FAILURE(modeloImpresora(QString::fromLatin1(kControl)));
+    ASSERT_NO_FATAL_FAILURE(registroImpresoraFiscal(QString::fromLatin1(kControl)));
     auto v = factura(false, true, {{"101", "1", "", ""}, {"102", "2", "", ""}});
     cobraGrabaYComprueba(*v);
 }
@@ -255,7 +243,7 @@ TEST_F(FacturaImpresaComoCobrada, InvoicesOfSeveralLinesAndRatesPrintAndKeepTheS
         const bool biblioteca = n % 2 == 1;
         const bool letraA = n % 4 < 2;
         SCOPED_TRACE(n);
-        ASSERT_NO_FATAL_FAILURE(modeloImpresora(QString::fromLatin1(biblioteca ? kBiblioteca : kControl)));
+        ASSERT_NO_FATAL_FAILURE(registroImpresoraFiscal(QString::fromLatin1(biblioteca ? kBiblioteca : kControl)));
         std::vector<Linea> lineas;
         std::vector<std::string> textos;
         textos.reserve(12);

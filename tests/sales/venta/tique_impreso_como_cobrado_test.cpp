@@ -65,18 +65,6 @@ protected:
         return v;
     }
 
-    // This workstation's printer record names `modelo`: the control, or the library's model.
-    void modeloImpresora(const QString& modelo)
-    {
-        ModGlobal::RegistroImpresoraFiscal r;
-        r.Clave = QStringLiteral("CAJA01|cajero");
-        r.Modelo = modelo;
-        r.Puerto = QStringLiteral("COM3");
-        QFile f(ModGlobal::ArchivoImpresorasFiscales());
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(r.aBytes());
-    }
-
     QJsonArray documentos() const { return dispositivo->memory().value(QStringLiteral("documentos")).toArray(); }
     Currency impreso(const QJsonValue& v) const { return sesion->gObjUtil().ValorMoneda(v.toString()); }
     Currency pagado(const QJsonObject& doc) const
@@ -161,7 +149,7 @@ TEST_F(TiqueImpresoComoCobrado, EachLinePrintsTheAmountShownAndCollected)
         // nothing telling them apart, and the printer taxes them whole.
         if (modelo.contains(QLatin1String("T900")) && QLatin1String(caso.linea.articulo) == QLatin1String("111"))
             continue;
-        ASSERT_NO_FATAL_FAILURE(modeloImpresora(modelo));
+        ASSERT_NO_FATAL_FAILURE(registroImpresoraFiscal(modelo));
         auto v = tique({caso.linea});
         const Currency mostrado = v->totales().total;
         if (*caso.total) {

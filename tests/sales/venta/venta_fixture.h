@@ -61,11 +61,11 @@ protected:
     }
 
     // This workstation's record in the printers file: the control's model on COM3.
-    void registroImpresoraFiscal()
+    void registroImpresoraFiscal(const QString& modelo = QStringLiteral("EPSON TM-U220 AF"))
     {
         ModGlobal::RegistroImpresoraFiscal r;
         r.Clave = QStringLiteral("CAJA01|cajero");
-        r.Modelo = QStringLiteral("EPSON TM-U220 AF");
+        r.Modelo = modelo;
         r.Puerto = QStringLiteral("COM3");
         QFile f(ModGlobal::ArchivoImpresorasFiscales());
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
