@@ -14,7 +14,7 @@
 // customers), into which the notes and voided invoices are written.
 // CARGA_REMITO_VECES sets the loads of each size (10 unless given).
 // Run it on two cores (taskset -c 0,1) as the budgets are set.
-#include "entorno_comun.h"
+#include "tienda_crecida.h"
 
 #include "crece_tienda.h"
 #include "sales/save/grabacion_venta.h"
@@ -85,28 +85,7 @@ struct Entorno {
 
     void crece(int nArticulos, int nCuentas, int copias)
     {
-        bench::creaDemo(carpeta);
-        Session& s = bench::abreDemo(carpeta);
-        bench::ejecuta(QStringLiteral("DELETE FROM TA_CONFIGURACION WHERE CLAVE = 'MedioDePagoContado'"));
-        bench::ejecuta(QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('MedioDePagoContado', 'EF')"));
-        crece_tienda::Marca marca;
-        QString error;
-        if (!crece_tienda::VentasModelo(s, marca, error)) {
-            std::fprintf(stderr, "model sale: %s\n", qPrintable(error));
-            std::exit(1);
-        }
-        s.gDB().gCnn.Close();
-        Session::instalar(nullptr);
-        crece_tienda::Opciones o;
-        o.modelo = &marca;
-        const auto g = crece_tienda::CreceTienda(QDir(carpeta).filePath(QStringLiteral("DEMO.sqlite")),
-                                                 {nArticulos, nCuentas, copias}, o);
-        if (!g.ok) {
-            std::fprintf(stderr, "%s\n", qPrintable(g.error));
-            std::exit(1);
-        }
-        std::fprintf(stderr, "grown in %.1f s (%lld voucher rows)\n", g.segundos, g.filasAgregadas);
-        articulos = g.articulosAgregados;
+        articulos = bench::CreceDesdeDemo(carpeta, nArticulos, nCuentas, copias);
         cuentas = nCuentas;
     }
 

@@ -11,7 +11,7 @@
 // The small shop: the demo's 10,000 articles and 1,000 generated ones, 1,000
 // customers, 500 copies (1,000 invoices).
 // Run it on two cores (taskset -c 0,1) as the budgets are set.
-#include "entorno_comun.h"
+#include "tienda_crecida.h"
 
 #include "crece_tienda.h"
 #include "sales/venta/edicion_venta.h"
@@ -141,28 +141,7 @@ struct Tienda {
 // A shop grown here from the demo and its model sales.
 Tienda creceAqui(const QString& carpeta, int articulos, int cuentas, int copias)
 {
-    bench::creaDemo(carpeta);
-    Session& s = bench::abreDemo(carpeta);
-    bench::ejecuta(QStringLiteral("DELETE FROM TA_CONFIGURACION WHERE CLAVE = 'MedioDePagoContado'"));
-    bench::ejecuta(QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('MedioDePagoContado', 'EF')"));
-    crece_tienda::Marca marca;
-    QString error;
-    if (!crece_tienda::VentasModelo(s, marca, error)) {
-        std::fprintf(stderr, "model sale: %s\n", qPrintable(error));
-        std::exit(1);
-    }
-    s.gDB().gCnn.Close();
-    Session::instalar(nullptr);
-    crece_tienda::Opciones o;
-    o.modelo = &marca;
-    const auto g = crece_tienda::CreceTienda(QDir(carpeta).filePath(QStringLiteral("DEMO.sqlite")),
-                                             {articulos, cuentas, copias}, o);
-    if (!g.ok) {
-        std::fprintf(stderr, "%s\n", qPrintable(g.error));
-        std::exit(1);
-    }
-    std::fprintf(stderr, "%s: grown in %.1f s (%lld voucher rows)\n", qPrintable(carpeta), g.segundos, g.filasAgregadas);
-    return {carpeta, g.articulosAgregados, cuentas};
+    return {carpeta, bench::CreceDesdeDemo(carpeta, articulos, cuentas, copias), cuentas};
 }
 
 // A shop grown by crece_tienda, with the number of articles it generated and of
