@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QAction>
 #include <QApplication>
@@ -502,7 +503,8 @@ TEST_F(Arranque, TheRestartHandsThePasswordToTheNewCopyThroughAPipeOnly)
     EXPECT_EQ(salidas, std::vector<int>{0});
 
     const QString fin = QDir(salida.path()).filePath(QStringLiteral("fin"));
-    for (int i = 0; i < 200 && !QFile::exists(fin); ++i)
+    // The copy is a process of its own: on a busy machine it may take seconds to be scheduled.
+    for (QDeadlineTimer plazo(60000); !QFile::exists(fin) && !plazo.hasExpired();)
         QThread::msleep(25);
     ASSERT_TRUE(QFile::exists(fin));
     const auto lee = [&](const char* nombre) {

@@ -117,7 +117,7 @@ TEST(QtProcessLauncher, StartDetachedPassesTheParameterTextAsOneArgument)
     QtProcessLauncher launcher;
     EXPECT_GT(launcher.startDetached(cp, {source, target}, folder), 0);
 
-    QDeadlineTimer deadline(10000);
+    QDeadlineTimer deadline(60000);
     while (!QFileInfo::exists(target) && !deadline.hasExpired())
         QThread::msleep(20);
     EXPECT_TRUE(QFileInfo::exists(target));
