@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPalette>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
 
@@ -30,6 +31,18 @@ QColor colorQt(int vb, const QPalette& paleta)
         return paleta.color(QPalette::WindowText);
     return QColor(vb & 0xFF, (vb >> 8) & 0xFF, (vb >> 16) & 0xFF);
 }
+
+// The value holder's look: no text cursor, which would otherwise blink there
+// in the inverse of the keypad's colour.
+class SinCursor : public QProxyStyle {
+public:
+    int pixelMetric(PixelMetric metrica, const QStyleOption* opcion, const QWidget* widget) const override
+    {
+        if (metrica == PM_TextCursorWidth)
+            return 0;
+        return QProxyStyle::pixelMetric(metrica, opcion, widget);
+    }
+};
 
 } // namespace
 
@@ -72,11 +85,20 @@ UCTecladoNum::UCTecladoNum(QWidget* parent) : QWidget(parent)
     QFont negrita = txtImporte_->font();
     negrita.setBold(true);
     txtImporte_->setFont(negrita);
-    // Unreadable on purpose: the host shows the value in its own field.
+    // Unreadable on purpose: the host shows the value in its own field. It
+    // keeps the keyboard focus, so it stays on the keypad, but frameless, in
+    // the keypad's own colour and without a text cursor: a box of its own
+    // would read as a key without a label.
+    txtImporte_->setFrame(false);
+    auto* sinCursor = new SinCursor;
+    sinCursor->setParent(this);
+    txtImporte_->setStyle(sinCursor);
     QPalette oculto = txtImporte_->palette();
-    const QColor cara = colorQt(ColorBotonSistema, oculto);
-    oculto.setColor(QPalette::Base, cara);
-    oculto.setColor(QPalette::Text, cara);
+    const QColor fondoTeclado = colorQt(ColorVerdeClaro, oculto);
+    oculto.setColor(QPalette::Base, fondoTeclado);
+    oculto.setColor(QPalette::Text, fondoTeclado);
+    oculto.setColor(QPalette::Highlight, fondoTeclado);
+    oculto.setColor(QPalette::HighlightedText, fondoTeclado);
     txtImporte_->setPalette(oculto);
     txtImporte_->installEventFilter(this);
     connect(txtImporte_, &QLineEdit::textChanged, this, [this] { raiseTeclaPulsada(); });

@@ -36,6 +36,8 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTreeView>
+#include <algorithm>
+#include <vector>
 
 using platform::ErrorTrap;
 using platform::TrapStyle;
@@ -614,6 +616,7 @@ void Lib_FrmCons3::Form_Resize()
     picFields->setGeometry(0, arriba, ancho, std::max(0, alto - Frame1->height() - arriba));
     const int cajaAlto = CmbSearch.empty() ? t.px(315) : CmbSearch[0]->height();
     ListView1->setGeometry(0, cajaAlto, picFields->width(), std::max(0, picFields->height() - cajaAlto));
+    ajustaColumnasAlAncho();
     // The title band takes the room of the buttons a list does not show.
     int izquierda = 0;
     for (QPushButton* b : {CmdNuevo, CmdTodos}) {
@@ -636,6 +639,51 @@ void Lib_FrmCons3::Form_Resize()
         }
     }
     ubicarCajas();
+}
+
+void Lib_FrmCons3::ajustaColumnasAlAncho()
+{
+    // The widths by the count of characters give a name column room for the
+    // longest name the table can hold, wider than a screen's worth of columns:
+    // the columns give back what they hold beyond their title and the rows
+    // read, each in proportion, until they fit the list, so that the list
+    // does not scroll sideways in everyday use. Columns whose titles and rows
+    // need more than the list has keep what they need, and the list scrolls.
+    if (listaDeOpciones_)
+        return;
+    QHeaderView* h = ListView1->header();
+    const int columnas = datos_.columnCount();
+    if (columnas == 0 || h->count() < columnas)
+        return;
+    // The room of a vertical scroll bar is kept: reading on as the list scrolls
+    // brings one.
+    const int disponible = ListView1->width() - 2 * ListView1->frameWidth()
+                           - ListView1->verticalScrollBar()->sizeHint().width();
+    if (disponible <= 0)
+        return;
+    int total = 0;
+    for (int i = 0; i < columnas; ++i)
+        total += h->isSectionHidden(i) ? 0 : h->sectionSize(i);
+    if (total <= disponible)
+        return;
+    std::vector<int> holgura(static_cast<std::size_t>(columnas), 0);
+    long long holguraTotal = 0;
+    for (int i = 0; i < columnas; ++i) {
+        if (h->isSectionHidden(i))
+            continue;
+        const int filas = static_cast<const QAbstractItemView*>(ListView1)->sizeHintForColumn(i);
+        const int necesita = std::max(h->sectionSizeHint(i), filas);
+        holgura[static_cast<std::size_t>(i)] = std::max(0, h->sectionSize(i) - necesita);
+        holguraTotal += holgura[static_cast<std::size_t>(i)];
+    }
+    if (holguraTotal == 0)
+        return;
+    const long long sobra = std::min<long long>(total - disponible, holguraTotal);
+    for (int i = 0; i < columnas; ++i) {
+        const long long cede = (holgura[static_cast<std::size_t>(i)] * sobra + holguraTotal - 1) / holguraTotal;
+        if (cede > 0)
+            h->resizeSection(i, h->sectionSize(i) - static_cast<int>(cede));
+    }
 }
 
 void Lib_FrmCons3::ubicarCajas()

@@ -159,6 +159,8 @@ private:
     void LeeAnchosColumnas();
     void GrabaAnchosColumnas();
     void ubicarCajas();
+    // Narrows the columns to the list's width as far as their titles and rows allow.
+    void ajustaColumnasAlAncho();
     void buscarF5(int indice);
     void agregarAlBuscador(const QString& texto, bool borrarUltimo = false);
     void cambiarCantidad(int KeyCode, int Shift);

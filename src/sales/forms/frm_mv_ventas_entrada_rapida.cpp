@@ -20,6 +20,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPalette>
 #include <QResizeEvent>
 #include <QScopedValueRollback>
@@ -123,6 +124,42 @@ private:
     QFont base_;
 };
 
+// The running total. Its box is as wide as an eight-figure total in its
+// large letters, whatever it shows, so that the captions and boxes beside it
+// never move as the total grows; a total longer than that is written in
+// smaller letters, so that it still reads whole.
+class TotalAjustado : public QLabel {
+public:
+    using QLabel::QLabel;
+
+    QSize sizeHint() const override { return {anchoFijo(), QLabel::sizeHint().height()}; }
+    QSize minimumSizeHint() const override { return {anchoFijo(), QLabel::minimumSizeHint().height()}; }
+
+    // The letter size the text is written in: the label's own, or smaller
+    // until the text fits.
+    QFont letraQueCabe() const
+    {
+        QFont f = font();
+        const int ancho = contentsRect().width();
+        const qreal menor = std::min<qreal>(f.pointSizeF(), 6);
+        while (f.pointSizeF() > menor && QFontMetrics(f).horizontalAdvance(text()) > ancho)
+            f.setPointSizeF(std::max(menor, f.pointSizeF() - 0.5));
+        return f;
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setFont(letraQueCabe());
+        p.setPen(palette().color(foregroundRole()));
+        p.drawText(contentsRect(), static_cast<int>(alignment()), text());
+    }
+
+private:
+    int anchoFijo() const { return QFontMetrics(font()).horizontalAdvance(QStringLiteral("00000000,00")) + 8; }
+};
+
 ventas::CampoVenta& campoAux(ventas::ComprobanteVenta& cv, int caja)
 {
     return caja == 1 ? cv.TxtAux1 : caja == 2 ? cv.TxtAux2 : cv.TxtAux3;
@@ -154,7 +191,7 @@ void FrmMvVentas::CreaEntradaRapida()
     marcoTotal->setObjectName(QStringLiteral("MarcoTotal"));
     marcoTotal->setFrameShape(QFrame::StyledPanel);
     marcoTotal->setFrameShadow(QFrame::Sunken);
-    LblTotal = new QLabel(marcoTotal);
+    LblTotal = new TotalAjustado(marcoTotal);
     LblTotal->setObjectName(QStringLiteral("LblTotal"));
     auto* tituloTotal = new QLabel(QStringLiteral("TOTAL"), marcoTotal);
     tituloTotal->setObjectName(QStringLiteral("LblTituloTotal"));
@@ -192,7 +229,9 @@ void FrmMvVentas::CreaEntradaRapida()
     total.setBold(true);
     LblTotal->setFont(total);
     LblTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    LblTotal->setMinimumWidth(QFontMetrics(total).horizontalAdvance(QStringLiteral("$ 000000,00")) + 8);
+    // Its width is its own, never the text's: see TotalAjustado.
+    LblTotal->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    marcoTotal->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     tituloTotal->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     auto* capaTotal = new QVBoxLayout(marcoTotal);
     capaTotal->setContentsMargins(6, 2, 6, 2);

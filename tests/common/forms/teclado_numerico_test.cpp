@@ -3,6 +3,7 @@
 #include "platform/basic/locale_profile.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -69,6 +70,40 @@ TEST_F(Teclado, StartsEmptyWithEveryKeyInTheButtonFaceColour)
     EXPECT_EQ(digito(10)->text(), QStringLiteral("."));
     EXPECT_EQ(boton(QStringLiteral("CmdBorrar"))->text(), QStringLiteral("Supr"));
     EXPECT_EQ(boton(QStringLiteral("CmdAceptar"))->text(), QStringLiteral("OK"));
+}
+
+// On screen the keypad shows its twelve labelled keys and nothing else that
+// could be taken for a key: the box that holds the value, with the focus and
+// a value in it, paints nothing but the keypad's own colour.
+TEST_F(Teclado, ShowsOnlyLabelledKeysAndTheValueHolderCannotBeTakenForOne)
+{
+    int teclas = 0;
+    for (QPushButton* b : teclado.findChildren<QPushButton*>()) {
+        EXPECT_TRUE(b->isVisible()) << b->objectName().toStdString();
+        EXPECT_FALSE(b->text().trimmed().isEmpty()) << b->objectName().toStdString();
+        ++teclas;
+    }
+    EXPECT_EQ(teclas, 13);
+    QApplication::setActiveWindow(&teclado);
+    pulsa(2);
+    pulsa(5);
+    ASSERT_EQ(txt()->text(), QStringLiteral("25"));
+    ASSERT_TRUE(txt()->hasFocus());
+    const QColor fondo = teclado.palette().color(QPalette::Window);
+    const QRect caja = txt()->geometry();
+    const auto distintos = [&] {
+        const QImage imagen = teclado.grab().toImage();
+        int n = 0;
+        for (int y = caja.top(); y <= caja.bottom(); ++y)
+            for (int x = caja.left(); x <= caja.right(); ++x)
+                if (imagen.pixelColor(x, y).rgb() != fondo.rgb())
+                    ++n;
+        return n;
+    };
+    // With its text cursor showing, and with its text selected.
+    EXPECT_EQ(distintos(), 0) << "the value holder shows as a box of its own";
+    txt()->selectAll();
+    EXPECT_EQ(distintos(), 0) << "the value holder shows its selection";
 }
 
 TEST_F(Teclado, TheFirstPressReplacesTheHostValueAndLaterPressesAppend)

@@ -787,6 +787,43 @@ TEST_F(ConsultaDemo, ArticleAndCustomerListsCaptionTheDefinitionsColumnsInWords)
     EXPECT_EQ(lista_consulta::RotuloColumna(QStringLiteral("IdVendedor")), QStringLiteral("Código"));
 }
 
+// The customer lookup as Ctrl+D opens it: its columns fit the window, on the
+// screen it opens on and at the widths it takes on 1024- and 1366-pixel
+// screens, so the list never scrolls sideways; every column still shows its
+// title and its rows whole.
+TEST_F(ConsultaDemo, TheCustomerListsColumnsFitTheWindowWithoutASidewaysScrollBar)
+{
+    bool vista = false;
+    dialogos().onModal<Lib_FrmCons3>([&](Lib_FrmCons3& f) {
+        vista = true;
+        f.show();
+        QApplication::processEvents();
+        for (const int ancho : {0, 1366 - 32, 1024 - 32}) {
+            SCOPED_TRACE(ancho);
+            if (ancho > 0) {
+                f.resize(ancho, f.height());
+                QApplication::processEvents();
+            }
+            EXPECT_FALSE(f.ListView1->horizontalScrollBar()->isVisible());
+            const QHeaderView* h = f.ListView1->header();
+            int total = 0;
+            for (int i = 0; i < h->count(); ++i) {
+                total += h->sectionSize(i);
+                EXPECT_GE(h->sectionSize(i), h->sectionSizeHint(i)) << "title cut in column " << i;
+                const int filas = static_cast<const QAbstractItemView*>(f.ListView1)->sizeHintForColumn(i);
+                EXPECT_GE(h->sectionSize(i), filas) << "rows cut in column " << i;
+            }
+            EXPECT_LE(total, f.ListView1->viewport()->width());
+        }
+        return int(QDialog::Rejected);
+    });
+    consulta().CampoDevuelto = QStringLiteral("CODIGO");
+    Coleccion pedidos = consulta().CmpsDevueltos;
+    consulta().ConsultaSearch(QStringLiteral("VT_CLIENTES"), pedidos);
+    EXPECT_TRUE(vista);
+    EXPECT_TRUE(dialogos().allConsumed());
+}
+
 TEST_F(ConsultaDemo, ATickListOpensWithoutMarksAndReturnsTheTickedRows)
 {
     dialogos().onModal<Lib_FrmCons3>([&](Lib_FrmCons3& f) {

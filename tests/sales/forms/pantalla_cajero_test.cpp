@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QToolBar>
 #include <QToolButton>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -130,6 +131,58 @@ TEST_F(PantallaCajero, TheTotalKeepsUpWithTheLinesAndClosingAsks)
     EXPECT_TRUE(f->HayArticulos());
     EXPECT_EQ(f->MSFlexGrid2.TextMatrix(1, 0).trimmed(), QStringLiteral("70003"));
     EXPECT_EQ(f->LblTotal->text(), total);
+}
+
+// An eight-figure total reads whole in the TOTAL box, and neither the box nor
+// the captions and boxes of the strip move from where they stood at 0,00; a
+// longer total is written smaller in the same box.
+TEST_F(PantallaCajero, TheTotalBoxKeepsItsPlaceAsTheTotalGrows)
+{
+    for (const QSize tamano : {QSize(1024, 768), QSize(1366, 768)}) {
+        SCOPED_TRACE(tamano.width());
+        auto f = abre(tamano);
+        QWidget* marco = f->findChild<QWidget*>(QStringLiteral("MarcoTotal"));
+        ASSERT_NE(marco, nullptr);
+        const auto lugares = [&] {
+            QStringList r;
+            for (QWidget* w : std::initializer_list<QWidget*>{
+                     marco, f->LblTotal, f->findChild<QWidget*>(QStringLiteral("LblTxtAux2")), f->TxtAux2Caja,
+                     f->findChild<QWidget*>(QStringLiteral("LblTxtAux3")), f->TxtAux3Caja, f->TxtAux1Caja,
+                     f->LblDescAux}) {
+                const QPoint p = w->mapTo(f.get(), QPoint());
+                r << QStringLiteral("%1 %2,%3 %4x%5")
+                         .arg(w->objectName())
+                         .arg(p.x())
+                         .arg(p.y())
+                         .arg(w->width())
+                         .arg(w->height());
+            }
+            return r;
+        };
+        const QStringList alAbrir = lugares();
+        const QFontMetrics letra(f->LblTotal->font());
+        EXPECT_GE(f->LblTotal->contentsRect().width(), letra.horizontalAdvance(QStringLiteral("12345678,90")));
+
+        // 7500 rice bags of 1650,00 and one more: 12 376 650,00.
+        tecleaCodigo(*f, QStringLiteral("104"));
+        tecleaCodigo(*f, QStringLiteral("7500*104"));
+        QApplication::processEvents();
+        const QString total = f->LblTotal->text();
+        ASSERT_EQ(sesion->gObjUtil().ValorMoneda(total), platform::Currency::fromInt(12376650)) << total.toStdString();
+        EXPECT_EQ(lugares(), alAbrir);
+        // Whole, in the box's own letters.
+        EXPECT_LE(letra.horizontalAdvance(total), f->LblTotal->contentsRect().width());
+        EXPECT_EQ(problemas(*f), QString());
+
+        // A total beyond eight figures moves nothing either and is written smaller.
+        f->LblTotal->setText(QStringLiteral("1234567890,00"));
+        QApplication::processEvents();
+        EXPECT_EQ(lugares(), alAbrir);
+        // Nothing of it is cut at the box's left edge: the label's first column is bare.
+        const QImage imagen = f->LblTotal->grab().toImage();
+        for (int y = 0; y < imagen.height(); ++y)
+            ASSERT_EQ(imagen.pixelColor(0, y).rgb(), imagen.pixelColor(0, 0).rgb()) << "cut at row " << y;
+    }
 }
 
 TEST_F(PantallaCajero, WithoutLinesItClosesWithoutAsking)
