@@ -306,9 +306,10 @@ void ArmaConsulta(Session& s, QString& Tabla, QString& Texto, QString& Resultado
                                    Qt::CaseInsensitive);
                     campos = vb::Trim(campos);
                 }
-                // Without an article line there is no list column to search: the code is.
+                // Without an article line there is no list column to search: the code is,
+                // the article table's where the price list is joined, which has one too.
                 if (porCodigo || campoClave.isEmpty())
-                    campoClave = QStringLiteral("IdArticulo");
+                    campoClave = join.isEmpty() ? QStringLiteral("IdArticulo") : tablaArt + QStringLiteral(".IdArticulo");
                 return platform::Flow::Next;
             },
             [&] {

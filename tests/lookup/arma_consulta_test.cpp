@@ -169,6 +169,20 @@ TEST_F(Armado, MissingColumnsEndInTheirNotices)
     EXPECT_EQ(ventanas.listas.size(), antes);
 }
 
+// A shop whose definitions name no columns for the articles searches what was
+// typed in the code; with the price list joined, the article table's code.
+TEST_F(Armado, ArticlesWithoutColumnsSearchTheCodeOfTheArticleTableInAPriceList)
+{
+    vaciaDefiniciones();
+    agregaDefinicion(QStringLiteral("V_MA_ARTICULOS"), QString());
+    const QString lista = QStringLiteral(" (v_ma_precios.Idlista = '   1' and v_ma_precios.TipoLista = 'V') ");
+    const QString s = arma(QStringLiteral("V_MA_ARTICULOS"), QStringLiteral("10"), false, lista);
+    EXPECT_TRUE(s.contains(QStringLiteral("WHERE VT_MA_ARTICULOS.IdArticulo LIKE '10%'"))) << s.toStdString();
+    EXPECT_TRUE(s.contains(QStringLiteral("LEFT OUTER JOIN V_MA_Precios"))) << s.toStdString();
+    filas(s);
+    EXPECT_TRUE(dialogos().shown().empty()) << s.toStdString();
+}
+
 TEST_F(Armado, ArticlesNeedAKeyWhenTheShopSaysSo)
 {
     sesion->configuracion().gExigeClaveConsultaLike = true;

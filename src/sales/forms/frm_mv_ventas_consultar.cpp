@@ -187,8 +187,12 @@ void FrmMvVentas::Consultar()
         case Grilla::Otros: txtEdit3_KeyDown(k, 0); break;
         }
     } else if (esAux) {
-        if (!respuesta.trimmed().isEmpty())
+        if (!respuesta.trimmed().isEmpty()) {
             ventas::EdicionVenta(*venta).eligeCodigoRapido(respuesta);
+            // The chosen article goes in as a code typed there and Enter does:
+            // its line, and the focus back in the code box for the next one.
+            TxtAux_KeyPress(1, 13);
+        }
     } else {
         caja->setText(valor);
     }

@@ -230,6 +230,11 @@ void FrmMvVentas::ConectaEditores()
         connect(&m, &platform::FlexGridModel::EnterCell, this, [this, g, e] {
             mEditorActivo = e;
             ventas::EdicionVenta(*venta).entraEnCelda(g);
+            // A closed editor holds what the sale's does (nothing, on a cell
+            // just entered), not the last value typed in it: the lookup
+            // command searches with it.
+            if (!edicion.editor(g).Visible && e->text() != edicion.editor(g).Text)
+                e->setText(edicion.editor(g).Text);
             const platform::FlexGridModel& grid = edicion.grilla(g);
             const bool masiva = cpte.mValidacionMasiva || (g == Grilla::Articulos && cpte.mCargandoDetalle);
             if (!masiva && StatB) {

@@ -47,6 +47,12 @@ protected:
                     // F6 does nothing at all, not even in the focused control.
                     if (codigo == vbkey::F6)
                         return true;
+                    // A key whose command moved the focus (F2's save and the
+                    // reset after it, a lookup) was the command's: the box the
+                    // cashier left must not take it as its own key afterwards,
+                    // as the grid would, claiming the lookup for its editor.
+                    if (QApplication::focusWidget() != w && f_->focusWidget() != w)
+                        return true;
                 }
             }
         } else if (objeto == f_ && evento->type() == QEvent::WindowActivate) {
