@@ -876,12 +876,7 @@ void ComprobanteVenta::Inicializa()
                                                       + tpv.gDBName
                                                 : QStringLiteral("Servidor: NO CONECTADO");
             },
-            [&] {
-                // Without a chosen entry there is no description and the caption stays.
-                const QString entrada = CmbTCText();
-                pantalla.Caption = QStringLiteral("Carga de Comprobantes") + vb::Space(25)
-                                   + vb::Left(entrada, entrada.size() - 4).toUpper().trimmed();
-            },
+            [&] { PonTituloCarga(); },
             [&] {
                 mLugarEntrega.clear();
                 mFechaEntrega.clear();

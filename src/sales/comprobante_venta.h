@@ -133,6 +133,14 @@ struct EtiquetaDescripcion {
 // them after each call.
 struct PresentacionVenta {
     QString Caption;                 // the form's caption
+    // Every write of the caption, the same text included: the window shows
+    // each one, also over a title its load put up itself.
+    int CaptionEscrito = 0;
+    void ponCaption(const QString& texto)
+    {
+        Caption = texto;
+        ++CaptionEscrito;
+    }
     QString LblMsj;                  // connection banner
     QString LblTotal;
     QString TxtCliente = QStringLiteral("...");
@@ -910,6 +918,9 @@ public:
     [[nodiscard]] FinGrabar GRABAR(PasosGrabar& pasos);
     // Form caption: title, ten blanks, type caption, " ** ", key, " **".
     void ActualizaTituloCpte();
+    // Form caption while a voucher is entered: "Carga de Comprobantes", 25
+    // blanks, the type's caption. Left as it is without a type chosen.
+    void PonTituloCarga();
     // Sale-condition days of the header's condition (0 for cash; 0 days on
     // account count as 2).
     int DiasCondicionVenta();

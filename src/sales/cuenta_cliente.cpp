@@ -190,10 +190,17 @@ FinRegla ReglaCuenta(ComprobanteVenta& cv, ValidacionCampo& v)
     const QString numero = ceros("NUMERO", 8);
 
     const auto aceptada = [&]() -> FinRegla {
+        const bool abierta = cv.txtfields[0].Enabled;
         cv.vista().DetalleOn(true);
         if (!cv.mValidacionMasiva)
             cv.txtfields[0].Enabled =
                 sameText(ModGlobal::Cfg(cv.sesion(), QStringLiteral("ModificaCuentaEnFacturador")), QStringLiteral("SI"));
+        else
+            // The voucher checked again (the save's checks, a re-totalling):
+            // the account was accepted before, and the box stays as it was,
+            // closed on a shop whose cashiers may not type over it, also when
+            // the save is then refused and the voucher stays on screen.
+            cv.txtfields[0].Enabled = abierta;
         if (!cv.mValidacionMasiva && !cv.mModificandoPedido)
             cv.AsignarNumeroComprobante(false);
         return FinRegla::Exito;

@@ -67,9 +67,19 @@ void ComprobanteVenta::ActualizaTituloCpte()
     const QString entrada = CmbTCText();
     const QString tipo = vb::Left(entrada, std::max<qsizetype>(0, entrada.size() - 4)).trimmed().toUpper();
     const QString titulo = mCuentaYOrden ? QStringLiteral("DEBITOS A PROVEEDORES") : QStringLiteral("Carga de Comprobantes");
-    pantalla.Caption = titulo + QString(10, u' ') + tipo + QStringLiteral(" ** ") + texto(QStringLiteral("SUCURSAL"))
-                       + QStringLiteral("-") + texto(QStringLiteral("NUMERO")) + QStringLiteral("-")
-                       + texto(QStringLiteral("LETRA")) + QStringLiteral(" **");
+    pantalla.ponCaption(titulo + QString(10, u' ') + tipo + QStringLiteral(" ** ") + texto(QStringLiteral("SUCURSAL"))
+                        + QStringLiteral("-") + texto(QStringLiteral("NUMERO")) + QStringLiteral("-")
+                        + texto(QStringLiteral("LETRA")) + QStringLiteral(" **"));
+}
+
+void ComprobanteVenta::PonTituloCarga()
+{
+    // Without a chosen entry there is no description and the caption stays.
+    const QString entrada = CmbTCText();
+    if (entrada.size() < 4)
+        return;
+    pantalla.ponCaption(QStringLiteral("Carga de Comprobantes") + QString(25, u' ')
+                        + vb::Left(entrada, entrada.size() - 4).toUpper().trimmed());
 }
 
 int ComprobanteVenta::DiasCondicionVenta()
@@ -216,6 +226,10 @@ ComprobanteVenta::FinGrabar ComprobanteVenta::GRABAR(PasosGrabar& pasos)
 void ComprobanteVenta::GrabarCierre(PasosGrabar& pasos, FinGrabar fin)
 {
     mFinGrabar = fin;
+    // A save that stored nothing leaves the voucher under entry: the caption
+    // no longer names the number the save was about to take.
+    if (fin != FinGrabar::Grabado)
+        PonTituloCarga();
     pasos.DescargarFormTotales(*this);
     mGrabando = false;
     mValidacionMasiva = false;

@@ -123,8 +123,8 @@ void CambiaTipo(Session& s, ComprobanteVenta& cpte)
                                                s.gClaveMaquina + QStringLiteral("ImpresionVentas"), cpte.FNTC());
     cpte.pantalla.TbarImp[1] = s.gObjUtil().ValorLargo(valor) != 0 ? 1 : 0;
     const QString texto = cpte.CmbTCText();
-    cpte.pantalla.Caption = QStringLiteral("Carga de Comprobantes") + QString(25, u' ')
-                            + texto.left(std::max<qsizetype>(0, texto.size() - 4)).trimmed().toUpper();
+    cpte.pantalla.ponCaption(QStringLiteral("Carga de Comprobantes") + QString(25, u' ')
+                             + texto.left(std::max<qsizetype>(0, texto.size() - 4)).trimmed().toUpper());
 }
 
 QString AvisoImpresionMalUbicada(Session& s)

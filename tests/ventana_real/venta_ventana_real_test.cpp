@@ -1084,6 +1084,14 @@ void cajero(Capturas& fotos, LoGuardado& guardado)
     fotos.toma(QStringLiteral("siguiente"));
     mismoLugar("the totals screen and the save");
     ASSERT_TRUE(siguiente) << "no next voucher; on screen: " << leeDelPrograma<QString>(textoDelMensaje).toStdString();
+    // Its customer box is greyed as when the window opened, also once the
+    // preview and the print dialog gave the window the front back.
+    const auto cuentaAbierta = [] {
+        QLineEdit* c = ventanaDeVentas()->caja(QStringLiteral("CUENTA"));
+        return c && c->isEnabled();
+    };
+    EXPECT_TRUE(esperaHasta([] { return ventanaDeVentas()->isActiveWindow(); }, 5000));
+    EXPECT_FALSE(leeDelPrograma<bool>(cuentaAbierta)) << "the customer box is open after the save that printed";
     enPrograma([&guardado] {
         DB_Dll& d = Session::actual().gDB();
         guardado.filas = pdv::test::filasGuardadas(d.gCnn, QStringLiteral("FC"), ventanaDeVentas()->venta->ultimoComprobante());
@@ -1149,6 +1157,8 @@ void cajero(Capturas& fotos, LoGuardado& guardado)
         << "after \"Cancelar\" the customer is " << leeDelPrograma<QString>([] { return textoDeCaja("CUENTA"); }).toStdString()
         << " " << leeDelPrograma<QString>([] { return textoDeCaja("Nombre"); }).toStdString();
     fotos.toma(QStringLiteral("tras_cancelar"));
+    EXPECT_TRUE(esperaHasta([] { return ventanaDeVentas()->isActiveWindow(); }, 5000));
+    EXPECT_FALSE(leeDelPrograma<bool>(cuentaAbierta)) << "the customer box is open after \"Cancelar\"";
     mismoLugar("the side button \"Cancelar\"");
     clic(leeDelPrograma<QPoint>([] {
         QLineEdit* c = ventanaDeVentas()->TxtAux1Caja;

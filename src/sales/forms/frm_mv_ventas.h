@@ -117,7 +117,7 @@ public:
     // LblMsj's background: white while the save writes, grey at rest.
     void PintaLblMsj(bool grabando);
     QString mLblMsjPintado;                 // the voucher's banner as last painted
-    QString mCaptionPintado;                // the voucher's caption as last painted
+    int mCaptionPintado = 0;                // the voucher's caption writes painted
 
     // ---- form state of the type list and the user's rights it reads
     bool mModificaListaPrecios = false;

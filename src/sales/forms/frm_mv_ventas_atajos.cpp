@@ -213,7 +213,13 @@ void FrmMvVentas::MnuComprobante2_Click(int Index)
                 const QString antes = txtfields[0]->text().trimmed();
                 AbreConsulta(txtfields[0], false);
                 // Left without a customer (Escape, "Cancelar"): the previous one
-                // stays and the cashier goes on with the articles.
+                // is put back in the box, now open, since the cashier asked to
+                // change the customer and may type its code there instead; the
+                // cashier goes on with the articles.
+                if (!QApplication::activeModalWidget() && txtfields[0]->text().trimmed().isEmpty() && !antes.isEmpty()) {
+                    ventas::EdicionVenta(*venta).tecleaCampo(0, antes);
+                    ventas::EdicionVenta(*venta).habilitaCampo(QStringLiteral("CUENTA"), true);
+                }
                 if (!QApplication::activeModalWidget() && TxtAux1Caja && TxtAux1Caja->isEnabled()
                     && txtfields[0]->text().trimmed() == antes)
                     TxtAux1Caja->setFocus();

@@ -394,10 +394,10 @@ void FrmMvVentas::MuestraComprobante()
             w->setMaxLength(c.MaxLength);
     }
     const auto& p = cpte.pantalla;
-    // The caption as the voucher last changed it: a repaint of anything else
+    // The caption as the voucher last wrote it: a repaint of anything else
     // leaves the title the load or a command put up.
-    if (!p.Caption.isEmpty() && p.Caption != mCaptionPintado) {
-        mCaptionPintado = p.Caption;
+    if (!p.Caption.isEmpty() && p.CaptionEscrito != mCaptionPintado) {
+        mCaptionPintado = p.CaptionEscrito;
         setWindowTitle(p.Caption);
     }
     TbrCargaCpte->setVisible(p.TbrCargaCpteVisible);

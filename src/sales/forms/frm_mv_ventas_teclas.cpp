@@ -123,8 +123,13 @@ void FrmMvVentas::Form_Activate()
         [&] {
             // The type's settings applied again; the account box shows the
             // default account it may have set from the sale's notification,
-            // so that the first activation checks that one.
-            ventas::EdicionVenta(*venta).aplicaTipo();
+            // so that the first activation checks that one. Coming back from a
+            // message box, a print dialog or a lookup changes nothing of the
+            // voucher: the account box stays open or closed as it was.
+            if (mPrimeraActivacion)
+                ventas::EdicionVenta(*venta).aplicaTipo();
+            else
+                ventas::EdicionVenta(*venta).reaplicaTipo();
         },
         [&] {
             if (!mPrimeraActivacion)

@@ -66,6 +66,7 @@ public:
     int entradaTipo() const { return v_.entradaTipo(); }
     bool clienteDesdeConsulta() { return v_.clienteDesdeConsulta(); }
     Resultado aplicaTipo() { return v_.aplicaTipo(); }
+    Resultado reaplicaTipo() { return v_.reaplicaTipo(); }
     Resultado numera(bool reasigna) { return v_.numera(reasigna); }
     // The lookups' picks: the applied voucher or the budget by its key, the
     // imputation account.

@@ -693,6 +693,21 @@ Resultado Venta::aplicaTipo()
         c);
 }
 
+Resultado Venta::reaplicaTipo()
+{
+    CambiosVenta c;
+    c.encabezado = c.estado = true;
+    return ejecuta(
+        [&] {
+            CampoVenta& cuenta = cpte_.txtfields[0];
+            const bool abierta = cuenta.Enabled;
+            cpte_.DetalleAplicacion();
+            cuenta.Enabled = abierta;
+            return true;
+        },
+        c);
+}
+
 Resultado Venta::numera(bool reasigna)
 {
     CambiosVenta c;

@@ -701,6 +701,13 @@ private:
     // The type chosen on the list applied to the voucher: the detail, the
     // applied-voucher and load settings of the type.
     Resultado aplicaTipo();
+    // The type in force laid out again as the window comes back to the front
+    // (a message box, a print dialog or a lookup closed over it): the same
+    // settings, but the account box stays open or closed as the voucher left
+    // it. Only choosing a type, accepting an account or the customer lookup
+    // open or close it, so that a shop whose cashiers may not type over an
+    // accepted customer keeps that rule past any box shown.
+    Resultado reaplicaTipo();
     // The voucher's number from the type's numbering (`reasigna`: again,
     // over the one it holds).
     Resultado numera(bool reasigna);

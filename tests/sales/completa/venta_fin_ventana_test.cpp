@@ -1,0 +1,293 @@
+// How the sales window of the demo shop stands after each way a voucher ends,
+// by keys and clicks on the real window: a save that printed, "Cancelar" and
+// "Sí", a save refused (the totals screen left, a ticket over the printer's
+// maximum). Each leaves one state: the counter's customer accepted in a
+// greyed box, the title of the voucher under entry, the focus in the code
+// box; and it stays so when the window comes back to the front after a
+// message box or a print dialog closed over it. Ctrl+D is the way to change
+// the customer: left with Escape, it puts the customer back in the box, open.
+
+#include "venta_completa_fixture.h"
+
+#include "payment/forms/frm_mv_ventas_totales.h"
+#include "sales/forms/frm_mv_ventas.h"
+#include "sales/venta/edicion_venta.h"
+#include "sales/venta/venta.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QJsonArray>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+using comuntest::contains;
+using ventacompletatest::pulsa;
+namespace mr = platform::ui::mr;
+using Fin = ventas::ComprobanteVenta::FinGrabar;
+
+// The window's caption while a voucher of that type is entered.
+QString tituloDeCarga(const char* tipo)
+{
+    return QStringLiteral("Carga de Comprobantes") + QString(25, u' ') + QString::fromLatin1(tipo);
+}
+
+class FinDeVentaEnVentana : public ventacompletatest::VentaConImpresor {
+protected:
+    ~FinDeVentaEnVentana() override = default;
+
+    void abre()
+    {
+        // The shop's day, which every voucher takes.
+        sesion->gFechaOperativa = QStringLiteral("21/12/2026");
+        f = std::make_unique<FrmMvVentas>();
+        dialogos().expectMsgBox(contains(QStringLiteral("Opcion no Implementada!")), mr::OK);
+        ASSERT_TRUE(f->CargaFormulario()) << vistos();
+        f->resize(1024, 768);
+        f->show();
+        f->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
+        dialogos().clearShown();
+        PreparaGrabacionVenta() = [this](ventas::GrabacionVenta& g) {
+            g.ImprimeReporte = [this](const QString& tc, const QString& id) { impresos << tc.trimmed() + u'|' + id.trimmed(); };
+        };
+    }
+
+    QLineEdit* cuenta() const { return f->caja(QStringLiteral("CUENTA")); }
+    QString enPantalla(const char* campo) const { return f->caja(QString::fromLatin1(campo))->text().trimmed(); }
+    QWidget* foco() const { return QApplication::focusWidget() ? QApplication::focusWidget() : f.get(); }
+
+    // What is typed in the code box, and Enter.
+    void tecleaCodigo(const QString& codigo)
+    {
+        f->TxtAux1Caja->setFocus(Qt::OtherFocusReason);
+        QTest::keyClicks(f->TxtAux1Caja, codigo);
+        QTest::keyClick(f->TxtAux1Caja, Qt::Key_Return);
+        QApplication::processEvents();
+    }
+
+    // The click the cashier gives a box, and what is typed into it.
+    void escribeEn(QLineEdit* caja, const QString& texto)
+    {
+        QTest::mouseClick(caja, Qt::LeftButton, {}, caja->rect().center());
+        QApplication::processEvents();
+        QTest::keyClick(caja, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(caja, texto);
+        QTest::keyClick(caja, Qt::Key_Return);
+        QApplication::processEvents();
+    }
+
+    // F2: on the totals screen the cashier takes the proposed cash and
+    // accepts it with F2, or leaves the screen; `mensaje`, the box the save
+    // then shows.
+    void f2(bool acepta = true, const QString& mensaje = {})
+    {
+        dialogos().onModal(QStringLiteral("FrmMvVentasTotales"), [acepta](QDialog& d) {
+            if (!acepta)
+                return int(QDialog::Rejected);
+            auto& p = totalesALaVista(d);
+            p.TxtAux1->setFocus(Qt::OtherFocusReason);
+            pulsa(p.TxtAux1, Qt::Key_Return);
+            p.TxtAux2->setFocus(Qt::OtherFocusReason);
+            pulsa(p.TxtAux2, Qt::Key_Return);
+            pulsa(QApplication::focusWidget() ? QApplication::focusWidget() : &p, Qt::Key_F2);
+            return int(QDialog::Accepted);
+        });
+        if (!mensaje.isEmpty())
+            dialogos().expectMsgBox(mensaje, mr::OK, QStringLiteral("Atencion"));
+        QTest::keyClick(foco(), Qt::Key_F2);
+        QApplication::processEvents();
+    }
+
+    // Another window takes the front and gives it back, as a message box, a
+    // print dialog or a lookup closing over the sales window does.
+    void vuelveAlFrente()
+    {
+        QWidget otra;
+        otra.resize(200, 100);
+        otra.show();
+        otra.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&otra));
+        otra.close();
+        f->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
+    }
+
+    // The one state every ending leaves: the counter's customer accepted in
+    // a greyed box, the caption of the type under entry, the focus in the
+    // code box; and the same once the window comes back to the front.
+    void comoTrasCadaFin(const char* tipo)
+    {
+        for (const char* momento : {"after the ending", "back at the front"}) {
+            SCOPED_TRACE(momento);
+            if (QLatin1String(momento) == QLatin1String("back at the front"))
+                ASSERT_NO_FATAL_FAILURE(vuelveAlFrente());
+            EXPECT_FALSE(cuenta()->isEnabled()) << "the customer box is open";
+            EXPECT_EQ(enPantalla("CUENTA"), QStringLiteral("1103000"));
+            EXPECT_EQ(enPantalla("Nombre"), QStringLiteral("CONSUMIDOR FINAL"));
+            EXPECT_EQ(f->windowTitle(), tituloDeCarga(tipo));
+            // The window's focus child: the front is the window manager's to give back.
+            EXPECT_EQ(f->focusWidget(), f->TxtAux1Caja)
+                << (f->focusWidget() ? f->focusWidget()->objectName().toStdString() : "none");
+        }
+        EXPECT_EQ(QApplication::focusWidget(), f->TxtAux1Caja);
+    }
+
+    std::unique_ptr<FrmMvVentas> f;
+    QStringList impresos;
+};
+
+// Without a fiscal printer the window opens on "Factura Contado".
+class FinDeFacturaEnVentana : public FinDeVentaEnVentana {
+protected:
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(abre()); }
+};
+
+struct Final {
+    const char* nombre;
+    Fin fin;           // how the save ended; Ninguno: no save
+    bool quedaLinea;   // the voucher stays on screen
+};
+
+TEST_F(FinDeFacturaEnVentana, EveryEndingLeavesTheCustomerBoxGreyedAlsoOnceTheWindowIsBackAtTheFront)
+{
+    const Final finales[] = {
+        {"a save that printed", Fin::Grabado, false},
+        {"Cancelar and Si", Fin::Ninguno, false},
+        {"the totals screen left", Fin::TotalesCancelados, true},
+    };
+    ASSERT_EQ(f->FNTC().trimmed(), QStringLiteral("FC"));
+    for (const Final& fin : finales) {
+        SCOPED_TRACE(fin.nombre);
+        dialogos().clearShown();
+        impresos.clear();
+        tecleaCodigo(QStringLiteral("104"));
+        ASSERT_TRUE(f->HayArticulos()) << vistos();
+        const QString clave = VentaCompletaBase::clave(*f);
+        switch (fin.fin) {
+        case Fin::Grabado:
+            ASSERT_TRUE(ventas::EdicionVenta(*f->venta).marcaImpresion(1, true));
+            f2();
+            ASSERT_EQ(f->cpte.mFinGrabar, Fin::Grabado) << vistos();
+            EXPECT_EQ(impresos, QStringList{QStringLiteral("FC|") + clave});
+            break;
+        case Fin::Ninguno:
+            dialogos().expectMsgBox(QStringLiteral("¿Realmente desea abandonar la carga de datos?"), mr::Yes);
+            f->Image1[12]->click();
+            QApplication::processEvents();
+            EXPECT_TRUE(dialogos().allConsumed()) << vistos();
+            break;
+        default:
+            f2(false);
+            EXPECT_EQ(f->cpte.mFinGrabar, fin.fin) << vistos();
+            break;
+        }
+        EXPECT_EQ(f->HayArticulos(), fin.quedaLinea);
+        ASSERT_NO_FATAL_FAILURE(comoTrasCadaFin("FACTURA CONTADO"));
+        if (fin.quedaLinea) {
+            dialogos().expectMsgBox(QStringLiteral("¿Realmente desea abandonar la carga de datos?"), mr::Yes);
+            f->Image1[12]->click();
+            QApplication::processEvents();
+        }
+    }
+}
+
+// Ctrl+D is how this shop's cashier changes the accepted customer. Left with
+// Escape, the customer stays, in the box now open, so that a code may be
+// typed there; a window coming back to the front leaves it open, and the
+// next accepted customer closes it again.
+TEST_F(FinDeFacturaEnVentana, CtrlDLeftWithEscapePutsTheCustomerBackInTheOpenBox)
+{
+    ventanas.usuarioLista = [](consultatest::ListaGuionada& l) {
+        if (l.titulo == QLatin1String("CONDICION DE VENTA"))
+            l.acepta(QStringLiteral("C O N T A D O "));
+        else
+            l.acepta(QStringLiteral("1103010"));
+    };
+    QTest::keyClick(foco(), Qt::Key_D, Qt::ControlModifier);
+    QApplication::processEvents();
+    ASSERT_EQ(enPantalla("CUENTA"), QStringLiteral("1103010")) << vistos();
+    ASSERT_FALSE(cuenta()->isEnabled());
+
+    ventanas.usuarioLista = {};   // the lookup left with Escape
+    QTest::keyClick(foco(), Qt::Key_D, Qt::ControlModifier);
+    QApplication::processEvents();
+    ASSERT_FALSE(ventanas.listas.empty());
+    for (const char* momento : {"after Escape", "back at the front"}) {
+        SCOPED_TRACE(momento);
+        if (QLatin1String(momento) == QLatin1String("back at the front"))
+            ASSERT_NO_FATAL_FAILURE(vuelveAlFrente());
+        EXPECT_TRUE(cuenta()->isEnabled());
+        EXPECT_EQ(enPantalla("CUENTA"), QStringLiteral("1103010"));
+        EXPECT_EQ(enPantalla("Nombre"), QStringLiteral("FERRETERIA LOS ANDES S.A."));
+        EXPECT_EQ(QApplication::focusWidget(), f->TxtAux1Caja);
+    }
+
+    escribeEn(cuenta(), QStringLiteral("1103000"));
+    EXPECT_EQ(enPantalla("CUENTA"), QStringLiteral("1103000")) << vistos();
+    EXPECT_EQ(enPantalla("Nombre"), QStringLiteral("CONSUMIDOR FINAL"));
+    EXPECT_FALSE(cuenta()->isEnabled());
+}
+
+// A workstation with the fiscal printer opens on the ticket, which the
+// printer takes up to 25 000,00.
+class FinDeTicketEnVentana : public FinDeVentaEnVentana {
+protected:
+    void SetUp() override
+    {
+        impresorFiscal(QStringLiteral("TK"), QStringLiteral("X"), Reemplaza::LaLetra);
+        ASSERT_NO_FATAL_FAILURE(abre());
+        ASSERT_TRUE(f->venta->hayImpresoraFiscal()) << vistos();
+    }
+    int documentosFiscales() const { return dispositivo->memory().value(QStringLiteral("documentos")).toArray().size(); }
+};
+
+// The README's five-article sale comes to 25 630,00: as a ticket it is
+// refused, nothing is stored or printed and the sale stays as entered; the
+// same lines made a cash invoice (Ctrl+F) with the counter's customer are
+// stored and printed, and the next voucher is a ticket again.
+TEST_F(FinDeTicketEnVentana, ASaleOverTheTicketsMaximumIsRefusedAndGoesThroughAsACashInvoice)
+{
+    ASSERT_EQ(f->FNTC().trimmed(), QStringLiteral("TK"));
+    for (const char* a : {"7798000100013", "7798000100013", "7798000100020", "7798000100037", "2000501012500", "104"})
+        tecleaCodigo(QString::fromLatin1(a));
+    ASSERT_EQ(f->LblTotal->text().trimmed(), QStringLiteral("25630,00")) << vistos();
+    const std::size_t lineas = f->venta->lineas().size();
+
+    const QString guardados = valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTE"));
+    f2(true, QStringLiteral("El total del comprobante supera el maximo permitido\r\nTotal = 25630 Maximo permitido 25000"));
+    EXPECT_TRUE(dialogos().allConsumed()) << vistos();
+    EXPECT_EQ(f->cpte.mFinGrabar, Fin::MaximoTique);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTE")), guardados);
+    EXPECT_EQ(documentosFiscales(), 0);
+    EXPECT_EQ(f->venta->lineas().size(), lineas);
+    EXPECT_EQ(f->LblTotal->text().trimmed(), QStringLiteral("25630,00"));
+    ASSERT_NO_FATAL_FAILURE(comoTrasCadaFin("TICKET"));
+
+    // Ctrl+F: the cash invoice, its customer picked in the lookup it opens.
+    ventanas.usuarioLista = [](consultatest::ListaGuionada& l) { l.acepta(QStringLiteral("1103000")); };
+    QTest::keyClick(foco(), Qt::Key_F, Qt::ControlModifier);
+    QApplication::processEvents();
+    ASSERT_EQ(f->CmbTC->currentText().right(4).trimmed(), QStringLiteral("FC-C"));
+    EXPECT_EQ(f->windowTitle(), tituloDeCarga("FACTURA CONTADO"));
+    EXPECT_EQ(enPantalla("CUENTA"), QStringLiteral("1103000"));
+    EXPECT_EQ(f->venta->lineas().size(), lineas);
+    const QString clave = VentaCompletaBase::clave(*f);
+    ASSERT_TRUE(ventas::EdicionVenta(*f->venta).marcaImpresion(1, true));
+    dialogos().clearShown();
+    f2();
+    ASSERT_EQ(f->cpte.mFinGrabar, Fin::Grabado) << vistos();
+    EXPECT_EQ(importe(QStringLiteral("SELECT Importe FROM V_MV_CPTE WHERE LTRIM(TC) = 'FC' AND IDCOMPROBANTE = '") + clave
+                      + QStringLiteral("'")),
+              platform::Currency::fromInt(25630));
+    EXPECT_EQ(impresos, QStringList{QStringLiteral("FC|") + clave});
+    EXPECT_EQ(documentosFiscales(), 0);
+
+    EXPECT_EQ(f->FNTC().trimmed(), QStringLiteral("TK"));
+    ASSERT_NO_FATAL_FAILURE(comoTrasCadaFin("TICKET"));
+}
+
+} // namespace
