@@ -501,6 +501,9 @@ TEST_F(ImprimeFiscalControl, PricesAndRatesByLetterDiscountAndExemption)
         EXPECT_EQ(items.at(i).value(2), QString::fromLatin1(casos[i].precio));
         EXPECT_EQ(items.at(i).value(3), QString::fromLatin1(casos[i].tasa));
     }
+    // The discounted lines' taxes a unit, undiscounted, in their own field.
+    EXPECT_EQ(items.at(0).value(11), QStringLiteral("00000000200000000"));
+    EXPECT_EQ(items.at(4).value(11), QStringLiteral("00000000200000000"));
     // The buyer of the B invoice is a monotributista ("M"); the A one, registered ("I").
     const QList<QStringList> aperturas = llamadas(QStringLiteral("OpenInvoice"));
     ASSERT_EQ(aperturas.size(), 2);
