@@ -12,6 +12,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <deque>
 #include <iterator>
 #include <random>
 
@@ -281,8 +282,8 @@ TEST_F(FacturaImpresaComoCobrada, InvoicesOfSeveralLinesAndRatesPrintAndKeepTheS
         SCOPED_TRACE(n);
         ASSERT_NO_FATAL_FAILURE(registroImpresoraFiscal(QString::fromLatin1(biblioteca ? kBiblioteca : kControl)));
         std::vector<Linea> lineas;
-        std::vector<std::string> textos;
-        textos.reserve(12);
+        // The lines point into these texts: a deque keeps them where they are as it grows.
+        std::deque<std::string> textos;
         const int cuantas = 1 + static_cast<int>(azar() % 5);
         for (int i = 0; i < cuantas; ++i) {
             const char* a = articulos[azar() % std::size(articulos)];
