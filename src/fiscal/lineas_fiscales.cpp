@@ -178,7 +178,7 @@ void DocumentoEnImpresora::item(const Currency& cantidad, const Currency& precio
     const Currency impuestos =
         internosPorUnidad > Currency() ? ImporteItemImpresora(cantidad, internosPorUnidad) : Currency();
     const Currency signo = Currency::fromInt(devolucion ? -1 : 1);
-    base[tasa] += (importe - impuestos) * signo;
+    base[tasa] += importe * signo;
     internos += impuestos * signo;
     ultimaTasa = tasa;
 }
@@ -427,17 +427,17 @@ bool ImpresionFiscal::ImprimeLineasArticulos()
             const Currency sinIva = util.ValorMoneda(campo("Importe_S_IVA"));
             const Currency impuestos = util.ValorMoneda(campo("Impuestos"));
             const Currency cien = Currency::fromInt(100);
+            // With three decimals quantity and price change places, but the
+            // device multiplies the taxes a unit by what its quantity slot
+            // holds: a line with internal taxes keeps each in its own slot.
+            const bool intercambia = TresDecimales && impuestos.isZero();
             // The discounted unit price, with VAT or net as the document takes
-            // its prices; the internal taxes inside it once, undiscounted, as
-            // the line's total has them (the stored price with VAT already
-            // holds them, the net one does not).
-            Currency P;
-            if (!conIva)
-                P = (porcDto > Currency() ? sinIva - sinIva * porcDto / cien : sinIva) + impuestos;
-            else if (porcDto > Currency())
-                P = (importe - impuestos) - (importe - impuestos) * porcDto / cien + impuestos;
-            else
-                P = importe;
+            // its prices, without the internal taxes: they go beside it in
+            // their own field, undiscounted, as the line's total has them
+            // (the stored price with VAT holds them and gives them up here;
+            // the net one does not hold them).
+            const Currency sinImpuestos = conIva ? importe - impuestos : sinIva;
+            Currency P = porcDto > Currency() ? sinImpuestos - sinImpuestos * porcDto / cien : sinImpuestos;
             Currency N = P;
             Linea.Operacion = operacion(cantidad, P);
             Currency Q = cantidad.abs();
@@ -461,12 +461,16 @@ bool ImpresionFiscal::ImprimeLineasArticulos()
                 // (quantity and price change places with three decimals), the
                 // library's texts of four decimals.
                 const bool control = !EsT900();
-                const int dq = !control ? 4 : TresDecimales ? 2 : 3;
-                const int dp = !control ? 4 : TresDecimales ? 3 : 2;
-                // The undiscounted price, internal taxes inside.
-                const Currency precio = conIva ? importe.abs() : sinIva.abs() + impuestos.abs();
-                const ItemConDescuento item =
-                    ItemDeLaLinea(Q, precio, importeLinea, dq, dp, !(porcDto > Currency()));
+                const int dq = !control ? 4 : intercambia ? 2 : 3;
+                const int dp = !control ? 4 : intercambia ? 3 : 2;
+                // The device adds the taxes beside the price, the quantity as
+                // its slot took it times the taxes a unit, rounded once: the
+                // price carries the rest of the line, as the sale rounded its
+                // amount and its taxes apart.
+                const Currency impuestosImpresora =
+                    impuestos.isZero() ? Currency() : ImporteItemImpresora(Q.roundHalfEven(dq), impuestos.abs());
+                const ItemConDescuento item = ItemDeLaLinea(Q, sinImpuestos.abs(), importeLinea - impuestosImpresora,
+                                                            dq, dp, !(porcDto > Currency()));
                 if (item.ajustable) {
                     Q = item.cantidad;
                     P = item.precio;
@@ -474,7 +478,7 @@ bool ImpresionFiscal::ImprimeLineasArticulos()
                     descuentoLinea = item.descuento;
                 }
             }
-            if (!TresDecimales) {
+            if (!intercambia) {
                 Linea.CantidadOcx = Fijo(Q, 5, 3);
                 Linea.CantidadTexto = Texto4(s, Q);
                 Linea.PrecioOcx = Fijo(P, 7, 2);
@@ -490,13 +494,11 @@ bool ImpresionFiscal::ImprimeLineasArticulos()
             // The price the library's documents of net prices take, in the
             // slot the price takes (the quantity's, with three decimals).
             Linea.PrecioNetoTexto = Texto4(s, N);
-            if (TresDecimales && EsT900() && k != QLatin1String("G") && !remito) {
+            if (intercambia && EsT900() && k != QLatin1String("G") && !remito) {
                 Linea.CantidadTexto = Texto4(s, N);
                 Linea.PrecioNetoTexto = Texto4(s, Q);
             }
             Linea.PrecioUnitario = P;
-            // Every price sent holds the line's internal taxes.
-            Linea.PrecioConImpuestos = true;
 
             const bool exento = rs.Fields(QStringLiteral("exento")).Value().toText().isEmpty()
                                     ? false
@@ -518,7 +520,7 @@ bool ImpresionFiscal::ImprimeLineasArticulos()
                 // A delivery note carries no prices on either back end (the
                 // library prints the net price text), whichever slot holds
                 // the price; the quantity stays.
-                if (!TresDecimales) {
+                if (!intercambia) {
                     Linea.PrecioOcx = Fijo(Currency(), 7, 2);
                     Linea.PrecioTexto = Texto4(s, Currency());
                 } else {
@@ -735,17 +737,8 @@ bool ImpresionFiscal::EnviaLineaFiscal()
         return !PRNFiscal_ocx_SendTicketItem(s, t).isEmpty();
     };
     if (k == QLatin1String("G")) {
-        // Internal taxes travel inside the unit price of a ticket line, once,
-        // in whichever slot holds that price: the stored price of a line with
-        // VAT already holds them, a net letter-A price takes them here.
-        if (l.ImpInternos > Currency() && !l.ImpInternosTexto.isEmpty()) {
-            const Currency precio = l.PrecioConImpuestos ? l.PrecioUnitario : l.PrecioUnitario + l.ImpInternos;
-            if (TresDecimales)
-                l.CantidadTexto = Texto4(s, precio);
-            else
-                l.PrecioTexto = Texto4(s, precio);
-            l.ImpInternosTexto.clear();
-        }
+        // A ticket line's internal taxes go beside its price in their own
+        // field, as an invoice's do, on either interface.
         if (!paso([&] { ImpresionOk = itemTique(l.PrecioTexto); }))
             return false;
     } else if (fiscal && EsT900()) {

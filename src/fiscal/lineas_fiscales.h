@@ -45,13 +45,9 @@ struct LineaFiscal {
     QString ImpInternosTexto;  // 4 decimals, or empty
     QString Unidad;
     QString CodigoArticulo;
-    // The unit price and internal taxes as amounts, so that folding the taxes
-    // into the price never reparses a text written with the local separator.
+    // The unit price, without the internal taxes, and the taxes a unit, as amounts.
     platform::Currency PrecioUnitario;
     platform::Currency ImpInternos;
-    // Whether PrecioUnitario already holds the internal taxes: the stored unit
-    // price of a line with VAT does; the net price of a letter-A line does not.
-    bool PrecioConImpuestos = false;
 };
 
 // ---- pieces of the run that depend on nothing but their inputs
@@ -119,8 +115,8 @@ platform::Currency IvaDentro(const platform::Currency& importe, int tasa);
 
 // The open document as the device holds it, worked from what it was sent as
 // the device works it: each item's quantity and price as its slots took them,
-// multiplied and rounded once to the cent; its internal taxes outside the VAT
-// base; the VAT of each rate once on the rate's whole amount (with VAT or net,
+// multiplied and rounded once to the cent; its internal taxes beside the price
+// (the quantity times the taxes a unit, rounded once) and outside the VAT base; the VAT of each rate once on the rate's whole amount (with VAT or net,
 // as the document takes its prices), halves to even. The library answers no
 // subtotal: this is how the run knows that printer's total.
 struct DocumentoEnImpresora {

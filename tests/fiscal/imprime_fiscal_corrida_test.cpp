@@ -361,29 +361,42 @@ TEST_F(ImprimeFiscalControl, ARefusedPerceptionFailsTheInvoice)
     dialogos().verify();
 }
 
-TEST_F(ImprimeFiscalControl, WithThreeDecimalsPriceAndQuantitySwapAndInternalTaxesFoldIntoThePrice)
+// With three decimals the unit price goes in the quantity slot and the
+// quantity in the price slot; a line with internal taxes keeps each in its
+// own, since the device multiplies the taxes a unit by its quantity slot.
+TEST_F(ImprimeFiscalControl, WithThreeDecimalsPriceAndQuantitySwapButNotOnALineWithInternalTaxes)
 {
     instala(fiscaltest::kModeloBiblioteca);
     configura(QStringLiteral("PFTresDecimales"), QStringLiteral("si"));
     // The stored unit price holds its internal taxes: 10,125 with VAT and 1,50 of taxes.
-    Articulo a{QStringLiteral("A1"), QStringLiteral("VINO"), QStringLiteral("2"), QStringLiteral("11.625"),
-               QStringLiteral("8.3678")};
-    a.impuestos = QStringLiteral("1.5");
-    guardaComprobante(QStringLiteral("TK"), QStringLiteral("000100000001B"), {a});
-    const Resultado r = imprime(QStringLiteral("TK"), QStringLiteral("000100000001B"), monto("23.25"));
+    Articulo vino{QStringLiteral("A1"), QStringLiteral("VINO"), QStringLiteral("2"), QStringLiteral("11.625"),
+                  QStringLiteral("8.3678")};
+    vino.impuestos = QStringLiteral("1.5");
+    const Articulo agua{QStringLiteral("A2"), QStringLiteral("AGUA"), QStringLiteral("2"), QStringLiteral("10.125"),
+                        QStringLiteral("8.3678")};
+    guardaComprobante(QStringLiteral("TK"), QStringLiteral("000100000001B"), {vino, agua});
+    const Resultado r = imprime(QStringLiteral("TK"), QStringLiteral("000100000001B"), monto("43.50"));
     EXPECT_EQ(r.error, 0);
-    const QStringList item = llamadas(QStringLiteral("ImprimirItem")).value(0);
-    // The unit price, taxes included, in the quantity slot; the quantity in the price slot.
-    EXPECT_EQ(item.value(2), QStringLiteral("11,6250"));
-    EXPECT_EQ(item.value(3), QStringLiteral("2,0000"));
+    const QList<QStringList> items = llamadas(QStringLiteral("ImprimirItem"));
+    ASSERT_EQ(items.size(), 2);
+    // The quantity, the price without its taxes and the taxes a unit, each in its own field.
+    EXPECT_EQ(items.at(0).value(2), QStringLiteral("2,0000"));
+    EXPECT_EQ(items.at(0).value(3), QStringLiteral("10,1250"));
+    EXPECT_EQ(items.at(0).value(5), QStringLiteral("1"));
+    EXPECT_EQ(items.at(0).value(6), QStringLiteral("1,5000"));
+    // The unit price in the quantity slot; the quantity in the price slot.
+    EXPECT_EQ(items.at(1).value(2), QStringLiteral("10,1250"));
+    EXPECT_EQ(items.at(1).value(3), QStringLiteral("2,0000"));
     ASSERT_EQ(documentos().size(), 1) << json(memoriaFiscal()).toStdString();
+    EXPECT_EQ(documentos().last().toObject().value(QStringLiteral("internos")).toString(), QStringLiteral("3.00"));
+    EXPECT_EQ(documentos().last().toObject().value(QStringLiteral("total")).toString(), QStringLiteral("43.50"));
 }
 
-// A ticket line with internal taxes on the library: the unit price text
-// carries them once, whether or not the line has a discount, and the taxes'
-// own text goes empty with its indicator off. On the control the price and
-// the taxes per unit go in their own fields. The ticket prints its total.
-TEST_F(ImprimeFiscalControl, ATicketLineCarriesItsInternalTaxesOnceInItsPrice)
+// A ticket line with internal taxes, on either interface: the unit price goes
+// without them, discounted or not, and the taxes a unit go once in their own
+// field (the library's text with its indicator on, the control's 9+8 digits),
+// outside the VAT base. The ticket prints its total and keeps the taxes apart.
+TEST_F(ImprimeFiscalControl, ATicketLineCarriesItsInternalTaxesOnceInTheirOwnField)
 {
     configura(Rt_PrnFiscal::kClaveDiferenciaMaxima, QStringLiteral("1000"));
     struct Caso {
@@ -393,14 +406,15 @@ TEST_F(ImprimeFiscalControl, ATicketLineCarriesItsInternalTaxesOnceInItsPrice)
         const char* internos;
         const char* dto;
         const char* precioBiblioteca;
+        const char* internosBiblioteca;
         const char* precioControl;
         const char* internosControl;
     };
     const Caso casos[] = {
-        {"SIN DTO", "123", "100", "2", "0", "123,0000", "000012300", "00000000200000000"},
-        // The discount is on the price without its taxes: 121 less 10 %, plus 2.
-        {"DTO", "123", "100", "2", "10", "110,9000", "000011090", "00000000200000000"},
-        {"SIN INTERNOS", "121", "100", "0", "0", "121,0000", "000012100", "00000000000000000"},
+        {"SIN DTO", "123", "100", "2", "0", "121,0000", "2,0000", "000012100", "00000000200000000"},
+        // The discount is on the price without its taxes: 121 less 10 %.
+        {"DTO", "123", "100", "2", "10", "108,9000", "2,0000", "000010890", "00000000200000000"},
+        {"SIN INTERNOS", "121", "100", "0", "0", "121,0000", "", "000012100", "00000000000000000"},
     };
     for (const bool biblioteca : {true, false}) {
         SCOPED_TRACE(biblioteca ? "biblioteca" : "control");
@@ -424,8 +438,8 @@ TEST_F(ImprimeFiscalControl, ATicketLineCarriesItsInternalTaxesOnceInItsPrice)
             const QStringList& item = items.at(int(i));
             if (biblioteca) {
                 EXPECT_EQ(item.value(3), QString::fromLatin1(casos[i].precioBiblioteca));
-                EXPECT_EQ(item.value(5), QStringLiteral("0"));
-                EXPECT_EQ(item.value(6), QString());
+                EXPECT_EQ(item.value(5), QString::fromLatin1(*casos[i].internosBiblioteca ? "1" : "0"));
+                EXPECT_EQ(item.value(6), QString::fromLatin1(casos[i].internosBiblioteca));
             } else {
                 EXPECT_EQ(item.value(2), QString::fromLatin1(casos[i].precioControl));
                 EXPECT_EQ(item.value(7), QString::fromLatin1(casos[i].internosControl));
@@ -434,6 +448,9 @@ TEST_F(ImprimeFiscalControl, ATicketLineCarriesItsInternalTaxesOnceInItsPrice)
         ASSERT_FALSE(documentos().isEmpty()) << json(memoriaFiscal()).toStdString();
         EXPECT_EQ(documentos().last().toObject().value(QStringLiteral("total")).toString(), QStringLiteral("354.90"))
             << json(documentos().last().toObject()).toStdString();
+        EXPECT_EQ(documentos().last().toObject().value(QStringLiteral("internos")).toString(), QStringLiteral("4.00"));
+        // 21 % of the 350,90 with VAT, the taxes left out.
+        EXPECT_EQ(documentos().last().toObject().value(QStringLiteral("iva")).toString(), QStringLiteral("60.90"));
     }
 }
 
@@ -468,13 +485,13 @@ TEST_F(ImprimeFiscalControl, PricesAndRatesByLetterDiscountAndExemption)
 
     struct Caso { const char* descripcion; const char* precio; const char* tasa; };
     const Caso casos[] = {
-        // B: the price holds its internal taxes; the discount is on the rest and the taxes go in once.
-        {"DTO", "000009020", "2100"},
+        // B: the price without its internal taxes, discounted; the taxes go beside it.
+        {"DTO", "000008820", "2100"},
         {"EXENTO", "000005000", "0000"},   // exempt: no rate whatever the line says
         {"GENERAL", "000001050", "2100"},  // no rate: the configured one
         {"REDUCIDA", "000001105", "1050"},
         // A, on this shop of prices with VAT: as B, the document told to take them so.
-        {"DTO A", "000010910", "2100"},
+        {"DTO A", "000010710", "2100"},
     };
     const QList<QStringList> items = llamadas(QStringLiteral("InvoiceItem"));
     ASSERT_EQ(items.size(), 5);
@@ -484,6 +501,9 @@ TEST_F(ImprimeFiscalControl, PricesAndRatesByLetterDiscountAndExemption)
         EXPECT_EQ(items.at(i).value(2), QString::fromLatin1(casos[i].precio));
         EXPECT_EQ(items.at(i).value(3), QString::fromLatin1(casos[i].tasa));
     }
+    // The discounted lines' taxes a unit, undiscounted, in their own field.
+    EXPECT_EQ(items.at(0).value(11), QStringLiteral("00000000200000000"));
+    EXPECT_EQ(items.at(4).value(11), QStringLiteral("00000000200000000"));
     // The buyer of the B invoice is a monotributista ("M"); the A one, registered ("I").
     const QList<QStringList> aperturas = llamadas(QStringLiteral("OpenInvoice"));
     ASSERT_EQ(aperturas.size(), 2);

@@ -40,8 +40,9 @@ public:
     // operacion 200 sale / 204 return; cantidad and precio in the "0000001.50"
     // form; codigoIva 6 = 27 %, 5 = 21 %, 4 = 10.5 %, 1 = 0 %, 0 untaxed (the
     // tax agency's codes of the rates; no other rate has one); the internal
-    // taxes a unit, inside the price and outside the VAT base, when the flag
-    // says the item carries them; codigoUnidad from the unit table of the
+    // taxes a unit, beside the price (the item adds cantidad x the taxes,
+    // rounded once to the cent) and outside the VAT base, when the flag says
+    // the item carries them; codigoUnidad from the unit table of the
     // command layer.
     virtual std::int32_t ImprimirItem(std::int32_t operacion, const QString& descripcion,
                                       const QString& cantidad, const QString& precio,
@@ -130,7 +131,8 @@ public:
 
     virtual bool OpenTicket(const QString& text) = 0;
     // description, quantity (5+3 digits), price (7+2), VAT rate (2+2, "2100"),
-    // qualifier ("R" return, else sale), two free texts, internal taxes.
+    // qualifier ("R" return, else sale), two free texts, internal taxes a
+    // unit (9+8, beside the price and outside the VAT base, as the library's).
     virtual bool TicketItem(const QStringList& texts /* 8 */) = 0;
     // After the subtotal, field 3 holds the total, field 4 the VAT and field 8
     // the net, 12 digits with 2 implied decimals each.

@@ -381,11 +381,12 @@ std::int32_t SimulatedDevice::Impl::addItem(const QString& description, std::int
         return codigo::ImporteMinimo;
     const std::int64_t amount = monto::divHalfEven(exact, 1000000);
     QJsonObject doc = openDoc();
-    // The internal taxes given with the item (per unit) are inside its price and
-    // bear no VAT: the VAT is on the rest.
+    // The internal taxes given with the item (per unit) go beside its price,
+    // quantity x taxes rounded once to the cent, and bear no VAT: the price
+    // alone is the VAT base.
     const std::int64_t internal =
         internalTax4 > 0 ? monto::divHalfEven(static_cast<__int128>(quantity4) * internalTax4, 1000000) : 0;
-    auto [vat, gravado] = ivaYTotal(amount - internal, rateBp, doc.value(k("preciosConIva")).toBool());
+    auto [vat, gravado] = ivaYTotal(amount, rateBp, doc.value(k("preciosConIva")).toBool());
     const std::int64_t total = gravado + internal;
     const int sign = isReturn ? -1 : 1;
     QJsonArray items = doc.value(k("items")).toArray();
@@ -402,7 +403,7 @@ std::int32_t SimulatedDevice::Impl::addItem(const QString& description, std::int
         item[k("textos")] = QJsonArray::fromStringList(extra);
     items.append(item);
     doc[k("items")] = items;
-    acumula(doc, sign * (amount - internal), sign * internal, rateBp);
+    acumula(doc, sign * amount, sign * internal, rateBp);
     mem[k("abierto")] = doc;
     return codigo::Ok;
 }
@@ -669,7 +670,7 @@ public:
             default: return codigo::ParametroInvalido;
             }
             // The internal taxes a unit, when the item says it carries them:
-            // inside its price, outside the VAT base.
+            // beside its price, outside the VAT base.
             const std::int64_t internos =
                 conImpuestosInternos ? monto::parseDecimal(impuestosInternos, true).value_or(0) : 0;
             QStringList extra = d_.openDoc().value(k("textosPendientes")).toVariant().toStringList();

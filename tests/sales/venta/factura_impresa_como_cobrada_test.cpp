@@ -12,6 +12,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <deque>
 #include <iterator>
 #include <random>
 
@@ -141,25 +142,35 @@ TEST_F(FacturaImpresaComoCobrada, EveryInvoicePrintsWhatWasShownAndCollected)
         }
 }
 
-// A line the cashier gave no discount prints no discount: the price whose
-// item is the line goes instead, on a ticket as on an invoice, when the
-// line's internal taxes, rounded apart, or a weighed quantity leave the list
-// price a cent away from the line. (On the control, 1,379 crackers with their
-// taxes rounded apart come to 1208,59, and no price of two decimals times
-// 1,379 gives it: 876,42 gives 1208,58 and 876,43 1208,60; the item there
-// keeps its discount of the cent.)
+// A line the cashier gave no discount prints no discount, on a ticket as on
+// an invoice of either letter, on both interfaces: the item's price goes
+// without the line's internal taxes, which the printer adds beside it rounded
+// apart as the sale rounded them (1,379 crackers at 876,43 are 1173,43 and
+// 35,16 of taxes, 1208,59, where 876,43 x 1,379 makes 1208,60), and the price
+// whose item is the line goes where the line's own price, of four decimals or
+// times a weighed quantity, would land a cent away. Each prints what was shown,
+// collected and stored, with the books' VAT per rate.
 TEST_F(FacturaImpresaComoCobrada, AnUndiscountedLinePrintsNoDiscount)
 {
+    // The crackers' list price with four decimals (its internal taxes inside).
+    ejecuta(QStringLiteral("UPDATE V_MA_PRECIOS SET PRECIO1 = 912.3457 WHERE IDARTICULO = '%1'")
+                .arg(QStringLiteral("111").rightJustified(25, u' ')));
     const std::vector<Linea> casos[] = {
         {{"111", "1,379", "876,43", ""}},
+        {{"111", "1,379", "", ""}},
+        {{"111", "0,333", "", ""}, {"111", "2,5", "", ""}},
+        {{"111", "7", "", ""}, {"105", "3", "", ""}},
+        {{"111", "0,941", "1247,49", ""}, {"107", "1,001", "", ""}},
         {{"00506", "0,941", "1247,49", ""}, {"104", "0,048", "2118,14", ""}},
         {{"110", "2,431", "", ""}, {"111", "3", "", ""}},
     };
     for (const char* modelo : {kControl, kBiblioteca})
         for (const char* tipo : {"TK", "A", "B"})
             for (const auto& lineas : casos) {
-                SCOPED_TRACE(std::string(modelo) + " " + tipo + ": " + lineas.front().articulo + " x "
-                             + lineas.front().cantidad);
+                std::string nombre = std::string(modelo) + " " + tipo + ":";
+                for (const Linea& l : lineas)
+                    nombre += std::string(" ") + l.articulo + " x " + l.cantidad + (*l.precio ? " a " : "") + l.precio;
+                SCOPED_TRACE(nombre);
                 ASSERT_NO_FATAL_FAILURE(registroImpresoraFiscal(QString::fromLatin1(modelo)));
                 std::unique_ptr<ventas::Venta> v;
                 if (QLatin1String(tipo) == QLatin1String("TK")) {
@@ -178,20 +189,46 @@ TEST_F(FacturaImpresaComoCobrada, AnUndiscountedLinePrintsNoDiscount)
                     v = factura(QLatin1String(modelo) == QLatin1String(kBiblioteca),
                                 QLatin1String(tipo) == QLatin1String("A"), lineas);
                 }
-                const Currency mostrado = v->totales().total;
-                EXPECT_TRUE(v->agregaPago(PagoVenta::Efectivo(mostrado))) << vistos();
-                const int antes = documentos().size();
-                const auto r = v->graba();
-                ASSERT_TRUE(r) << r.mensaje().toStdString() << " | " << vistos();
-                ASSERT_EQ(documentos().size(), antes + 1);
+                ASSERT_NO_FATAL_FAILURE(cobraGrabaYComprueba(*v));
                 const QJsonObject doc = documentos().last().toObject();
-                const bool sinPrecioExacto = QLatin1String(modelo) == QLatin1String(kControl)
-                                             && QLatin1String(lineas.front().cantidad) == QLatin1String("1,379");
-                EXPECT_EQ(doc.value(QStringLiteral("descuentos")).toArray().size(), sinPrecioExacto ? 1 : 0)
-                    << QJsonDocument(doc).toJson().toStdString();
-                EXPECT_EQ(sesion->gObjUtil().ValorMoneda(doc.value(QStringLiteral("total")).toString()), mostrado)
+                EXPECT_TRUE(doc.value(QStringLiteral("descuentos")).toArray().isEmpty())
                     << QJsonDocument(doc).toJson().toStdString();
             }
+}
+
+// A ticket with the crackers on the library prints their internal taxes apart,
+// outside the VAT base, as the control and the invoices do: the printer's
+// internal taxes are the books', its VAT per rate the VAT book's, its total
+// the stored one.
+TEST_F(FacturaImpresaComoCobrada, ALibraryTicketPrintsItsInternalTaxesApart)
+{
+    ASSERT_NO_FATAL_FAILURE(registroImpresoraFiscal(QString::fromLatin1(kBiblioteca)));
+    auto v = abreVenta();
+    EXPECT_TRUE(v->eligeTipo(QStringLiteral("TK"))) << vistos();
+    EXPECT_TRUE(v->ponCliente(QStringLiteral("1103000"))) << vistos();
+    EXPECT_TRUE(v->agregaArticulo(QStringLiteral("111"), QStringLiteral("3"))) << vistos();
+    EXPECT_TRUE(v->agregaArticulo(QStringLiteral("101"), QStringLiteral("1"))) << vistos();
+    ASSERT_NO_FATAL_FAILURE(cobraGrabaYComprueba(*v));
+    const QJsonObject doc = documentos().last().toObject();
+    const auto c = pdv::test::LeeComprobanteGuardado(gDB().gCnn, v->ultimoTipo(), v->ultimoComprobante());
+    // 3 x 25,50 of taxes, kept apart by the printer as by the books.
+    EXPECT_EQ(sesion->gObjUtil().ValorMoneda(doc.value(QStringLiteral("internos")).toString()), Currency::fromRaw(765000));
+    EXPECT_EQ(c.impuestosInternos, Currency::fromRaw(765000));
+    const QList<QStringList> items = dispositivo->journalCalls(QStringLiteral("ImprimirItem"));
+    ASSERT_FALSE(items.isEmpty());
+    EXPECT_EQ(items.front().value(5), QStringLiteral("1"));
+    EXPECT_EQ(items.front().value(6), QStringLiteral("25,5000"));
+    EXPECT_EQ(sesion->gObjUtil().ValorMoneda(doc.value(QStringLiteral("total")).toString()), c.importe);
+    // The VAT book of the ticket's entry, rate by rate.
+    platform::db::Recordset rs;
+    QString sql = QStringLiteral("SELECT LIVA_ALICIVA, LIVA_IMPIVA FROM MV_ASIENTOS WHERE LTRIM(TC) = 'TK' AND SUCURSAL "
+                                 "+ NUMERO + LETRA = '")
+                  + v->ultimoComprobante() + QStringLiteral("' AND LIVA_TOTAL <> 0");
+    gDB().AbrirRecordset(sql, rs);
+    ASSERT_FALSE(rs.Eof());
+    EXPECT_EQ(sesion->gObjUtil().ValorMoneda(rs.Fields(1).Value().toText()).abs(),
+              sesion->gObjUtil().ValorMoneda(doc.value(QStringLiteral("ivaPorTasa")).toObject().value(QStringLiteral("21.00")).toString()))
+        << QJsonDocument(doc).toJson().toStdString();
 }
 
 // A VAT rate the library has no code for (5 %) is refused before the sale is
@@ -245,8 +282,8 @@ TEST_F(FacturaImpresaComoCobrada, InvoicesOfSeveralLinesAndRatesPrintAndKeepTheS
         SCOPED_TRACE(n);
         ASSERT_NO_FATAL_FAILURE(registroImpresoraFiscal(QString::fromLatin1(biblioteca ? kBiblioteca : kControl)));
         std::vector<Linea> lineas;
-        std::vector<std::string> textos;
-        textos.reserve(12);
+        // The lines point into these texts: a deque keeps them where they are as it grows.
+        std::deque<std::string> textos;
         const int cuantas = 1 + static_cast<int>(azar() % 5);
         for (int i = 0; i < cuantas; ++i) {
             const char* a = articulos[azar() % std::size(articulos)];
