@@ -20,7 +20,9 @@
 // Invoices of letters A and B are printed by the save on the fiscal printer
 // too, on either of its interfaces (the maker's control, and the vendor's
 // library, which issues them as ticket-invoices), their lines leaning to the
-// article with internal taxes, the one at 27 % and weights.
+// article with internal taxes, the one at 27 % and weights; now and then one
+// sells an article at 5 %, which the control prints and the library, which
+// has no code for it, refuses before anything is stored, printed or collected.
 //
 // What is checked beyond the stored voucher's own rules (support/
 // comprobante_guardado.h: header = lines = net + VAT of each rate = entry =
@@ -140,6 +142,7 @@ struct ComoLineas {
     bool tique = false;        // a ticket's small quantities, below the printer's largest ticket
     bool tresTasas = false;    // a line at each of the three rates first
     bool fiscal = false;       // an invoice's, below the largest the printer takes
+    bool dosTasas = false;     // at 21 % and 10,5 % only, a third rate to come
 };
 
 // What a batch did, told at its end.
@@ -148,6 +151,7 @@ struct Cuenta {
     int facturasFiscales[2][2] = {};   // [library][letter A]
     int descuentosNoDados = 0;         // printed documents with a discount the cashier did not give
     int fiscalesFallidas = 0;          // printed invoices that failed a check
+    int rechazosDeTasa = 0;            // invoices at a rate the library cannot print, refused
 };
 
 // The two interfaces to the fiscal printer: the maker's control, and the
@@ -214,6 +218,8 @@ protected:
         ejecuta(QStringLiteral("UPDATE V_TA_CPTE SET Letras = 'ABCE', C_SUC_DEFAULT = 1, C_NRO_DESDE = 1, "
                                "C_NRO_HASTA = 99999999, C_ULTIMO_NRO = 0 WHERE CODIGO = 'FC' AND Sistema = 'VENTAS'"));
         limite = importe(QStringLiteral("SELECT LIMITE_CREDITO FROM MA_CUENTASADIC WHERE CODIGO = '%1'").arg(kCliente));
+        tasa102 = valor(QStringLiteral("SELECT TasaIVA FROM V_MA_ARTICULOS WHERE IdArticulo = '%1'")
+                            .arg(articulo("102")));
         // The library's largest ticket-invoice above every fiscal invoice of the run.
         configura(QStringLiteral("ImporteMaxTKFCFis"), QStringLiteral("100000"));
     }
@@ -351,6 +357,7 @@ protected:
     }
 
     QString condivaTienda;
+    QString tasa102;   // the VAT rate of an article a printed invoice now and then sells at 5 %
     Currency limite;
 
     // What the documents `claves` of type `tc` stored, together.
@@ -440,6 +447,7 @@ protected:
         // A fiscal invoice's: internal taxes, 27 % and weights more often.
         static const char* fiscales[] = {"101", "103", "104", "105", "108", "110", "110", "111", "111", "111", "112",
                                          "00504", "00506", "00506"};
+        static const char* dosTasas[] = {"101", "103", "104", "105", "111", "111", "112", "00504", "00506"};
         // One article of each rate: 27 %, 10,5 % and 21 %.
         static const std::vector<std::vector<const char*>> porTasa = {
             {"110"}, {"112", "00504", "00506"}, {"101", "102", "103", "104", "105", "111"}};
@@ -447,7 +455,8 @@ protected:
         for (int i = 0; i < n; ++i) {
             const QString codigo = como.tresTasas && i < 3
                                        ? QString::fromLatin1(porTasa[std::size_t(i)][azar(std::uint32_t(porTasa[std::size_t(i)].size()))])
-                                       : como.fiscal ? QString::fromLatin1(fiscales[azar(std::size(fiscales))])
+                                       : como.dosTasas ? QString::fromLatin1(dosTasas[azar(std::size(dosTasas))])
+                                       : como.fiscal   ? QString::fromLatin1(fiscales[azar(std::size(fiscales))])
                                                      : QString::fromLatin1(articulos[azar(std::size(articulos))]);
             const bool pesable = codigo.startsWith(QLatin1String("005"));
             QString q = cantidad(azar, pesable);
@@ -557,6 +566,39 @@ protected:
         if (!faltas.isEmpty()) {
             ADD_FAILURE() << donde(que) << "\n " << faltas.join(QStringLiteral("\n ")).toStdString() << "\n"
                           << pdv::test::Describe(c).toStdString();
+            return false;
+        }
+        return true;
+    }
+
+    // A printed invoice with a VAT rate the library has no code for, on the
+    // library: refused before anything is stored, printed or collected, the
+    // cashier told what to do.
+    bool rechazadaSinGuardar(ventas::Venta& v, const QString& que)
+    {
+        if (!v.agregaPago(PagoVenta::Efectivo(v.totales().total))) {
+            ADD_FAILURE() << donde(que) << "\n el pago no se aceptó: " << vistos();
+            return false;
+        }
+        const QString guardados = valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTE"));
+        const QString asientos = valor(QStringLiteral("SELECT COUNT(*) FROM MV_ASIENTOS"));
+        const int documentos = int(dispositivo->memory().value(QStringLiteral("documentos")).toArray().size());
+        dispositivo->clearJournal();
+        services.scripted->clearShown();
+        dialogos()
+            .expectMsgBox(testsupport::contains(QStringLiteral("La impresora fiscal no puede imprimir el IVA del 5,00 % de "
+                                                               "este comprobante")),
+                          platform::ui::mr::OK, QStringLiteral("Error en Impresora Fiscal!"))
+            .expectMsgBox(testsupport::contains(QStringLiteral("El comprobante ha sido cancelado")), platform::ui::mr::OK);
+        const bool grabada = bool(v.graba());
+        dialogos().verify();
+        ++cuenta.rechazosDeTasa;
+        if (grabada || valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTE")) != guardados
+            || valor(QStringLiteral("SELECT COUNT(*) FROM MV_ASIENTOS")) != asientos
+            || int(dispositivo->memory().value(QStringLiteral("documentos")).toArray().size()) != documentos
+            || !dispositivo->openDocumentKind().isEmpty() || dispositivo->journalFunctions().contains(QStringLiteral("ImprimirItem"))) {
+            ADD_FAILURE() << donde(que) << "\n una factura al 5 % en la biblioteca se grabó, se imprimió o dejó algo: "
+                          << vistos() << "\n" << dispositivo->journalFunctions().join(u',').toStdString();
             return false;
         }
         return true;
@@ -781,6 +823,8 @@ TEST_P(VentasAlAzar, EveryStoredVoucherAddsUpWhateverPathMadeIt)
         bool tecleada = true;   // its lines are typed below
         bool cargada = false;   // loaded from another document
         bool grabada = false;   // saved and checked by its own path
+        bool quintoPorCiento = false;   // a printed invoice with a line at 5 %
+        bool enLaBiblioteca = false;    // printed through the library
         bool bien = true;
         ComoLineas como;
         como.conPrecios = true;
@@ -905,6 +949,7 @@ TEST_P(VentasAlAzar, EveryStoredVoucherAddsUpWhateverPathMadeIt)
             // either interface: on the library a ticket-invoice.
             const bool a = azar(2) == 0;
             const bool biblioteca = azar(2) == 0;
+            enLaBiblioteca = biblioteca;
             que = QStringLiteral("factura %1 impresa en %2: ")
                       .arg(QLatin1String(a ? "A" : "B"), QLatin1String(biblioteca ? "la biblioteca" : "el control"));
             ASSERT_NO_FATAL_FAILURE(facturasAlImpresor(biblioteca ? kBiblioteca : kControl));
@@ -916,6 +961,14 @@ TEST_P(VentasAlAzar, EveryStoredVoucherAddsUpWhateverPathMadeIt)
             fiscal = true;
             como.fiscal = true;
             como.tresTasas = azar(2) == 0;
+            // Now and then a line at 5 %, a rate the library has no code for.
+            if (azar(6) == 0) {
+                quintoPorCiento = true;
+                como.tresTasas = false;
+                como.dosTasas = true;
+                ejecuta(QStringLiteral("UPDATE V_MA_ARTICULOS SET TasaIVA = 5 WHERE IdArticulo = '%1'")
+                            .arg(QStringLiteral("102").rightJustified(25, u' ')));
+            }
             break;
         }
         }
@@ -923,11 +976,19 @@ TEST_P(VentasAlAzar, EveryStoredVoucherAddsUpWhateverPathMadeIt)
             if (tecleada) {
                 ASSERT_TRUE(lineas(*v, azar, hecho, como)) << donde(que + hecho.join(u',')) << " | " << vistos();
             }
+            if (quintoPorCiento) {
+                const QString q = cantidad(azar, false);
+                ASSERT_TRUE(v->agregaArticulo(QStringLiteral("102"), q)) << donde(que + hecho.join(u',')) << " | " << vistos();
+                hecho << QStringLiteral("102 ") + q + QStringLiteral(" al 5 %");
+            }
             if ((camino == Camino::FacturaA || camino == Camino::FacturaB) && azar(3) == 0)
                 bien = tareas(*v, azar, hecho, camino == Camino::FacturaA);
             que += hecho.join(QStringLiteral(", "));
             // What was loaded is the document's: nothing is typed over it.
-            bien = bien && (!cargada || comoTecleadas(*v, que)) && grabaYComprueba(*v, que, fiscal);
+            bien = bien && (!cargada || comoTecleadas(*v, que))
+                   && (quintoPorCiento && enLaBiblioteca
+                           ? rechazadaSinGuardar(*v, que)
+                           : grabaYComprueba(*v, que, fiscal));
         }
         // The shop is itself again, and the next voucher starts on a sale of its own.
         if (camino == Camino::FacturaC) {
@@ -936,6 +997,9 @@ TEST_P(VentasAlAzar, EveryStoredVoucherAddsUpWhateverPathMadeIt)
         }
         if (camino == Camino::FacturaFiscal) {
             ASSERT_NO_FATAL_FAILURE(facturasAlImpresor(nullptr));
+            if (quintoPorCiento)
+                ejecuta(QStringLiteral("UPDATE V_MA_ARTICULOS SET TasaIVA = %1 WHERE IdArticulo = '%2'")
+                            .arg(tasa102, QStringLiteral("102").rightJustified(25, u' ')));
             // A printed invoice stands alone: the run goes on after one that
             // failed, to tell how many did.
             if (!bien) {
@@ -958,7 +1022,7 @@ TEST_P(VentasAlAzar, EveryStoredVoucherAddsUpWhateverPathMadeIt)
               << cuenta.rechazados << " rechazados por el límite de crédito; facturas impresas en el control A "
               << cuenta.facturasFiscales[0][1] << ", B " << cuenta.facturasFiscales[0][0] << ", en la biblioteca A "
               << cuenta.facturasFiscales[1][1] << ", B " << cuenta.facturasFiscales[1][0] << ", fallidas "
-              << cuenta.fiscalesFallidas << "; documentos con un descuento que el cajero no dio "
+              << cuenta.fiscalesFallidas << ", al 5 % rechazadas en la biblioteca " << cuenta.rechazosDeTasa << "; documentos con un descuento que el cajero no dio "
               << cuenta.descuentosNoDados << ") en " << ms << " ms" << std::endl;
 }
 
