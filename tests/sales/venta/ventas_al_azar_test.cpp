@@ -20,7 +20,8 @@
 // Invoices of letters A and B are printed by the save on the fiscal printer
 // too, on either of its interfaces (the maker's control, and the vendor's
 // library, which issues them as ticket-invoices), their lines leaning to the
-// article with internal taxes, the one at 27 % and weights; now and then one
+// article with internal taxes, the one at 27 % and weights, with the header's
+// surcharge, tasks and other concepts now and then; now and then one
 // sells an article at 5 %, which the control prints and the library, which
 // has no code for it, refuses before anything is stored, printed or collected.
 //
@@ -522,17 +523,25 @@ protected:
             }
         }
         const int documentos = dispositivo ? int(dispositivo->memory().value(QStringLiteral("documentos")).toArray().size()) : 0;
-        // The lines the cashier discounted, in the order the printer is sent them.
+        // The lines the cashier discounted, in the order the printer is sent
+        // them: the tasks (never discounted), then the articles.
         std::vector<QString> articulos;
         std::vector<bool> descontadas;
+        for (const ventas::TareaVenta& t : v.tareas()) {
+            articulos.push_back(QStringLiteral("tarea ") + t.codigo.trimmed());
+            descontadas.push_back(false);
+        }
         for (const ventas::LineaVenta& l : v.lineas())
             if (!l.codigo.trimmed().isEmpty()) {
                 articulos.push_back(l.codigo.trimmed() + u' ' + texto(l.cantidad) + QStringLiteral(" a ")
                                     + l.precio.toString());
                 descontadas.push_back(!l.descuento.isZero());
             }
-        if (fiscal)
+        if (fiscal) {
             dispositivo->clearJournal();
+            // What the cashier is told is this voucher's.
+            services.scripted->clearShown();
+        }
         const auto r = v.graba();
         if (!r) {
             ADD_FAILURE() << donde(que) << "\n no se grabó: " << r.mensaje().toStdString() << " | " << vistos();
@@ -816,6 +825,7 @@ TEST_P(VentasAlAzar, EveryStoredVoucherAddsUpWhateverPathMadeIt)
     int hechos = 0;
     auto v = abreVenta();
     for (numero = 0; numero < cuantos; ++numero) {
+        SCOPED_TRACE("semilla " + std::to_string(semilla) + ", comprobante " + std::to_string(numero));
         QStringList hecho;
         const Camino camino = eligeCamino(azar);
         QString que;
@@ -968,6 +978,12 @@ TEST_P(VentasAlAzar, EveryStoredVoucherAddsUpWhateverPathMadeIt)
                 como.dosTasas = true;
                 ejecuta(QStringLiteral("UPDATE V_MA_ARTICULOS SET TasaIVA = 5 WHERE IdArticulo = '%1'")
                             .arg(QStringLiteral("102").rightJustified(25, u' ')));
+            } else if (azar(5) == 0) {
+                // (Not on one the library refuses: the customer's check that
+                // follows a refused printing puts the condition's surcharge back.)
+                const QString recargo = QString::number(1 + azar(15));
+                ASSERT_TRUE(v->ponCampo(QStringLiteral("PorcRecargo"), recargo)) << vistos();
+                que += QStringLiteral("recargo ") + recargo + QStringLiteral(" %, ");
             }
             break;
         }
@@ -983,6 +999,17 @@ TEST_P(VentasAlAzar, EveryStoredVoucherAddsUpWhateverPathMadeIt)
             }
             if ((camino == Camino::FacturaA || camino == Camino::FacturaB) && azar(3) == 0)
                 bien = tareas(*v, azar, hecho, camino == Camino::FacturaA);
+            if (camino == Camino::FacturaFiscal && !quintoPorCiento) {
+                // Not compared with a B invoice here: one opened now would go to
+                // the fiscal printer too.
+                if (azar(5) == 0)
+                    bien = tareas(*v, azar, hecho, false);
+                if (bien && azar(5) == 0) {
+                    const QString importe = precio(azar);
+                    ASSERT_TRUE(v->agregaOtroConcepto(QString(), QStringLiteral("FLETE"), importe)) << vistos();
+                    hecho << QStringLiteral("otro concepto ") + importe;
+                }
+            }
             que += hecho.join(QStringLiteral(", "));
             // What was loaded is the document's: nothing is typed over it.
             bien = bien && (!cargada || comoTecleadas(*v, que))
