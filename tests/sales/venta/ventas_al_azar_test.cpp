@@ -221,8 +221,9 @@ protected:
         limite = importe(QStringLiteral("SELECT LIMITE_CREDITO FROM MA_CUENTASADIC WHERE CODIGO = '%1'").arg(kCliente));
         tasa102 = valor(QStringLiteral("SELECT TasaIVA FROM V_MA_ARTICULOS WHERE IdArticulo = '%1'")
                             .arg(articulo("102")));
-        // The library's largest ticket-invoice above every fiscal invoice of the run.
-        configura(QStringLiteral("ImporteMaxTKFCFis"), QStringLiteral("100000"));
+        // The library's largest ticket-invoice above every fiscal invoice of
+        // the run: lines up to 50 000, two tasks and other concepts.
+        configura(QStringLiteral("ImporteMaxTKFCFis"), QStringLiteral("250000"));
     }
 
     // Invoices and ticket-invoices of letters A and B go to the fiscal printer
