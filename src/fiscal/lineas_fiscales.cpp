@@ -11,6 +11,7 @@
 #include "session/configuracion.h"
 #include "session/session_state.h"
 #include "totals/acumulacion.h"
+#include "totals/celdas.h"
 #include "totals/cls_totales.h"
 
 namespace Rt_PrnFiscal {
@@ -307,16 +308,31 @@ bool ImpresionFiscal::ImprimeLineasTareas()
             else
                 ponePiezas(Linea, Piezas{T, {}, {}, {}});
             const Currency uno = Currency::fromInt(1);
-            const Currency sinIva = util.ValorMoneda(campo("valorHora_S_Iva"));
-            // With VAT or net, as the document takes its prices.
-            const Currency V = Impreso.conIva ? util.ValorMoneda(campo("ValorHora")) : sinIva;
+            const Currency alic = util.ValorMoneda(campo("AlicIVA"));
+            Linea.TasaIva = alic.isZero() ? AlicIvaCfg : Fijo(alic, 2, 2);
+            // One task of what it charged, its hours at its hourly value, not
+            // an hour of it. Any task but a letter-A one stores that amount
+            // with VAT (its net is what the VAT it holds leaves); a letter-A
+            // task stores the net it shows and is charged that net and its
+            // VAT, worked as the sale worked them. A row without its amount
+            // (written by another program) goes at its hourly value, as it came.
+            const Currency total = util.ValorMoneda(campo("Total")).roundHalfEven(2);
+            const bool totalNeto = sameText(LetraCpte, QStringLiteral("A"));
+            Currency V = total;
+            if (Trim(campo("Total")).isEmpty()) {
+                V = util.ValorMoneda(campo(Impreso.conIva ? "ValorHora" : "valorHora_S_Iva"));
+            } else if (totalNeto && Impreso.conIva) {
+                const totales::ImporteTarea t = totales::ImporteDeTarea(
+                    util.ValorMoneda(campo("valorHora_S_Iva")), util.ValorMoneda(campo("Horas")).toDouble(), alic.toDouble());
+                V = totales::Redondea(s.configuracion(), t.neto + t.iva, -1);
+            } else if (!totalNeto && !Impreso.conIva) {
+                V = total - IvaDentro(total, TasaEntera(Linea.TasaIva));
+            }
             Linea.CantidadOcx = Fijo(uno, 5, 3);
             Linea.CantidadTexto = Texto4(s, uno);
             Linea.PrecioOcx = Fijo(V, 7, 2);
             Linea.PrecioTexto = Texto4(s, V.abs());
             Linea.PrecioNetoTexto = Texto4(s, V.abs());
-            const Currency alic = util.ValorMoneda(campo("AlicIVA"));
-            Linea.TasaIva = alic.isZero() ? AlicIvaCfg : Fijo(alic, 2, 2);
             Linea.TasaIvaRecargo = CodIvaComprador == QLatin1String("R") ? AlicIvaRecCfg : QStringLiteral("0000");
             Linea.Operacion = operacion(uno, V);
             Linea.ImpInternosOcx = Fijo(Currency(), 9, 8);

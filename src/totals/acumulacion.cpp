@@ -154,6 +154,15 @@ bool AsignaAlicuota(SumasTotales& s, float lAlicLinea, Currency lIvaLinea, Curre
     return true;
 }
 
+ImporteTarea ImporteDeTarea(const Currency& horaSinIva, double minutos, double tasa)
+{
+    ImporteTarea r;
+    r.neto = R4(horaSinIva.toDouble() * minutos / 60.0);
+    if (minutos > 0 && horaSinIva > Currency())
+        r.iva = R4(horaSinIva.toDouble() * tasa / 100.0 / 60.0 * minutos);
+    return r;
+}
+
 AporteLinea AporteTarea(const clsTotales& t, const platform::FlexGridModel& g, int fila, bool ExIvaServicios)
 {
     AporteLinea a;
@@ -168,7 +177,8 @@ AporteLinea AporteTarea(const clsTotales& t, const platform::FlexGridModel& g, i
     const double lMinutos = ModGlobal::ConvierteHora(g.TextMatrix(fila, ColTareas::Cantidad), QStringLiteral("HHHH"),
                                                      QStringLiteral("MM"), true)
                                 .toDouble();
-    const Currency importeTiempo = R4(lImporte.toDouble() * lMinutos / 60.0);
+    const ImporteTarea importeDeTarea = ImporteDeTarea(lImporte, lMinutos, lTasaTarea);
+    const Currency importeTiempo = importeDeTarea.neto;
     s.lParcial += importeTiempo;
     s.lServiciosSinIVA += importeTiempo;
     const bool lExento =
@@ -190,7 +200,7 @@ AporteLinea AporteTarea(const clsTotales& t, const platform::FlexGridModel& g, i
         // A row without time carries no VAT: its net is 0 (or below), and
         // charging one hour's VAT on it would put VAT on nothing.
         if (lMinutos > 0 && lImporte > Currency()) {
-            lIvaLinea = R4(t.ImporteIVA(lImporte, lTasaTarea) / 60.0 * lMinutos);
+            lIvaLinea = importeDeTarea.iva;
             s.lTotalIVA += lIvaLinea;
             s.lIvaServicios += lIvaLinea;
             const Currency mediaTasa = R4(lTasaTarea / 2.0);

@@ -125,6 +125,16 @@ AporteLinea AporteArticulo(const clsTotales& totales, const platform::FlexGridMo
 AporteLinea AporteOtroConcepto(const clsTotales& totales, const platform::FlexGridModel& MSFlexGrid3, int fila,
                                bool ExIvaOtros, QString& cuentaRecargo);
 
+// What a task of `minutos` at the hourly net `horaSinIva` is worked to: the
+// time's net and, at `tasa` percent, its VAT, each to four decimals (no VAT
+// without time or without a price). A task that shows its net (a letter-A
+// one) is charged their sum rounded as the voucher's amounts are, which is
+// what the fiscal printer prints for it.
+struct ImporteTarea {
+    platform::Currency neto, iva;
+};
+ImporteTarea ImporteDeTarea(const platform::Currency& horaSinIva, double minutos, double tasa);
+
 // The card-surcharge account of the configuration ("43101" when not set).
 QString CuentaRecargoTarjeta(Session& s);
 

@@ -100,9 +100,10 @@ TEST_F(ImprimeFiscalControl, AnInvoiceAWithATaskAndAnOtherConceptPrintsEachAsALi
                       {{QStringLiteral("A1"), QStringLiteral("TORNILLOS"), QStringLiteral("1"), QStringLiteral("121"),
                         QStringLiteral("100")}},
                       QStringLiteral("1"), QStringLiteral("205.7"));
+    // An hour's task (its minutes stored), showing its net on letter A.
     ejecuta(QStringLiteral("INSERT INTO V_MV_CPTETAREAS (TC, IdComprobante, IdComplemento, IdTarea, Descripcion, "
-                           "Horas, ValorHora, ValorHora_S_IVA, AlicIVA) VALUES ('FC', '%1', 0, 'T1', "
-                           "'INSTALACION', 1, 60.5, 50, 21)").arg(clave));
+                           "Horas, ValorHora, ValorHora_S_IVA, Total, AlicIVA) VALUES ('FC', '%1', 0, 'T1', "
+                           "'INSTALACION', 60, 60.5, 50, 50, 21)").arg(clave));
     ejecuta(QStringLiteral("INSERT INTO V_MV_CPTE_Observ (TC, IdComprobante, IdComplemento, Tipo_Obs, Observacion, "
                            "Importe, Importe_S_IVA) VALUES ('FC', '%1', 0, 'OC', 'FLETE', 24.2, 20)").arg(clave));
     ejecuta(QStringLiteral("INSERT INTO V_MV_CPTE_Observ (TC, IdComprobante, IdComplemento, Tipo_Obs, Observacion, "

@@ -365,6 +365,9 @@ QStringList FaltasDelComprobante(const ComprobanteGuardado& c, const LoMostrado&
         igual("total del tique = Importe", impreso, c.importe);
         igual("IVA del tique = IVA", montoImpresora(doc.value(QLatin1String("iva"))), c.iva + c.iva2 + c.iva3 + c.ivaRec);
         igualPorTasa("IVA por tasa: tique = cabecera", IvaPorTasaImpresora(doc), ivaCabecera);
+        // The buyer's document and the VAT book read the same VAT, rate by rate.
+        if (c.conLibroIva)
+            igualPorTasa("IVA por tasa: impreso = libro de IVA", IvaPorTasaImpresora(doc), IvaPorTasaLibro(c));
         const QJsonArray pagos = doc.value(QLatin1String("pagos")).toArray();
         Currency pagado;
         for (const auto& p : pagos)

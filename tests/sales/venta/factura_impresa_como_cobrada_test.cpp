@@ -231,6 +231,43 @@ TEST_F(FacturaImpresaComoCobrada, ALibraryTicketPrintsItsInternalTaxesApart)
         << QJsonDocument(doc).toJson().toStdString();
 }
 
+// A task prints what it charges, its hours at its hourly rate, not an hour
+// of it: on both interfaces and letters, alone and among article lines at
+// the three rates, the printed invoice is what was shown and collected and
+// its VAT per rate the books'.
+TEST_F(FacturaImpresaComoCobrada, ATaskPrintsWhatItCharges)
+{
+    struct Tarea {
+        const char* codigo;
+        const char* duracion;
+        const char* valorHora;   // typed over the task's, or empty
+    };
+    struct Caso {
+        const char* nombre;
+        std::vector<Tarea> tareas;
+        std::vector<Linea> lineas;
+    };
+    const Caso casos[] = {
+        {"tres cuartos de hora", {{"72", "0:45", ""}}, {}},
+        {"dos tareas y una línea", {{"72", "0:45", ""}, {"71", "1:35", ""}}, {{"105", "4,650", "2812,75", "7"}}},
+        {"tarea a su valor, tres tasas e internos", {{"71", "2:43", "6762,52"}},
+         {{"101", "4", "7721,75", ""}, {"107", "3", "", "47"}, {"112", "2", "", ""}, {"111", "1,379", "", "10"}}},
+    };
+    for (const char* modelo : {kControl, kBiblioteca})
+        for (const bool letraA : {true, false})
+            for (const Caso& caso : casos) {
+                SCOPED_TRACE(std::string(modelo) + (letraA ? " A: " : " B: ") + caso.nombre);
+                ASSERT_NO_FATAL_FAILURE(registroImpresoraFiscal(QString::fromLatin1(modelo)));
+                auto v = factura(QLatin1String(modelo) == QLatin1String(kBiblioteca), letraA, caso.lineas);
+                for (const Tarea& t : caso.tareas) {
+                    ASSERT_TRUE(v->agregaTarea(QString::fromLatin1(t.codigo), QString::fromLatin1(t.duracion),
+                                               QString::fromLatin1(t.valorHora)))
+                        << vistos();
+                }
+                ASSERT_NO_FATAL_FAILURE(cobraGrabaYComprueba(*v));
+            }
+}
+
 // A VAT rate the library has no code for (5 %) is refused before the sale is
 // stored, printed or collected, with what to do; the control, whose rate is
 // a figure, prints it.

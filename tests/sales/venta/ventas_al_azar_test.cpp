@@ -17,9 +17,20 @@
 // discounted now and then; the notes, orders and quotes hold one, two or
 // three rates as well.
 //
+// Invoices of letters A and B are printed by the save on the fiscal printer
+// too, on either of its interfaces (the maker's control, and the vendor's
+// library, which issues them as ticket-invoices), their lines leaning to the
+// article with internal taxes, the one at 27 % and weights, with the header's
+// surcharge, tasks and other concepts now and then; now and then one
+// sells an article at 5 %, which the control prints and the library, which
+// has no code for it, refuses before anything is stored, printed or collected.
+//
 // What is checked beyond the stored voucher's own rules (support/
 // comprobante_guardado.h: header = lines = net + VAT of each rate = entry =
-// receipt = stock; a ticket's printed total, VAT per rate and payments): a
+// receipt = stock; a printed document's total = the TOTAL shown = the stored
+// `Importe` = what was collected, its VAT per rate = the VAT book's, and its
+// payments; a printed document carries no discount of a line the cashier
+// did not discount): a
 // loaded line shows and stores what the same line typed on an invoice of the
 // customer charges (its price and its total), the rest of a partly billed note
 // loads exactly what the first invoice left, a sale on account raises the
@@ -54,6 +65,7 @@
 #include <QScopeGuard>
 #include <QStringList>
 
+#include <algorithm>
 #include <chrono>
 #include <iostream>
 #include <map>
@@ -94,11 +106,12 @@ enum class Camino {
     OtrosConceptos,
     EntregaParcial,   // a note billed in two parts
     ACuenta,
+    FacturaFiscal,    // an A or B invoice printed by the save on the fiscal printer
 };
 
 Camino eligeCamino(pdv::test::Azar& azar)
 {
-    const std::uint32_t n = azar(20);
+    const std::uint32_t n = azar(23);
     if (n <= 2)
         return Camino::FacturaB;
     if (n <= 5)
@@ -119,7 +132,9 @@ Camino eligeCamino(pdv::test::Azar& azar)
         return Camino::OtrosConceptos;
     if (n == 17)
         return Camino::EntregaParcial;
-    return Camino::ACuenta;
+    if (n <= 19)
+        return Camino::ACuenta;
+    return Camino::FacturaFiscal;
 }
 
 // How a run of lines is typed.
@@ -127,12 +142,61 @@ struct ComoLineas {
     bool conPrecios = false;   // prices typed over the list's now and then
     bool tique = false;        // a ticket's small quantities, below the printer's largest ticket
     bool tresTasas = false;    // a line at each of the three rates first
+    bool fiscal = false;       // an invoice's, below the largest the printer takes
+    bool dosTasas = false;     // at 21 % and 10,5 % only, a third rate to come
 };
 
 // What a batch did, told at its end.
 struct Cuenta {
     int grabados = 0, cargas = 0, parciales = 0, aCuenta = 0, pagadasEnParte = 0, rechazados = 0, tareas = 0;
+    int facturasFiscales[2][2] = {};   // [library][letter A]
+    int descuentosNoDados = 0;         // printed documents with a discount the cashier did not give
+    int fiscalesFallidas = 0;          // printed invoices that failed a check
+    int rechazosDeTasa = 0;            // invoices at a rate the library cannot print, refused
 };
+
+// The two interfaces to the fiscal printer: the maker's control, and the
+// vendor's library (which issues ticket-invoices for invoices).
+const char* const kControl = "EPSON TM-U220 AF";
+const char* const kBiblioteca = "Epson TM - T900FA";
+
+// The printer's discounts of one document, by the item they follow (0 the
+// first item sent), read from the printer's journal of calls: on the control
+// a ticket's or invoice's "D" line with an amount, on the library an
+// adjustment or the discount command.
+std::map<int, QStringList> descuentosPorItem(const QJsonArray& diario)
+{
+    std::map<int, QStringList> r;
+    int item = -1;
+    for (const auto& e : diario) {
+        const QJsonObject o = e.toObject();
+        if (o.value(QStringLiteral("r")).toInt() != 0)
+            continue;
+        const QString f = o.value(QStringLiteral("f")).toString();
+        const QJsonArray a = o.value(QStringLiteral("a")).toArray();
+        if (f == QLatin1String("TicketItem") || f == QLatin1String("InvoiceItem") || f == QLatin1String("ImprimirItem")) {
+            ++item;
+            continue;
+        }
+        QString monto;
+        if (f == QLatin1String("CargarAjuste"))
+            monto = a.at(2).toString();
+        else if (f == QLatin1String("EnviarComando")) {
+            const QStringList campos = a.at(0).toString().split(u'|');
+            if (campos.value(0) == QLatin1String("0A04") || campos.value(0) == QLatin1String("0D04")
+                || campos.value(0) == QLatin1String("0B04"))
+                monto = campos.value(3);
+        } else if ((f == QLatin1String("TicketPayment") || f == QLatin1String("InvoicePayment"))
+                   && a.at(2).toString().trimmed().compare(QLatin1String("D"), Qt::CaseInsensitive) == 0) {
+            const QString importe = a.at(1).toString();
+            if (std::any_of(importe.cbegin(), importe.cend(), [](QChar c) { return c.isDigit() && c != u'0'; }))
+                monto = importe;
+        }
+        if (!monto.isEmpty())
+            r[item] << monto.trimmed();
+    }
+    return r;
+}
 
 class VentasAlAzar : public VentaPorLaPuerta, public ::testing::WithParamInterface<int> {
 protected:
@@ -155,6 +219,28 @@ protected:
         ejecuta(QStringLiteral("UPDATE V_TA_CPTE SET Letras = 'ABCE', C_SUC_DEFAULT = 1, C_NRO_DESDE = 1, "
                                "C_NRO_HASTA = 99999999, C_ULTIMO_NRO = 0 WHERE CODIGO = 'FC' AND Sistema = 'VENTAS'"));
         limite = importe(QStringLiteral("SELECT LIMITE_CREDITO FROM MA_CUENTASADIC WHERE CODIGO = '%1'").arg(kCliente));
+        tasa102 = valor(QStringLiteral("SELECT TasaIVA FROM V_MA_ARTICULOS WHERE IdArticulo = '%1'")
+                            .arg(articulo("102")));
+        // The library's largest ticket-invoice above every fiscal invoice of
+        // the run: lines up to 50 000, two tasks and other concepts.
+        configura(QStringLiteral("ImporteMaxTKFCFis"), QStringLiteral("250000"));
+    }
+
+    // Invoices and ticket-invoices of letters A and B go to the fiscal printer
+    // of the model `modelo` (the sale opened next reads it), or, with no model,
+    // to no printer, as the run's other invoices do, the workstation's printer
+    // the control again.
+    void facturasAlImpresor(const char* modelo)
+    {
+        ejecuta(QStringLiteral("DELETE FROM TA_CONFIG_IMP_CPTE WHERE TC IN ('FC', 'TKFC')"));
+        if (modelo)
+            for (const char* tc : {"FC", "TKFC"})
+                for (const char* letra : {"A", "B"})
+                    ejecuta(QStringLiteral("INSERT INTO TA_CONFIG_IMP_CPTE (TC, LETRA, USUARIO, Impresora, CantCopias, "
+                                           "CANTLINEAS, DestinoDefault) VALUES ('%1', '%2', NULL, '', '1', 0, "
+                                           "'Controlador Fiscal: EPSON')")
+                                .arg(QLatin1String(tc), QLatin1String(letra)));
+        registroImpresoraFiscal(QString::fromLatin1(modelo ? modelo : kControl));
     }
 
     std::uint32_t semilla = 0;
@@ -273,6 +359,7 @@ protected:
     }
 
     QString condivaTienda;
+    QString tasa102;   // the VAT rate of an article a printed invoice now and then sells at 5 %
     Currency limite;
 
     // What the documents `claves` of type `tc` stored, together.
@@ -359,6 +446,10 @@ protected:
     {
         static const char* articulos[] = {"101", "102", "103", "104", "105", "108", "110", "111", "112", "70001",
                                           "00501", "00504", "00506"};
+        // A fiscal invoice's: internal taxes, 27 % and weights more often.
+        static const char* fiscales[] = {"101", "103", "104", "105", "108", "110", "110", "111", "111", "111", "112",
+                                         "00504", "00506", "00506"};
+        static const char* dosTasas[] = {"101", "103", "104", "105", "111", "111", "112", "00504", "00506"};
         // One article of each rate: 27 %, 10,5 % and 21 %.
         static const std::vector<std::vector<const char*>> porTasa = {
             {"110"}, {"112", "00504", "00506"}, {"101", "102", "103", "104", "105", "111"}};
@@ -366,7 +457,9 @@ protected:
         for (int i = 0; i < n; ++i) {
             const QString codigo = como.tresTasas && i < 3
                                        ? QString::fromLatin1(porTasa[std::size_t(i)][azar(std::uint32_t(porTasa[std::size_t(i)].size()))])
-                                       : QString::fromLatin1(articulos[azar(std::size(articulos))]);
+                                       : como.dosTasas ? QString::fromLatin1(dosTasas[azar(std::size(dosTasas))])
+                                       : como.fiscal   ? QString::fromLatin1(fiscales[azar(std::size(fiscales))])
+                                                     : QString::fromLatin1(articulos[azar(std::size(articulos))]);
             const bool pesable = codigo.startsWith(QLatin1String("005"));
             QString q = cantidad(azar, pesable);
             if (como.tique && !pesable)
@@ -407,6 +500,9 @@ protected:
             // Below the printer's largest ticket.
             if (como.tique && v.totales().total > Currency::fromInt(15000))
                 break;
+            // Below the library's largest ticket-invoice.
+            if (como.fiscal && v.totales().total > Currency::fromInt(50000))
+                break;
         }
         return true;
     }
@@ -428,6 +524,25 @@ protected:
             }
         }
         const int documentos = dispositivo ? int(dispositivo->memory().value(QStringLiteral("documentos")).toArray().size()) : 0;
+        // The lines the cashier discounted, in the order the printer is sent
+        // them: the tasks (never discounted), then the articles.
+        std::vector<QString> articulos;
+        std::vector<bool> descontadas;
+        for (const ventas::TareaVenta& t : v.tareas()) {
+            articulos.push_back(QStringLiteral("tarea ") + t.codigo.trimmed());
+            descontadas.push_back(false);
+        }
+        for (const ventas::LineaVenta& l : v.lineas())
+            if (!l.codigo.trimmed().isEmpty()) {
+                articulos.push_back(l.codigo.trimmed() + u' ' + texto(l.cantidad) + QStringLiteral(" a ")
+                                    + l.precio.toString());
+                descontadas.push_back(!l.descuento.isZero());
+            }
+        if (fiscal) {
+            dispositivo->clearJournal();
+            // What the cashier is told is this voucher's.
+            services.scripted->clearShown();
+        }
         const auto r = v.graba();
         if (!r) {
             ADD_FAILURE() << donde(que) << "\n no se grabó: " << r.mensaje().toStdString() << " | " << vistos();
@@ -442,11 +557,58 @@ protected:
                 return false;
             }
             c.documentoFiscal = docs.last().toObject();
+            // No discount line the cashier did not give: the printer's
+            // discount follows only an item the cashier discounted.
+            QStringList noDados;
+            for (const auto& [item, montos] : descuentosPorItem(dispositivo->journal()))
+                if (item < 0 || std::size_t(item) >= descontadas.size() || !descontadas[std::size_t(item)])
+                    noDados << QStringLiteral("%1 (línea %2) %3")
+                                   .arg(item < 0 || std::size_t(item) >= articulos.size() ? QStringLiteral("?")
+                                                                                         : articulos[std::size_t(item)])
+                                   .arg(item + 1)
+                                   .arg(montos.join(u','));
+            if (!noDados.isEmpty()) {
+                ++cuenta.descuentosNoDados;
+                ADD_FAILURE() << donde(que) << "\n descuento que el cajero no dio, impreso tras " << noDados.join(QStringLiteral("; ")).toStdString();
+            }
         }
         const QStringList faltas = pdv::test::FaltasDelComprobante(c, visto);
         if (!faltas.isEmpty()) {
             ADD_FAILURE() << donde(que) << "\n " << faltas.join(QStringLiteral("\n ")).toStdString() << "\n"
                           << pdv::test::Describe(c).toStdString();
+            return false;
+        }
+        return true;
+    }
+
+    // A printed invoice with a VAT rate the library has no code for, on the
+    // library: refused before anything is stored, printed or collected, the
+    // cashier told what to do.
+    bool rechazadaSinGuardar(ventas::Venta& v, const QString& que)
+    {
+        if (!v.agregaPago(PagoVenta::Efectivo(v.totales().total))) {
+            ADD_FAILURE() << donde(que) << "\n el pago no se aceptó: " << vistos();
+            return false;
+        }
+        const QString guardados = valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTE"));
+        const QString asientos = valor(QStringLiteral("SELECT COUNT(*) FROM MV_ASIENTOS"));
+        const int documentos = int(dispositivo->memory().value(QStringLiteral("documentos")).toArray().size());
+        dispositivo->clearJournal();
+        services.scripted->clearShown();
+        dialogos()
+            .expectMsgBox(testsupport::contains(QStringLiteral("La impresora fiscal no puede imprimir el IVA del 5,00 % de "
+                                                               "este comprobante")),
+                          platform::ui::mr::OK, QStringLiteral("Error en Impresora Fiscal!"))
+            .expectMsgBox(testsupport::contains(QStringLiteral("El comprobante ha sido cancelado")), platform::ui::mr::OK);
+        const bool grabada = bool(v.graba());
+        dialogos().verify();
+        ++cuenta.rechazosDeTasa;
+        if (grabada || valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTE")) != guardados
+            || valor(QStringLiteral("SELECT COUNT(*) FROM MV_ASIENTOS")) != asientos
+            || int(dispositivo->memory().value(QStringLiteral("documentos")).toArray().size()) != documentos
+            || !dispositivo->openDocumentKind().isEmpty() || dispositivo->journalFunctions().contains(QStringLiteral("ImprimirItem"))) {
+            ADD_FAILURE() << donde(que) << "\n una factura al 5 % en la biblioteca se grabó, se imprimió o dejó algo: "
+                          << vistos() << "\n" << dispositivo->journalFunctions().join(u',').toStdString();
             return false;
         }
         return true;
@@ -657,10 +819,14 @@ TEST_P(VentasAlAzar, EveryStoredVoucherAddsUpWhateverPathMadeIt)
               << (sinPreciosFinales ? ", \"PreciosFinales\" \"NO\"" : "") << std::endl;
     pdv::test::Azar azar(semilla);
     ASSERT_NO_FATAL_FAILURE(impresorFiscal());
+    // The printer numbers its invoices at a point of sale of its own: the
+    // run's unprinted invoices hold the shop's first numbers at 0001.
+    dispositivo->setPointOfSale(2);
     const auto inicio = std::chrono::steady_clock::now();
     int hechos = 0;
     auto v = abreVenta();
     for (numero = 0; numero < cuantos; ++numero) {
+        SCOPED_TRACE("semilla " + std::to_string(semilla) + ", comprobante " + std::to_string(numero));
         QStringList hecho;
         const Camino camino = eligeCamino(azar);
         QString que;
@@ -668,6 +834,8 @@ TEST_P(VentasAlAzar, EveryStoredVoucherAddsUpWhateverPathMadeIt)
         bool tecleada = true;   // its lines are typed below
         bool cargada = false;   // loaded from another document
         bool grabada = false;   // saved and checked by its own path
+        bool quintoPorCiento = false;   // a printed invoice with a line at 5 %
+        bool enLaBiblioteca = false;    // printed through the library
         bool bien = true;
         ComoLineas como;
         como.conPrecios = true;
@@ -787,20 +955,85 @@ TEST_P(VentasAlAzar, EveryStoredVoucherAddsUpWhateverPathMadeIt)
             bien = aCuenta(azar, que);
             grabada = true;
             break;
+        case Camino::FacturaFiscal: {
+            // An A or B invoice printed by the save on the fiscal printer, on
+            // either interface: on the library a ticket-invoice.
+            const bool a = azar(2) == 0;
+            const bool biblioteca = azar(2) == 0;
+            enLaBiblioteca = biblioteca;
+            que = QStringLiteral("factura %1 impresa en %2: ")
+                      .arg(QLatin1String(a ? "A" : "B"), QLatin1String(biblioteca ? "la biblioteca" : "el control"));
+            ASSERT_NO_FATAL_FAILURE(facturasAlImpresor(biblioteca ? kBiblioteca : kControl));
+            v = abreVenta();
+            ASSERT_TRUE(v->eligeTipo(QString::fromLatin1(biblioteca ? "TKFC" : a ? "FC" : "FC-C"))) << vistos();
+            ASSERT_TRUE(v->ponCliente(a ? kCliente : QStringLiteral("1103000"))) << vistos();
+            ASSERT_EQ(v->encabezado().letra.trimmed(), QString::fromLatin1(a ? "A" : "B")) << donde(que);
+            ++cuenta.facturasFiscales[biblioteca][a];
+            fiscal = true;
+            como.fiscal = true;
+            como.tresTasas = azar(2) == 0;
+            // Now and then a line at 5 %, a rate the library has no code for.
+            if (azar(6) == 0) {
+                quintoPorCiento = true;
+                como.tresTasas = false;
+                como.dosTasas = true;
+                ejecuta(QStringLiteral("UPDATE V_MA_ARTICULOS SET TasaIVA = 5 WHERE IdArticulo = '%1'")
+                            .arg(QStringLiteral("102").rightJustified(25, u' ')));
+            } else if (azar(5) == 0) {
+                // (Not on one the library refuses: the customer's check that
+                // follows a refused printing puts the condition's surcharge back.)
+                const QString recargo = QString::number(1 + azar(15));
+                ASSERT_TRUE(v->ponCampo(QStringLiteral("PorcRecargo"), recargo)) << vistos();
+                que += QStringLiteral("recargo ") + recargo + QStringLiteral(" %, ");
+            }
+            break;
+        }
         }
         if (!grabada && bien) {
-            if (tecleada)
+            if (tecleada) {
                 ASSERT_TRUE(lineas(*v, azar, hecho, como)) << donde(que + hecho.join(u',')) << " | " << vistos();
+            }
+            if (quintoPorCiento) {
+                const QString q = cantidad(azar, false);
+                ASSERT_TRUE(v->agregaArticulo(QStringLiteral("102"), q)) << donde(que + hecho.join(u',')) << " | " << vistos();
+                hecho << QStringLiteral("102 ") + q + QStringLiteral(" al 5 %");
+            }
             if ((camino == Camino::FacturaA || camino == Camino::FacturaB) && azar(3) == 0)
                 bien = tareas(*v, azar, hecho, camino == Camino::FacturaA);
+            if (camino == Camino::FacturaFiscal && !quintoPorCiento) {
+                // Not compared with a B invoice here: one opened now would go to
+                // the fiscal printer too.
+                if (azar(5) == 0)
+                    bien = tareas(*v, azar, hecho, false);
+                if (bien && azar(5) == 0) {
+                    const QString importe = precio(azar);
+                    ASSERT_TRUE(v->agregaOtroConcepto(QString(), QStringLiteral("FLETE"), importe)) << vistos();
+                    hecho << QStringLiteral("otro concepto ") + importe;
+                }
+            }
             que += hecho.join(QStringLiteral(", "));
             // What was loaded is the document's: nothing is typed over it.
-            bien = bien && (!cargada || comoTecleadas(*v, que)) && grabaYComprueba(*v, que, fiscal);
+            bien = bien && (!cargada || comoTecleadas(*v, que))
+                   && (quintoPorCiento && enLaBiblioteca
+                           ? rechazadaSinGuardar(*v, que)
+                           : grabaYComprueba(*v, que, fiscal));
         }
         // The shop is itself again, and the next voucher starts on a sale of its own.
         if (camino == Camino::FacturaC) {
             configura(QStringLiteral("CONDIVA"), condivaTienda);
             registroImpresoraFiscal();
+        }
+        if (camino == Camino::FacturaFiscal) {
+            ASSERT_NO_FATAL_FAILURE(facturasAlImpresor(nullptr));
+            if (quintoPorCiento)
+                ejecuta(QStringLiteral("UPDATE V_MA_ARTICULOS SET TasaIVA = %1 WHERE IdArticulo = '%2'")
+                            .arg(tasa102, QStringLiteral("102").rightJustified(25, u' ')));
+            // A printed invoice stands alone: the run goes on after one that
+            // failed, to tell how many did.
+            if (!bien) {
+                ++cuenta.fiscalesFallidas;
+                bien = true;
+            }
         }
         if (camino != Camino::FacturaA && camino != Camino::FacturaB && camino != Camino::Tique
             && camino != Camino::OtrosConceptos)
@@ -814,8 +1047,11 @@ TEST_P(VentasAlAzar, EveryStoredVoucherAddsUpWhateverPathMadeIt)
     std::cout << "[ventas al azar] lote " << lote << ": " << hechos << " comprobantes (" << cuenta.grabados << " grabados, "
               << cuenta.cargas << " cargas, " << cuenta.parciales << " remitos facturados en dos partes, " << cuenta.aCuenta
               << " a cuenta corriente (" << cuenta.pagadasEnParte << " pagadas en parte), " << cuenta.tareas << " tareas, "
-              << cuenta.rechazados << " rechazados por el límite de crédito) en " << ms << " ms"
-              << std::endl;
+              << cuenta.rechazados << " rechazados por el límite de crédito; facturas impresas en el control A "
+              << cuenta.facturasFiscales[0][1] << ", B " << cuenta.facturasFiscales[0][0] << ", en la biblioteca A "
+              << cuenta.facturasFiscales[1][1] << ", B " << cuenta.facturasFiscales[1][0] << ", fallidas "
+              << cuenta.fiscalesFallidas << ", al 5 % rechazadas en la biblioteca " << cuenta.rechazosDeTasa << "; documentos con un descuento que el cajero no dio "
+              << cuenta.descuentosNoDados << ") en " << ms << " ms" << std::endl;
 }
 
 INSTANTIATE_TEST_SUITE_P(Lotes, VentasAlAzar, ::testing::Range(0, kLotes));
