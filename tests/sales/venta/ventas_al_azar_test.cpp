@@ -160,6 +160,42 @@ struct Cuenta {
 const char* const kControl = "EPSON TM-U220 AF";
 const char* const kBiblioteca = "Epson TM - T900FA";
 
+// Whether some unit price the printer's price slot can hold gives an item of
+// exactly the line's amount, the quantity as its slot holds it (the control:
+// three decimals of quantity, two of price; the library: four of each), the
+// internal taxes a unit added beside the price as the printer adds them.
+// Where none does, the printer's own discount of the item is how the line is
+// carried; where one does, a discount after an undiscounted line is one the
+// cashier did not give.
+bool UnPrecioDelItemLlevaLaLinea(const Currency& cantidad, const Currency& total, const Currency& impuestosUnidad,
+                                 bool biblioteca)
+{
+    const auto aCentavos = [](__int128 diezMilesimasAlCuadrado) {
+        // Ten-thousandths times ten-thousandths, to the cent, halves to even.
+        const __int128 d = 1000000;
+        __int128 q = diezMilesimasAlCuadrado / d;
+        const __int128 r = diezMilesimasAlCuadrado % d;
+        if (r * 2 > d || (r * 2 == d && q % 2 == 1))
+            ++q;
+        return static_cast<std::int64_t>(q);
+    };
+    const std::int64_t paso = biblioteca ? 1 : 100;
+    const std::int64_t q = cantidad.abs().roundHalfEven(biblioteca ? 4 : 3).raw();
+    if (q == 0)
+        return true;
+    const std::int64_t objetivo =
+        total.abs().roundHalfEven(2).raw() / 100 - aCentavos(static_cast<__int128>(q) * impuestosUnidad.raw());
+    const std::int64_t centro = static_cast<std::int64_t>(static_cast<__int128>(objetivo) * 1000000 / q) / paso * paso;
+    for (std::int64_t p = centro - 3 * paso; p <= centro + 3 * paso; p += paso)
+        if (p > 0 && aCentavos(static_cast<__int128>(q) * p) == objetivo)
+            return true;
+    return false;
+}
+
+// The internal taxes a unit of the crackers (111) carries in these sales,
+// as the fixture writes them.
+const Currency kImpuestos111 = Currency::fromRaw(255000);
+
 // The printer's discounts of one document, by the item they follow (0 the
 // first item sent), read from the printer's journal of calls: on the control
 // a ticket's or invoice's "D" line with an amount, on the library an
@@ -509,7 +545,8 @@ protected:
 
     // Saved (paid in cash what the TOTAL shows, or on account), read back and
     // checked, with the lines shown; false stops the run.
-    bool grabaYComprueba(ventas::Venta& v, const QString& que, bool fiscal, bool aCuenta = false)
+    bool grabaYComprueba(ventas::Venta& v, const QString& que, bool fiscal, bool aCuenta = false,
+                         bool enLaBiblioteca = false)
     {
         pdv::test::LoMostrado visto;
         visto.total = v.totales().total;
@@ -524,8 +561,9 @@ protected:
             }
         }
         const int documentos = dispositivo ? int(dispositivo->memory().value(QStringLiteral("documentos")).toArray().size()) : 0;
-        // The lines the cashier discounted, in the order the printer is sent
-        // them: the tasks (never discounted), then the articles.
+        // The lines the cashier discounted, or whose amount no price of the
+        // printer's slot carries, in the order the printer is sent them: the
+        // tasks (never discounted), then the articles.
         std::vector<QString> articulos;
         std::vector<bool> descontadas;
         for (const ventas::TareaVenta& t : v.tareas()) {
@@ -536,7 +574,12 @@ protected:
             if (!l.codigo.trimmed().isEmpty()) {
                 articulos.push_back(l.codigo.trimmed() + u' ' + texto(l.cantidad) + QStringLiteral(" a ")
                                     + l.precio.toString());
-                descontadas.push_back(!l.descuento.isZero());
+                descontadas.push_back(!l.descuento.isZero()
+                                      || (fiscal
+                                          && !UnPrecioDelItemLlevaLaLinea(
+                                              l.cantidad, l.total,
+                                              l.codigo.trimmed() == QLatin1String("111") ? kImpuestos111 : Currency(),
+                                              enLaBiblioteca)));
             }
         if (fiscal) {
             dispositivo->clearJournal();
@@ -558,7 +601,8 @@ protected:
             }
             c.documentoFiscal = docs.last().toObject();
             // No discount line the cashier did not give: the printer's
-            // discount follows only an item the cashier discounted.
+            // discount follows only an item the cashier discounted, or one
+            // whose line no price of the slot carries.
             QStringList noDados;
             for (const auto& [item, montos] : descuentosPorItem(dispositivo->journal()))
                 if (item < 0 || std::size_t(item) >= descontadas.size() || !descontadas[std::size_t(item)])
@@ -1016,7 +1060,7 @@ TEST_P(VentasAlAzar, EveryStoredVoucherAddsUpWhateverPathMadeIt)
             bien = bien && (!cargada || comoTecleadas(*v, que))
                    && (quintoPorCiento && enLaBiblioteca
                            ? rechazadaSinGuardar(*v, que)
-                           : grabaYComprueba(*v, que, fiscal));
+                           : grabaYComprueba(*v, que, fiscal, false, enLaBiblioteca));
         }
         // The shop is itself again, and the next voucher starts on a sale of its own.
         if (camino == Camino::FacturaC) {
