@@ -91,13 +91,7 @@ TEST_F(ComandaVentana, ACashInvoiceForTheKitchenPrintsItsPricedOrderAndTheReader
     f->TbarImpImprimir->setChecked(true);
     const QString id = clave(*f);
     dialogos().onModal(QStringLiteral("FrmMvVentasTotales"), [&](QDialog& d) {
-        auto& p = totalesALaVista(d);
-        p.TxtAux1->setFocus(Qt::OtherFocusReason);
-        pulsa(p.TxtAux1, Qt::Key_Return);
-        p.TxtAux2->setFocus(Qt::OtherFocusReason);
-        pulsa(p.TxtAux2, Qt::Key_Return);
-        pulsa(QApplication::focusWidget() ? QApplication::focusWidget() : &p, Qt::Key_F2);
-        return int(QDialog::Accepted);
+        return tomaLoPropuesto(d);
     });
     f->Form_KeyDown(113, 0);
     QApplication::processEvents();
@@ -167,13 +161,7 @@ TEST_F(ComandaVentana, WithoutThisTillsPrinterTheInvoiceStaysSavedAndNothingIsSe
     f->TbarImpImprimir->setChecked(true);
     const QString id = clave(*f);
     dialogos().onModal(QStringLiteral("FrmMvVentasTotales"), [&](QDialog& d) {
-        auto& p = totalesALaVista(d);
-        p.TxtAux1->setFocus(Qt::OtherFocusReason);
-        pulsa(p.TxtAux1, Qt::Key_Return);
-        p.TxtAux2->setFocus(Qt::OtherFocusReason);
-        pulsa(p.TxtAux2, Qt::Key_Return);
-        pulsa(QApplication::focusWidget() ? QApplication::focusWidget() : &p, Qt::Key_F2);
-        return int(QDialog::Accepted);
+        return tomaLoPropuesto(d);
     });
     dialogos().expectMsgBox(QStringLiteral("No se ha configurado una comandera en este equipo, verifiquelo y vuelva a intentarlo!!!"),
                             mr::OK, QStringLiteral("Aviso al operador!!! - 7"));

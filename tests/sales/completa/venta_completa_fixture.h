@@ -23,6 +23,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <memory>
 #include <string>
@@ -124,6 +125,30 @@ protected:
         p.activateWindow();
         QApplication::processEvents();
         return p;
+    }
+
+    // The totals screen as a cashier takes it: Enter on the proposed payment
+    // and on its amount, then F2 to accept; what the screen's modal answers.
+    static int tomaLoPropuesto(QDialog& d)
+    {
+        auto& p = totalesALaVista(d);
+        p.TxtAux1->setFocus(Qt::OtherFocusReason);
+        pulsa(p.TxtAux1, Qt::Key_Return);
+        p.TxtAux2->setFocus(Qt::OtherFocusReason);
+        pulsa(p.TxtAux2, Qt::Key_Return);
+        pulsa(QApplication::focusWidget() ? QApplication::focusWidget() : &p, Qt::Key_F2);
+        return int(QDialog::Accepted);
+    }
+
+    // The click the cashier gives a box, and what is typed into it, with Enter.
+    static void escribeEn(QLineEdit* caja, const QString& texto)
+    {
+        QTest::mouseClick(caja, Qt::LeftButton, {}, caja->rect().center());
+        QApplication::processEvents();
+        QTest::keyClick(caja, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(caja, texto);
+        QTest::keyClick(caja, Qt::Key_Return);
+        QApplication::processEvents();
     }
 
     // Which destinations of the voucher type the fiscal one replaces: all of

@@ -71,17 +71,6 @@ protected:
         QApplication::processEvents();
     }
 
-    // The click the cashier gives a box, and what is typed into it.
-    void escribeEn(QLineEdit* caja, const QString& texto)
-    {
-        QTest::mouseClick(caja, Qt::LeftButton, {}, caja->rect().center());
-        QApplication::processEvents();
-        QTest::keyClick(caja, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(caja, texto);
-        QTest::keyClick(caja, Qt::Key_Return);
-        QApplication::processEvents();
-    }
-
     // From the account box on: customer 1103010, rice, and F2 through the
     // totals screen with the proposed cash, to the saved voucher.
     // When F2 opens the totals screen, the cashier takes the cash it proposes
@@ -89,14 +78,8 @@ protected:
     void cobraLoPropuesto(bool& visto)
     {
         dialogos().onModal(QStringLiteral("FrmMvVentasTotales"), [&visto](QDialog& d) {
-            auto& p = totalesALaVista(d);
             visto = true;
-            p.TxtAux1->setFocus(Qt::OtherFocusReason);
-            pulsa(p.TxtAux1, Qt::Key_Return);
-            p.TxtAux2->setFocus(Qt::OtherFocusReason);
-            pulsa(p.TxtAux2, Qt::Key_Return);
-            pulsa(QApplication::focusWidget() ? QApplication::focusWidget() : &p, Qt::Key_F2);
-            return int(QDialog::Accepted);
+            return tomaLoPropuesto(d);
         });
     }
 

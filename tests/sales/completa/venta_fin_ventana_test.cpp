@@ -69,17 +69,6 @@ protected:
         QApplication::processEvents();
     }
 
-    // The click the cashier gives a box, and what is typed into it.
-    void escribeEn(QLineEdit* caja, const QString& texto)
-    {
-        QTest::mouseClick(caja, Qt::LeftButton, {}, caja->rect().center());
-        QApplication::processEvents();
-        QTest::keyClick(caja, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(caja, texto);
-        QTest::keyClick(caja, Qt::Key_Return);
-        QApplication::processEvents();
-    }
-
     // F2: on the totals screen the cashier takes the proposed cash and
     // accepts it with F2, or leaves the screen; `mensaje`, the box the save
     // then shows.
@@ -88,13 +77,7 @@ protected:
         dialogos().onModal(QStringLiteral("FrmMvVentasTotales"), [acepta](QDialog& d) {
             if (!acepta)
                 return int(QDialog::Rejected);
-            auto& p = totalesALaVista(d);
-            p.TxtAux1->setFocus(Qt::OtherFocusReason);
-            pulsa(p.TxtAux1, Qt::Key_Return);
-            p.TxtAux2->setFocus(Qt::OtherFocusReason);
-            pulsa(p.TxtAux2, Qt::Key_Return);
-            pulsa(QApplication::focusWidget() ? QApplication::focusWidget() : &p, Qt::Key_F2);
-            return int(QDialog::Accepted);
+            return tomaLoPropuesto(d);
         });
         if (!mensaje.isEmpty())
             dialogos().expectMsgBox(mensaje, mr::OK, QStringLiteral("Atencion"));
@@ -123,8 +106,9 @@ protected:
     {
         for (const char* momento : {"after the ending", "back at the front"}) {
             SCOPED_TRACE(momento);
-            if (QLatin1String(momento) == QLatin1String("back at the front"))
+            if (QLatin1String(momento) == QLatin1String("back at the front")) {
                 ASSERT_NO_FATAL_FAILURE(vuelveAlFrente());
+            }
             EXPECT_FALSE(cuenta()->isEnabled()) << "the customer box is open";
             EXPECT_EQ(enPantalla("CUENTA"), QStringLiteral("1103000"));
             EXPECT_EQ(enPantalla("Nombre"), QStringLiteral("CONSUMIDOR FINAL"));
@@ -218,8 +202,9 @@ TEST_F(FinDeFacturaEnVentana, CtrlDLeftWithEscapePutsTheCustomerBackInTheOpenBox
     ASSERT_FALSE(ventanas.listas.empty());
     for (const char* momento : {"after Escape", "back at the front"}) {
         SCOPED_TRACE(momento);
-        if (QLatin1String(momento) == QLatin1String("back at the front"))
+        if (QLatin1String(momento) == QLatin1String("back at the front")) {
             ASSERT_NO_FATAL_FAILURE(vuelveAlFrente());
+        }
         EXPECT_TRUE(cuenta()->isEnabled());
         EXPECT_EQ(enPantalla("CUENTA"), QStringLiteral("1103010"));
         EXPECT_EQ(enPantalla("Nombre"), QStringLiteral("FERRETERIA LOS ANDES S.A."));

@@ -94,15 +94,8 @@ void VentanaYPuerta::vendePorAmbas(const std::vector<const char*>& articulos, QS
     const QString id = clave(*f);
     bool visto = false;
     dialogos().onModal(QStringLiteral("FrmMvVentasTotales"), [&](QDialog& d) {
-        auto& p = totalesALaVista(d);
         visto = true;
-        // The proposed cash for the total: its code and amount confirmed, then F2.
-        p.TxtAux1->setFocus(Qt::OtherFocusReason);
-        pulsa(p.TxtAux1, Qt::Key_Return);
-        p.TxtAux2->setFocus(Qt::OtherFocusReason);
-        pulsa(p.TxtAux2, Qt::Key_Return);
-        pulsa(QApplication::focusWidget() ? QApplication::focusWidget() : &p, Qt::Key_F2);
-        return int(QDialog::Accepted);
+        return tomaLoPropuesto(d);
     });
     mostrado = f->LblTotal->text();
     f->Form_KeyDown(113, 0);
