@@ -35,13 +35,7 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(impresorFiscal());
         // Invoices and ticket-invoices of both letters go to the fiscal printer.
-        ejecuta(QStringLiteral("DELETE FROM TA_CONFIG_IMP_CPTE WHERE TC IN ('FC', 'TKFC')"));
-        for (const char* tc : {"FC", "TKFC"})
-            for (const char* letra : {"A", "B"})
-                ejecuta(QStringLiteral("INSERT INTO TA_CONFIG_IMP_CPTE (TC, LETRA, USUARIO, Impresora, CantCopias, "
-                                       "CANTLINEAS, DestinoDefault) VALUES ('%1', '%2', NULL, '', '1', 0, "
-                                       "'Controlador Fiscal: EPSON')")
-                            .arg(QLatin1String(tc), QLatin1String(letra)));
+        facturasAlImpresorFiscal();
         // The library's largest ticket-invoice above every case's.
         configura(QStringLiteral("ImporteMaxTKFCFis"), QStringLiteral("100000"));
         configura(QStringLiteral("ImporteMaxTKFis"), QStringLiteral("100000"));

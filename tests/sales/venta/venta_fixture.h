@@ -86,6 +86,20 @@ protected:
         Rt_PrnFiscal::InstalaDispositivo(*sesion, [dev] { return dev->backEnd(); });
     }
 
+    // Invoices and ticket-invoices of letters A and B go to the fiscal
+    // printer, or with `alImpresor` false to no printer, as a shop without one.
+    void facturasAlImpresorFiscal(bool alImpresor = true)
+    {
+        ejecuta(QStringLiteral("DELETE FROM TA_CONFIG_IMP_CPTE WHERE TC IN ('FC', 'TKFC')"));
+        if (alImpresor)
+            for (const char* tc : {"FC", "TKFC"})
+                for (const char* letra : {"A", "B"})
+                    ejecuta(QStringLiteral("INSERT INTO TA_CONFIG_IMP_CPTE (TC, LETRA, USUARIO, Impresora, CantCopias, "
+                                           "CANTLINEAS, DestinoDefault) VALUES ('%1', '%2', NULL, '', '1', 0, "
+                                           "'Controlador Fiscal: EPSON')")
+                                .arg(QLatin1String(tc), QLatin1String(letra)));
+    }
+
     // Paid in cash what the TOTAL shows and saved; the stored voucher read
     // back and checked against that TOTAL and what else `visto` tells.
     pdv::test::ComprobanteGuardado cobraYLee(ventas::Venta& v, pdv::test::LoMostrado visto = {})

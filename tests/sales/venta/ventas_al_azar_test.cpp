@@ -268,14 +268,7 @@ protected:
     // the control again.
     void facturasAlImpresor(const char* modelo)
     {
-        ejecuta(QStringLiteral("DELETE FROM TA_CONFIG_IMP_CPTE WHERE TC IN ('FC', 'TKFC')"));
-        if (modelo)
-            for (const char* tc : {"FC", "TKFC"})
-                for (const char* letra : {"A", "B"})
-                    ejecuta(QStringLiteral("INSERT INTO TA_CONFIG_IMP_CPTE (TC, LETRA, USUARIO, Impresora, CantCopias, "
-                                           "CANTLINEAS, DestinoDefault) VALUES ('%1', '%2', NULL, '', '1', 0, "
-                                           "'Controlador Fiscal: EPSON')")
-                                .arg(QLatin1String(tc), QLatin1String(letra)));
+        facturasAlImpresorFiscal(modelo != nullptr);
         registroImpresoraFiscal(QString::fromLatin1(modelo ? modelo : kControl));
     }
 
