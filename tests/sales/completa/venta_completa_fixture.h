@@ -23,7 +23,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTemporaryDir>
-#include <QTest>
 
 #include <memory>
 #include <string>
@@ -138,17 +137,6 @@ protected:
         pulsa(p.TxtAux2, Qt::Key_Return);
         pulsa(QApplication::focusWidget() ? QApplication::focusWidget() : &p, Qt::Key_F2);
         return int(QDialog::Accepted);
-    }
-
-    // The click the cashier gives a box, and what is typed into it, with Enter.
-    static void escribeEn(QLineEdit* caja, const QString& texto)
-    {
-        QTest::mouseClick(caja, Qt::LeftButton, {}, caja->rect().center());
-        QApplication::processEvents();
-        QTest::keyClick(caja, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(caja, texto);
-        QTest::keyClick(caja, Qt::Key_Return);
-        QApplication::processEvents();
     }
 
     // Which destinations of the voucher type the fiscal one replaces: all of

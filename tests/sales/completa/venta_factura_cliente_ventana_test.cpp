@@ -5,6 +5,7 @@
 // through the totals screen to the save. Ctrl+D opens the customer lookup
 // even once the shop closed the account box after the first accepted account.
 
+#include "escribe_en.h"
 #include "venta_completa_fixture.h"
 
 #include "payment/forms/frm_mv_ventas_totales.h"
@@ -24,6 +25,7 @@
 namespace {
 
 using comuntest::contains;
+using ventacompletatest::escribeEn;
 using ventacompletatest::pulsa;
 namespace mr = platform::ui::mr;
 

@@ -7,6 +7,7 @@
 // message box or a print dialog closed over it. Ctrl+D is the way to change
 // the customer: left with Escape, it puts the customer back in the box, open.
 
+#include "escribe_en.h"
 #include "venta_completa_fixture.h"
 
 #include "payment/forms/frm_mv_ventas_totales.h"
@@ -25,6 +26,7 @@
 namespace {
 
 using comuntest::contains;
+using ventacompletatest::escribeEn;
 using ventacompletatest::pulsa;
 namespace mr = platform::ui::mr;
 using Fin = ventas::ComprobanteVenta::FinGrabar;
