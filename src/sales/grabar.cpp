@@ -62,10 +62,20 @@ QString aAncho(const QString& t, int ancho) { return t.left(ancho).leftJustified
 
 } // namespace
 
+namespace {
+
+// The type's caption in the form's title: the chosen entry of the type list
+// without the four characters of its code, in capitals.
+QString TipoEnTitulo(const QString& entrada)
+{
+    return vb::Left(entrada, std::max<qsizetype>(0, entrada.size() - 4)).trimmed().toUpper();
+}
+
+} // namespace
+
 void ComprobanteVenta::ActualizaTituloCpte()
 {
-    const QString entrada = CmbTCText();
-    const QString tipo = vb::Left(entrada, std::max<qsizetype>(0, entrada.size() - 4)).trimmed().toUpper();
+    const QString tipo = TipoEnTitulo(CmbTCText());
     const QString titulo = mCuentaYOrden ? QStringLiteral("DEBITOS A PROVEEDORES") : QStringLiteral("Carga de Comprobantes");
     pantalla.ponCaption(titulo + QString(10, u' ') + tipo + QStringLiteral(" ** ") + texto(QStringLiteral("SUCURSAL"))
                         + QStringLiteral("-") + texto(QStringLiteral("NUMERO")) + QStringLiteral("-")
@@ -78,8 +88,7 @@ void ComprobanteVenta::PonTituloCarga()
     const QString entrada = CmbTCText();
     if (entrada.size() < 4)
         return;
-    pantalla.ponCaption(QStringLiteral("Carga de Comprobantes") + QString(25, u' ')
-                        + vb::Left(entrada, entrada.size() - 4).toUpper().trimmed());
+    pantalla.ponCaption(QStringLiteral("Carga de Comprobantes") + QString(25, u' ') + TipoEnTitulo(entrada));
 }
 
 int ComprobanteVenta::DiasCondicionVenta()

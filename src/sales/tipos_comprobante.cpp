@@ -122,9 +122,7 @@ void CambiaTipo(Session& s, ComprobanteVenta& cpte)
     const QString valor = s.gObjIni().LeerIni(platform::os::files::Qt582xbIni,
                                                s.gClaveMaquina + QStringLiteral("ImpresionVentas"), cpte.FNTC());
     cpte.pantalla.TbarImp[1] = s.gObjUtil().ValorLargo(valor) != 0 ? 1 : 0;
-    const QString texto = cpte.CmbTCText();
-    cpte.pantalla.ponCaption(QStringLiteral("Carga de Comprobantes") + QString(25, u' ')
-                             + texto.left(std::max<qsizetype>(0, texto.size() - 4)).trimmed().toUpper());
+    cpte.PonTituloCarga();
 }
 
 QString AvisoImpresionMalUbicada(Session& s)
