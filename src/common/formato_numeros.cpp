@@ -48,12 +48,16 @@ QString horasDecimales(double minutos)
     return centesimos < 0 ? QLatin1Char('-') + texto : texto;
 }
 
+// Hours and minutes as the cashier types any other quantity of the shop: a
+// decimal comma is the fraction of an hour as a point is ("1,5" is 90 minutes),
+// never the end of the number.
 double minutosDeTexto(const QString& hora)
 {
-    const int p = hora.indexOf(u':');
+    const QString texto = QString(hora).replace(u',', u'.');
+    const int p = texto.indexOf(u':');
     if (p < 0)
-        return Val(hora) * 60.0;
-    return Val(hora.left(p)) * 60.0 + Val(hora.mid(p + 1));
+        return Val(texto) * 60.0;
+    return Val(texto.left(p)) * 60.0 + Val(texto.mid(p + 1));
 }
 
 } // namespace

@@ -40,10 +40,10 @@ void totalizaLineaTarea(ComprobanteVenta& cpte, const QString& tarea)
 }
 
 // A duration the totals read as the cashier meant it: hours, or hours and
-// minutes around a colon, a point for the fraction of an hour.
+// minutes around a colon, a point or a comma for the fraction of an hour.
 bool esDuracion(const QString& texto)
 {
-    static const QRegularExpression forma(QStringLiteral(R"(^\s*-?\s*(\d+(\.\d*)?|\.\d+)\s*(:\s*\d+\s*)?$)"));
+    static const QRegularExpression forma(QStringLiteral(R"(^\s*-?\s*(\d+([.,]\d*)?|[.,]\d+)\s*(:\s*\d+\s*)?$)"));
     return forma.match(texto).hasMatch();
 }
 

@@ -129,6 +129,9 @@ TEST_F(Formato, ConvierteHoraReturnsTheMinutesOfEveryTextForm)
         {"1:30", H, M, false, 90},
         {"26:00", H, M, false, 1560},          // no valid time: read as text
         {"1.5", H, M, false, 90},
+        {"1,5", H, M, true, 90},               // a decimal comma as the shop types quantities
+        {"0,25", H, M, false, 15},
+        {"1,5:10", H, M, true, 100},
         {"15/03/2024 10:30", H, M, false, 630},
         {"", "2", "15", false, 135},
         {"  ", "0", "45", false, 45},

@@ -52,7 +52,8 @@ TEST_F(Tareas, OneAndAHalfHoursAtOneHundredTotalOneHundredAndFifty)
 {
     ASSERT_TRUE(tarea(1, QStringLiteral("1")));
     ASSERT_EQ(importe(celda(1, T::Importe)), M(100));
-    for (const char* duracion : {"1:30", "1.5", "0:90"}) {
+    // A decimal comma is the fraction of an hour, as every other quantity of the shop takes it.
+    for (const char* duracion : {"1:30", "1.5", "0:90", "1,5", "1,50"}) {
         SCOPED_TRACE(duracion);
         ASSERT_TRUE(confirma(1, 1, QStringLiteral("HorasEstimadas"), QString::fromLatin1(duracion)));
         EXPECT_EQ(celda(1, T::Cantidad), QString::fromLatin1(duracion));

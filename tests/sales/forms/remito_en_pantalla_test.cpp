@@ -16,6 +16,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QTest>
+
+#include <map>
 
 namespace {
 
@@ -171,6 +174,68 @@ TEST_F(RemitoEnPantalla, ATaskTheNoteBringsShowsOnItsTab)
     EXPECT_TRUE(f->SSTab1->isTabVisible(0));
     EXPECT_TRUE(f->SSTab1->isTabVisible(1));
     EXPECT_EQ(valor(f->LblTotal->text()), Currency::fromInt(392));
+}
+
+// The task's duration typed in its cell by the cashier takes a decimal comma
+// as every other quantity of the shop does, as well as a point or hours and
+// minutes; a text that is no duration is refused and the line stays.
+TEST_F(RemitoEnPantalla, ATasksDurationTypedInItsCellTakesADecimalComma)
+{
+    auto f = abreVentanaDeVentas();
+    ASSERT_TRUE(f->venta->eligeTipo(QStringLiteral("FC")));
+    ASSERT_TRUE(f->venta->ponCliente(QStringLiteral("1103010")));
+    ASSERT_TRUE(f8(*f, kRemito).contains(kRemito));
+    platform::FlexGridModel& g = f->MSFlexGrid1;
+    ASSERT_EQ(g.TextMatrix(1, ColTareas::Codigo).trimmed(), QStringLiteral("71"));
+    f->SSTab1->setCurrentIndex(0);
+    QApplication::processEvents();
+    // Letter A: the task's line shows its net, the hour's net times the hours.
+    const double porHora = valor(g.TextMatrix(1, ColTareas::ImporteSinIva)).toDouble();
+    ASSERT_GT(porHora, 0);
+    std::map<int, Currency> totalPorHoras;
+
+    struct Caso {
+        const char* tecleado;
+        const char* refusal;   // empty: taken
+        int centesimosDeHora;  // the line's hours when taken, in hundredths
+    };
+    const Caso casos[] = {
+        {"0,5", "", 50}, {"1,25", "", 125}, {"1.5", "", 150}, {"1:30", "", 150}, {"2", "", 200},
+        {"1,2,5", "Debe ingresar un valor numerico: horas, u horas:minutos", 200},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.tecleado);
+        const QString texto = QString::fromLatin1(c.tecleado);
+        if (*c.refusal)
+            dialogos().expectMsgBox(QString::fromLatin1(c.refusal), mr::OK);
+        g.setCurrentCell(1, ColTareas::Cantidad);
+        f->vistaGrilla1->setFocus(Qt::OtherFocusReason);
+        QApplication::processEvents();
+        for (const QChar ch : texto)
+            QTest::keyClicks(QApplication::focusWidget(), QString(ch));
+        ASSERT_TRUE(f->TxtEdit->isVisible()) << "the duration's editor did not open";
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_TRUE(dialogos().allConsumed());
+        if (*c.refusal) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            QApplication::processEvents();
+        } else {
+            EXPECT_EQ(g.TextMatrix(1, ColTareas::Cantidad), texto);
+        }
+        EXPECT_FALSE(f->TxtEdit->isVisible());
+        // The line and the TOTAL follow the hours: the same hours, the same TOTAL.
+        const Currency linea = Currency::fromDouble(porHora * c.centesimosDeHora / 100.0).roundHalfEven(2);
+        EXPECT_EQ(valor(g.TextMatrix(1, ColTareas::Total)), linea) << g.TextMatrix(1, ColTareas::Total).toStdString();
+        const Currency total = f->venta->totales().total;
+        EXPECT_EQ(valor(f->LblTotal->text()), total);
+        const auto [visto, nuevo] = totalPorHoras.emplace(c.centesimosDeHora, total);
+        if (!nuevo)
+            EXPECT_EQ(visto->second, total);
+        for (const auto& [horas, otro] : totalPorHoras)
+            if (horas < c.centesimosDeHora)
+                EXPECT_LT(otro, total);
+    }
 }
 
 // The unit prices of the grid keep the shop's two decimals whatever the
