@@ -1344,6 +1344,11 @@ void ComprobanteVenta::marcaCeldaCodigoBarra(const ValidacionCampo& v)
 {
     if (pantalla.ChkCodigoBarra == 0)
         return;
+    // Only a cell the cashier scanned into is marked: a code or quantity
+    // refused in the quick-entry boxes stays in its box, and the grid's
+    // current row there is the empty line no code went on.
+    if (v.control == &TxtAux1 || v.control == &TxtAux2 || v.control == &TxtAux3)
+        return;
     if (!(sameText(v.NombreCampo, QStringLiteral("IDARTICULO")) || sameText(v.NombreCampo, QStringLiteral("IDUNIDAD"))
           || sameText(v.NombreCampo, QStringLiteral("CANTIDAD"))))
         return;

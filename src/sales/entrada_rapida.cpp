@@ -4,6 +4,7 @@
 // decides which box comes next and when the line is committed.
 #include "sales/entrada_rapida.h"
 
+#include "common/grillas.h"
 #include "platform/basic/error.h"
 #include "platform/corvprint2/utiles.h"
 #include "platform/ui/dialog_service.h"
@@ -84,6 +85,27 @@ void seleccionaCodigo(ComprobanteVenta& cv)
     cv.TxtAux1.SelLength = int(cv.TxtAux1.Text.size());
 }
 
+// Whether the row holds nothing yet: the fresh line at the end that a code
+// typed in the box goes on.
+bool filaVacia(const platform::FlexGridModel& g, int fila)
+{
+    for (int c = 0; c < g.Cols(); ++c)
+        if (!g.TextMatrix(fila, c).isEmpty())
+            return false;
+    return true;
+}
+
+// A code the box refused leaves its line as it found it: the empty line at
+// the end stays empty, with nothing of the refused code nor of the refusal's
+// text written into it (the box keeps the code and the message box says why).
+void dejaFilaSinCodigo(platform::FlexGridModel& g, int fila, bool estabaVacia)
+{
+    if (estabaVacia)
+        ModGlobal::LimpiaFilaGrilla(g, fila, 0);
+    else
+        g.setTextMatrix(fila, C::Codigo, QString());
+}
+
 // Commit: a fresh empty row, kept in view, and the boxes ready for the next code.
 void confirmaLinea(ComprobanteVenta& cv)
 {
@@ -147,10 +169,11 @@ void ComprobanteVenta::TxtAux1_KeyPress(int& KeyAscii)
         mControlActivo = &TxtAux1;
         const bool codigoCompleto = esCodigoCompleto(TxtAux1.Text.trimmed());
 
+        const bool estabaVacia = filaVacia(g, g.Row());
         valida(*this, TxtAux1);
         const int fila = g.Row();
         if (mHayError) {
-            g.setTextMatrix(fila, C::Codigo, QString());
+            dejaFilaSinCodigo(g, fila, estabaVacia);
             seleccionaCodigo(*this);
             pideFoco(kCaja1);
             return;
@@ -164,6 +187,7 @@ void ComprobanteVenta::TxtAux1_KeyPress(int& KeyAscii)
         if (pantalla.LblDescAux.endsWith(QStringLiteral(" INEXISTENTE ***"), Qt::CaseInsensitive)) {
             msgBox(pantalla.LblDescAux, mb::OkOnly + mb::Critical, QStringLiteral("AVISO AL OPERADOR"));
             rechaza(pantalla.LblDescAux);
+            dejaFilaSinCodigo(g, fila, estabaVacia);
             seleccionaCodigo(*this);
             pideFoco(kCaja1);
             mHayError = true;

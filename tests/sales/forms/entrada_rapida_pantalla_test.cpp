@@ -131,17 +131,36 @@ TEST_F(EntradaRapidaPantalla, AWeighedArticleTypedShortStopsAtThePrice)
     EXPECT_FALSE(f->LBLDetalle->text().isEmpty());
 }
 
+// A code the box refuses in barcode mode, unknown or with a quantity no line
+// takes: the code stays in its box, selected, and the empty line it was to go
+// on stays empty, with no text of the refusal written in it (the box's
+// message says why); the line before it is untouched.
 TEST_F(EntradaRapidaPantalla, AnUnknownCodeInBarcodeMode)
 {
     auto f = abre();
     f->ChkCodigoBarra->setChecked(true);
     ASSERT_EQ(f->cpte.pantalla.ChkCodigoBarra, 1);
-    dialogos().expectMsgBox(contains(QStringLiteral(" INEXISTENTE ***")), mr::OK, QStringLiteral("AVISO AL OPERADOR"),
-                            mb::OkOnly + mb::Critical);
-    teclea(*f, 1, QStringLiteral("7799999999994"));
-    EXPECT_TRUE(dialogos().allConsumed());
-    EXPECT_TRUE(f->MSFlexGrid2.TextMatrix(1, C::Descripcion).contains(QStringLiteral("INEXISTENTE")));
-    EXPECT_EQ(f->mCajaAuxFoco, QStringLiteral("TxtAux1"));
+    teclea(*f, 1, QStringLiteral("104"));
+    ASSERT_EQ(f->MSFlexGrid2.TextMatrix(1, C::Codigo).trimmed(), QStringLiteral("104"));
+    const QString descripcion = f->MSFlexGrid2.TextMatrix(1, C::Descripcion);
+    struct Caso {
+        const char* codigo;
+        const char* mensaje;
+    };
+    for (const Caso c : {Caso{"7799999999994", " INEXISTENTE ***"}, Caso{"12345678901234*104", "Cantidad Incorrecta!"}}) {
+        SCOPED_TRACE(c.codigo);
+        dialogos().expectMsgBox(contains(QString::fromUtf8(c.mensaje)), mr::OK);
+        teclea(*f, 1, QString::fromLatin1(c.codigo));
+        EXPECT_TRUE(dialogos().allConsumed());
+        EXPECT_EQ(f->TxtAux1Caja->text(), QString::fromLatin1(c.codigo));
+        const platform::FlexGridModel& g = f->MSFlexGrid2;
+        EXPECT_EQ(g.TextMatrix(1, C::Descripcion), descripcion);
+        ASSERT_EQ(g.Rows(), 3);
+        for (int col = 0; col < g.Cols(); ++col)
+            EXPECT_EQ(g.TextMatrix(2, col), QString()) << col;
+        EXPECT_EQ(f->venta->lineas().size(), 1u);
+        EXPECT_EQ(f->mCajaAuxFoco, QStringLiteral("TxtAux1"));
+    }
 }
 
 TEST_F(EntradaRapidaPantalla, TheBoxOfTwelveCarriesItsCoefficient)
