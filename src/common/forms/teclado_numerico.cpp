@@ -64,6 +64,9 @@ UCTecladoNum::UCTecladoNum(QWidget* parent) : QWidget(parent)
         b->setAutoFillBackground(true);
         b->setGeometry(twips(this, x), twips(this, y), twips(this, 855), twips(this, alto));
         b->installEventFilter(this);
+        // A key of the pad, not a button of the dialog that holds it: Enter
+        // in the host's boxes never presses it, nor is it drawn as the default.
+        b->setAutoDefault(false);
         return b;
     };
     const int columnas[] = {40, 960, 1875};
