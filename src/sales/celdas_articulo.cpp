@@ -253,8 +253,16 @@ FinRegla ReglaCantidad(ComprobanteVenta& cpte, ValidacionCampo& v)
         return FallaCelda(cpte, v, no);
     // A weight no scale weighs is asked here as the code box asks it; a stored
     // voucher read again was asked when it was typed.
-    if (!cpte.mValidacionMasiva && !PesoConfirmado(cpte, fila, valor))
+    if (!cpte.mValidacionMasiva && !PesoConfirmado(cpte, fila, valor)) {
+        // The cashier said No: the line keeps its weight, and the grid's
+        // editor closes over the cell as Esc closes it, so that the cell shows
+        // the quantity the line, the TOTAL and the save go on with.
+        if (v.control == &cpte.txtEdit2) {
+            v.control->Text = g.TextMatrix(fila, CA::Cantidad);
+            v.control->Visible = false;
+        }
         return FallaCelda(cpte, v, QString());
+    }
 
     // From here on a refusal takes the cashier's quantity back out of the grid.
     // Only a negative quantity writes other lines (it nets against earlier

@@ -222,7 +222,8 @@ void FrmMvVentas::ConectaEditores()
                 Vendrix1->Refrescar();
             }
             ventas::EdicionVenta(*venta).entraEnCampo(e->objectName());
-            // The grid takes the focus back: what the editor holds stays in its cell.
+            // The grid takes the focus back: the editor left open closes (an
+            // other concept's text stays in its cell, the rest only by their rule).
             if (edicion.editor(g).Visible)
                 ventas::EdicionVenta(*venta).dejaCelda(g, e->text());
             MuestraEditor(g);
@@ -329,9 +330,10 @@ void teclaEditor(FrmMvVentas& f, Grilla g, int& KeyCode, int Shift)
     // from the sale's notification.
     const bool siguio = ventas::EdicionVenta(*f.venta).confirmaCelda(g, w->text(), KeyCode, Shift).hecho();
     f.MuestraEditor(g);
-    if (!siguio)
-        return;
-    w->setProperty("CausesValidation", false);
+    if (siguio)
+        w->setProperty("CausesValidation", false);
+    // A closed editor gives the keys back to its grid: after the value went
+    // in, or after the cashier withdrew it (No to the cell's question).
     if (!f.edicion.editor(g).Visible) {
         platform::FlexGridView* vista = g == Grilla::Tareas ? f.vistaGrilla1
                                         : g == Grilla::Articulos ? f.vistaGrilla2

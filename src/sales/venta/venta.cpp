@@ -1096,6 +1096,15 @@ Resultado Venta::dejaCelda(Grilla grilla, const QString& texto)
             CampoVenta& editor = edicion_->editor(grilla);
             if (!editor.Visible)
                 return true;
+            if (grilla != Grilla::Otros) {
+                // A task's or an article's value reaches its cell only through
+                // the column's rule (Enter, Up, Down): a text the rule refused,
+                // or never saw, would show in the cell and be charged at the
+                // save while the line and the TOTAL stand at the value before.
+                // Leaving the editor drops it, as Esc does.
+                editor.Visible = false;
+                return true;
+            }
             editor.Text = texto;
             edicion_->Confirma(grilla);
             return true;

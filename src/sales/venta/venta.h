@@ -759,7 +759,9 @@ private:
     // column's rule, and the move.
     Resultado mueveCelda(Grilla grilla, const QString& texto, int tecla, int shift = 0);
     // The cashier leaves the open editor (the grid takes the focus back or
-    // moves to another cell): its text stays in its cell as typed.
+    // moves to another cell) without confirming it: a task's or an article's
+    // cell keeps what it had (only the column's rule writes it), an other
+    // concept's takes the text as typed.
     Resultado dejaCelda(Grilla grilla, const QString& texto);
     // The focus leaves an open other-concept editor by the mouse or Tab: the
     // text typed is kept in its cell and the editor stays, unless the line is

@@ -4,6 +4,7 @@
 #include "sales/forms/frm_mv_ventas.h"
 #include "venta_completa_fixture.h"
 
+#include <QLabel>
 #include <QLineEdit>
 
 namespace {
