@@ -701,8 +701,13 @@ Resultado Venta::reaplicaTipo()
         [&] {
             CampoVenta& cuenta = cpte_.txtfields[0];
             const bool abierta = cuenta.Enabled;
+            // The row of load shortcuts stays as the voucher left it too: a
+            // box closing over the window (a question, a lookup, the print
+            // preview) neither shows nor blanks it.
+            const bool filaCargas = cpte_.pantalla.TbrCargaCpteVisible;
             cpte_.DetalleAplicacion();
             cuenta.Enabled = abierta;
+            cpte_.pantalla.TbrCargaCpteVisible = filaCargas;
             return true;
         },
         c);

@@ -703,9 +703,9 @@ private:
     Resultado aplicaTipo();
     // The type in force laid out again as the window comes back to the front
     // (a message box, a print dialog or a lookup closed over it): the same
-    // settings, but the account box stays open or closed as the voucher left
-    // it. Only choosing a type, accepting an account or the customer lookup
-    // open or close it, so that a shop whose cashiers may not type over an
+    // settings, but the account box stays open or closed, and the row of load
+    // shortcuts shown or blank, as the voucher left them. Only choosing a
+    // type, accepting an account or the customer lookup open or close it, so that a shop whose cashiers may not type over an
     // accepted customer keeps that rule past any box shown.
     Resultado reaplicaTipo();
     // The voucher's number from the type's numbering (`reasigna`: again,

@@ -15,12 +15,14 @@
 #include "sales/venta/edicion_venta.h"
 #include "sales/venta/venta.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QToolBar>
 #include <QToolButton>
 
 namespace {
@@ -217,6 +219,47 @@ TEST_F(FinDeFacturaEnVentana, CtrlDLeftWithEscapePutsTheCustomerBackInTheOpenBox
     EXPECT_EQ(enPantalla("CUENTA"), QStringLiteral("1103000")) << vistos();
     EXPECT_EQ(enPantalla("Nombre"), QStringLiteral("CONSUMIDOR FINAL"));
     EXPECT_FALSE(cuenta()->isEnabled());
+}
+
+// The row of load shortcuts ("(F12) - Cargar desde Presupuestos"...) stands
+// on the invoice the window opens on and on the next one after each ending:
+// a save that printed (its preview closing over the window), "Cancelar" and
+// "Sí" (its question's box), an article chosen with F5 (its lookup); a window
+// coming back to the front shows it still.
+TEST_F(FinDeFacturaEnVentana, TheRowOfLoadShortcutsStandsOnEveryInvoiceWhateverClosedOverTheWindow)
+{
+    const auto filaDeCargas = [&](const char* momento) {
+        SCOPED_TRACE(momento);
+        ASSERT_EQ(f->FNTC().trimmed(), QStringLiteral("FC"));
+        EXPECT_TRUE(f->TbrCargaCpte->isVisible()) << "the row of load shortcuts is blank";
+        EXPECT_TRUE(f->TbrCargaCpteBoton[1]->isVisible());
+        ASSERT_NO_FATAL_FAILURE(vuelveAlFrente());
+        EXPECT_TRUE(f->TbrCargaCpte->isVisible()) << "blank once the window came back to the front";
+    };
+    ASSERT_NO_FATAL_FAILURE(filaDeCargas("the window opened"));
+
+    tecleaCodigo(QStringLiteral("104"));
+    ASSERT_TRUE(ventas::EdicionVenta(*f->venta).marcaImpresion(1, true));
+    f2();
+    ASSERT_EQ(f->cpte.mFinGrabar, Fin::Grabado) << vistos();
+    ASSERT_NO_FATAL_FAILURE(vuelveAlFrente());   // the preview closed
+    ASSERT_NO_FATAL_FAILURE(filaDeCargas("a printed save"));
+
+    tecleaCodigo(QStringLiteral("104"));
+    dialogos().expectMsgBox(QStringLiteral("¿Realmente desea abandonar la carga de datos?"), mr::Yes);
+    f->Image1[12]->click();
+    QApplication::processEvents();
+    ASSERT_TRUE(dialogos().allConsumed()) << vistos();
+    ASSERT_NO_FATAL_FAILURE(filaDeCargas("Cancelar and Si"));
+
+    // F5 in the code box: the article chosen goes in as its line.
+    ventanas.usuarioLista = [](consultatest::ListaGuionada& l) { l.acepta(QStringLiteral("104")); };
+    f->TxtAux1Caja->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(f->TxtAux1Caja, Qt::Key_F5);
+    QApplication::processEvents();
+    ASSERT_FALSE(ventanas.listas.empty());
+    ASSERT_TRUE(f->HayArticulos()) << vistos();
+    ASSERT_NO_FATAL_FAILURE(filaDeCargas("an article chosen with F5"));
 }
 
 // A workstation with the fiscal printer opens on the ticket, which the
