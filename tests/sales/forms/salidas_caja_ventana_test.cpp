@@ -3,6 +3,7 @@
 
 #include "cash/forms/frm_salida_caja.h"
 #include "common/fecha_servidor.h"
+#include "common/forms/teclado_numerico.h"
 #include "platform/basic/dates.h"
 #include "sales/forms/tienda_demo.h"
 
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 
 namespace {
 
@@ -107,6 +109,12 @@ TEST_F(SalidasDeCaja, CtrlPProposesTheOutflowAndF2PostsItAndPreparesTheNext)
         EXPECT_EQ(f.CmbTipo->currentText(), "Egresos");
         ASSERT_GT(f.cboUNegocio->count(), 0);
         EXPECT_EQ(f.cboUNegocio->itemText(0), "   1 CASA CENTRAL");
+        // No key of the keypad stands as the form's default button (drawn so,
+        // and pressed by Enter).
+        for (const QPushButton* b : f.UCTecladoNum1->findChildren<QPushButton*>()) {
+            EXPECT_FALSE(b->isDefault()) << b->text().toStdString();
+            EXPECT_FALSE(b->autoDefault()) << b->text().toStdString();
+        }
 
         importeYF2(f, QStringLiteral("150,50"));
         EXPECT_EQ(lineas(), (QStringList{"1101001|H|1|150.5|150.5|00000001|   1|   1|   1|DEMO",
