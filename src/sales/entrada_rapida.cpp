@@ -187,7 +187,6 @@ void ComprobanteVenta::TxtAux1_KeyPress(int& KeyAscii)
         if (pantalla.LblDescAux.endsWith(QStringLiteral(" INEXISTENTE ***"), Qt::CaseInsensitive)) {
             msgBox(pantalla.LblDescAux, mb::OkOnly + mb::Critical, QStringLiteral("AVISO AL OPERADOR"));
             rechaza(pantalla.LblDescAux);
-            dejaFilaSinCodigo(g, fila, estabaVacia);
             seleccionaCodigo(*this);
             pideFoco(kCaja1);
             mHayError = true;

@@ -131,12 +131,26 @@ TEST_F(EntradaRapidaPantalla, AWeighedArticleTypedShortStopsAtThePrice)
     EXPECT_FALSE(f->LBLDetalle->text().isEmpty());
 }
 
-// A code the box refuses in barcode mode, unknown or with a quantity no line
-// takes: the code stays in its box, selected, and the empty line it was to go
-// on stays empty, with no text of the refusal written in it (the box's
-// message says why); the line before it is untouched.
 TEST_F(EntradaRapidaPantalla, AnUnknownCodeInBarcodeMode)
 {
+    auto f = abre();
+    f->ChkCodigoBarra->setChecked(true);
+    ASSERT_EQ(f->cpte.pantalla.ChkCodigoBarra, 1);
+    dialogos().expectMsgBox(contains(QStringLiteral(" INEXISTENTE ***")), mr::OK, QStringLiteral("AVISO AL OPERADOR"),
+                            mb::OkOnly + mb::Critical);
+    teclea(*f, 1, QStringLiteral("7799999999994"));
+    EXPECT_TRUE(dialogos().allConsumed());
+    EXPECT_TRUE(f->MSFlexGrid2.TextMatrix(1, C::Descripcion).contains(QStringLiteral("INEXISTENTE")));
+    EXPECT_EQ(f->mCajaAuxFoco, QStringLiteral("TxtAux1"));
+}
+
+// A code the box refuses in barcode mode (a quantity no line takes, a
+// suspended article): the code stays in its box, and the empty line it was
+// to go on stays empty, with no text of the refusal written in it (the box's
+// message says why); the line before it is untouched.
+TEST_F(EntradaRapidaPantalla, ACodeRefusedInBarcodeModeLeavesTheEmptyLineEmpty)
+{
+    ejecuta(QStringLiteral("UPDATE V_MA_ARTICULOS SET Suspendido = 1 WHERE LTRIM(IdArticulo) = '102'"));
     auto f = abre();
     f->ChkCodigoBarra->setChecked(true);
     ASSERT_EQ(f->cpte.pantalla.ChkCodigoBarra, 1);
@@ -147,7 +161,7 @@ TEST_F(EntradaRapidaPantalla, AnUnknownCodeInBarcodeMode)
         const char* codigo;
         const char* mensaje;
     };
-    for (const Caso c : {Caso{"7799999999994", " INEXISTENTE ***"}, Caso{"12345678901234*104", "Cantidad Incorrecta!"}}) {
+    for (const Caso c : {Caso{"12345678901234*104", "Cantidad Incorrecta!"}, Caso{"102", "suspendido"}}) {
         SCOPED_TRACE(c.codigo);
         dialogos().expectMsgBox(contains(QString::fromUtf8(c.mensaje)), mr::OK);
         teclea(*f, 1, QString::fromLatin1(c.codigo));
