@@ -607,6 +607,10 @@ void ritmoDelCajero(Capturas& fotos)
     ASSERT_TRUE(esperaHasta([] { return textoDelMensaje().contains(QStringLiteral("¿Realmente desea abandonar la carga de datos?")); }, 10000));
     clic(*leeDelPrograma<std::optional<QPoint>>([] { return botonDelModal(QStringLiteral("Sí")); }));
     EXPECT_TRUE(esperaHasta([] { return !modalVisible<QWidget>() && lineasConArticulo() == 0; }, 10000));
+    // The next invoice stands with its row of load shortcuts, the question's
+    // box gone from over the window.
+    EXPECT_TRUE(esperaHasta([] { return ventanaDeVentas()->TbrCargaCpte->isVisible(); }, 5000))
+        << "the row of load shortcuts is blank after Cancelar";
     clic(leeDelPrograma<QPoint>([] {
         QLineEdit* c = ventanaDeVentas()->TxtAux1Caja;
         return c->mapToGlobal(c->rect().center());
