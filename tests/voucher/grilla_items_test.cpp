@@ -148,12 +148,12 @@ TEST_F(GrillaItems, GroupCodeWithAQuoteIsAValue)
 
 TEST_F(GrillaItems, TaskTimesReadTheirLeadingNumbers)
 {
-    tarea(QStringLiteral("T1"), QStringLiteral("1,5"));  // the comma ends the number
+    tarea(QStringLiteral("T1"), QStringLiteral("1,5"));  // a decimal comma: an hour and a half
     tarea(QStringLiteral("T2"), QStringLiteral("0:30"));
     tarea(QStringLiteral("T3"), QStringLiteral("0:30.5"));  // half a minute, to the nearest even
     pestanas.TabVisible = {true, false, false};
     totaliza();
-    EXPECT_EQ(lineas().first(), c("Detalle de Servicios|3|2:00", Amarillo));
+    EXPECT_EQ(lineas().first(), c("Detalle de Servicios|3|2:30", Amarillo));
 }
 
 TEST_F(GrillaItems, TimeSeparatorSettingDoesNotChangeTheSums)
