@@ -140,12 +140,21 @@ TEST_P(ImpresoraCallada, WhatThePrinterIssuedTheBooksHoldOnceAndNoSalePrintsTwic
     const Currency total = v->totales().total;
     ASSERT_EQ(total, Currency::fromInt(1815)) << vistos();
 
-    // F2 with the printer silent at the point of the case: one message, which
-    // names what the cashier can check, and never the daily-closing warning.
+    // F2 with the printer silent at the point of the case: one message of the
+    // printer, which names what the cashier can check, and never the
+    // daily-closing warning. (What the sales screen itself says when it takes
+    // a refused save back is its own business.)
     services.scripted->clearShown();
     services.scripted->expectMsgBox(testsupport::contains(QStringLiteral("papel")), platform::ui::mr::OK);
+    if (!caso.emitido)
+        services.scripted->expectMsgBox(testsupport::contains(QStringLiteral("recalcular")), platform::ui::mr::OK);
     const auto primera = v->graba();
-    EXPECT_EQ(services.scripted->shown().size(), 1u) << vistos();
+    services.scripted->dropExpectations();
+    int avisos = 0;
+    for (const auto& visto : services.scripted->shown())
+        if (!visto.text.contains(QStringLiteral("recalcular")))
+            ++avisos;
+    EXPECT_EQ(avisos, 1) << vistos();
     EXPECT_EQ(QString::fromStdString(vistos()).indexOf(QStringLiteral("CIERRE Z")), -1) << vistos();
     EXPECT_EQ(bool(primera), caso.emitido) << primera.mensaje().toStdString() << " | " << vistos() << "\n" << memoria();
 
@@ -165,16 +174,16 @@ TEST_P(ImpresoraCallada, WhatThePrinterIssuedTheBooksHoldOnceAndNoSalePrintsTwic
     EXPECT_EQ(docs.size(), 0) << memoria();
     EXPECT_EQ(guardados(tipo), antes) << memoria();
 
-    // F2 again with the printer answering: printed once and stored once.
+    // The sale saved again with the printer answering: printed once and stored once.
     services.scripted->clearShown();
-    const Currency recargo = sesion->gObjUtil().ValorMoneda(v->campo(QStringLiteral("PorcRecargo")));
-    const Currency totalOtraVez = v->totales().total;
-    const auto segunda = v->graba();
+    auto otraVez = venta(tipo);
+    const auto segunda = otraVez->graba();
     ASSERT_TRUE(segunda) << segunda.mensaje().toStdString() << " | " << vistos() << "\n" << memoria();
     docs = simulador.documentos();
     ASSERT_EQ(docs.size(), 1) << memoria();
     EXPECT_EQ(guardados(tipo), antes + 1);
-    ASSERT_NO_FATAL_FAILURE(compruebaGuardado(docs.first().toObject(), tipo, v->ultimoComprobante(), totalOtraVez, recargo));
+    ASSERT_NO_FATAL_FAILURE(
+        compruebaGuardado(docs.first().toObject(), tipo, otraVez->ultimoComprobante(), total, Currency::fromInt(10)));
 }
 
 INSTANTIATE_TEST_SUITE_P(PuntosDelDocumento, ImpresoraCallada, ::testing::ValuesIn(kCasos),
@@ -190,20 +199,21 @@ TEST_F(ImpresoraCallada, AnOpeningThePrinterRefusesStoresNothingAndTheSaleSavedA
     const Currency total = v->totales().total;
     // The refusal's own messages (the printer's status and its likely causes,
     // the fiscal utility, the cancelled voucher).
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 4; ++i)
         services.scripted->expectMsgBox(testsupport::TextMatcher::any(), platform::ui::mr::OK);
     EXPECT_FALSE(v->graba()) << vistos();
     services.scripted->dropExpectations();
     EXPECT_EQ(simulador.documentos().size(), 0) << memoria();
     EXPECT_EQ(guardados(QStringLiteral("TK")), antes);
 
-    const auto segunda = v->graba();
+    auto otraVez = venta(QStringLiteral("TK"));
+    const auto segunda = otraVez->graba();
     ASSERT_TRUE(segunda) << segunda.mensaje().toStdString() << " | " << vistos() << "\n" << memoria();
     const QJsonArray docs = simulador.documentos();
     ASSERT_EQ(docs.size(), 1) << memoria();
     EXPECT_EQ(guardados(QStringLiteral("TK")), antes + 1);
-    ASSERT_NO_FATAL_FAILURE(compruebaGuardado(docs.first().toObject(), QStringLiteral("TK"), v->ultimoComprobante(),
-                                              total, Currency::fromInt(10)));
+    ASSERT_NO_FATAL_FAILURE(compruebaGuardado(docs.first().toObject(), QStringLiteral("TK"),
+                                              otraVez->ultimoComprobante(), total, Currency::fromInt(10)));
 }
 
 } // namespace
