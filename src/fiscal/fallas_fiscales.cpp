@@ -113,6 +113,7 @@ ImpresionFiscal::DocumentoTrasSilencio ImpresionFiscal::AveriguaDocumento()
     const qint64 numero = Trim(NroCpte).toLongLong(&numeroValido);
     QDeadlineTimer paciencia(std::max(estado(s).PacienciaMs, 0));
     bool cancelado = false;
+    int cancelaciones = 0;
     // The cashier sees that the terminal waits for the printer, not a frozen screen.
     QElapsedTimer esperando;
     esperando.start();
@@ -166,7 +167,9 @@ ImpresionFiscal::DocumentoTrasSilencio ImpresionFiscal::AveriguaDocumento()
                 abierto = !Trim(c.Answer(1)).isEmpty();
             });
         }
-        if (!respondio || !sabido) {
+        // A printer that keeps the document open after three cancels is
+        // waited for as one that does not answer.
+        if (!respondio || !sabido || (abierto && cancelaciones >= 3)) {
             if (!paciencia.hasExpired()) {
                 if (reloj.elapsed() < 500)
                     pausa(500);
@@ -179,6 +182,7 @@ ImpresionFiscal::DocumentoTrasSilencio ImpresionFiscal::AveriguaDocumento()
                                                         "emitir el comprobante, no quedaría en los libros."),
                                    mb::RetryCancel + mb::Critical, QStringLiteral("Impresora fiscal sin respuesta"));
             if (r == mr::Retry) {
+                cancelaciones = 0;
                 paciencia.setRemainingTime(std::max(estado(s).PacienciaMs, 0));
                 esperando.restart();
                 aviso(0);
@@ -194,6 +198,7 @@ ImpresionFiscal::DocumentoTrasSilencio ImpresionFiscal::AveriguaDocumento()
         // Open: cancelled, then asked again until the printer says so.
         CancelaFacturaAbierta(s);
         cancelado = true;
+        ++cancelaciones;
     }
 }
 
@@ -203,7 +208,6 @@ std::optional<bool> ImpresionFiscal::DespuesDeSilencio()
         return std::nullopt;
     const DocumentoTrasSilencio r = AveriguaDocumento();
     OlvidaSilencio(s);
-    FalloInformado = true;
     const QString comprobante = Trim(pTC) + u' ' + PtoVta + u'-' + NroCpte;
     if (r == DocumentoTrasSilencio::Cerrado) {
         // The printer issued it with what it was sent: the voucher as stored
@@ -231,6 +235,7 @@ std::optional<bool> ImpresionFiscal::DespuesDeSilencio()
     if (r != DocumentoTrasSilencio::Desconocido)
         s.msgBox(aviso, mb::OkOnly + mb::Information, QStringLiteral("Aviso al operador"));
     estado(s).AvisoImpresion = aviso;
+    FalloInformado = true;
     pError = -1;
     pFalla = -1;
     ImpresionOk = false;
