@@ -36,12 +36,15 @@ struct Caso {
     const char* funcion;   // the call after which the printer goes silent
     int vez;               // which call of it in the save (the run first cancels whatever is open)
     bool emitido;          // whether the printer ends up closing the document
+    bool biblioteca = false;   // the model driven through the maker's library instead of the control
 };
 
 // The save's calls of each function: the run's first cancel sends one
-// InvoicePayment and one CloseTicket; a ticket's seller line is its first
-// TicketPayment.
+// InvoicePayment and one CloseTicket (on the library one CerrarComprobante); a
+// ticket's seller line is its first TicketPayment.
 const Caso kCasos[] = {
+    {"TiqueDeLaBibliotecaSilencioTrasUnItem", "TK", "ImprimirItem", 1, false, true},
+    {"TiqueDeLaBibliotecaSilencioTrasCerrarAntesDeResponder", "TK", "CerrarComprobante", 2, true, true},
     {"TiqueSilencioTrasAbrir", "TK", "OpenTicket", 1, false},
     {"TiqueSilencioTrasUnItem", "TK", "TicketItem", 1, false},
     {"TiqueSilencioTrasElPago", "TK", "TicketPayment", 2, false},
@@ -57,9 +60,10 @@ protected:
     ~ImpresoraCallada() override { serial::setPortMapping(QStringLiteral("COM3"), QString()); }
 
     // The printer on COM3 as the program installs it, tickets and invoices routed to it.
-    void instala(const QStringList& ensayo)
+    void instala(const QStringList& ensayo, bool biblioteca = false)
     {
-        ASSERT_NO_FATAL_FAILURE(registroImpresoraFiscal());
+        ASSERT_NO_FATAL_FAILURE(biblioteca ? registroImpresoraFiscal(QStringLiteral("Epson TM - T900FA"))
+                                           : registroImpresoraFiscal());
         ejecuta(QStringLiteral("DELETE FROM TA_CONFIG_IMP_CPTE WHERE TC = 'TK'"));
         ejecuta(QStringLiteral("INSERT INTO TA_CONFIG_IMP_CPTE (TC, LETRA, USUARIO, Impresora, CantCopias, CANTLINEAS, "
                                "DestinoDefault) VALUES ('TK', 'X', NULL, '', '1', 0, 'Controlador Fiscal: EPSON')"));
@@ -134,7 +138,8 @@ TEST_P(ImpresoraCallada, WhatThePrinterIssuedTheBooksHoldOnceAndNoSalePrintsTwic
     ASSERT_NO_FATAL_FAILURE(instala({QStringLiteral("--ensayo"), QStringLiteral("calla %1 %2 %3")
                                                                      .arg(QLatin1String(caso.funcion),
                                                                           QLatin1String(kSilencio))
-                                                                     .arg(caso.vez)}));
+                                                                     .arg(caso.vez)},
+                                    caso.biblioteca));
     const int antes = guardados(tipo);
     auto v = venta(tipo);
     const Currency total = v->totales().total;
