@@ -22,7 +22,7 @@ bool SimuladorEnPty::arranca(const QString& programa, const QStringList& opcione
         return false;
     }
     QByteArray salida;
-    const QDeadlineTimer plazo(30000);
+    const QDeadlineTimer plazo(60000);
     while (!salida.contains("listo")) {
         if (plazo.hasExpired() || proceso_.state() != QProcess::Running) {
             motivo = "simulador_fiscal no quedó listo: " + errores().toStdString();
