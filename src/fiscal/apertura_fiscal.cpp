@@ -300,7 +300,7 @@ bool ImpresionFiscal::AbreDocumentoFiscal()
             ImpresionOk = PRNFiscal_ocx_OpenInvoice(s, t);
         }))
             return false;
-        if (!ImpresionOk && !EsT900() && !paso([&] {
+        if (!ImpresionOk && !EsT900() && !SilencioVisto(s) && !paso([&] {
             QStringList t = textos(true);
             ImpresionOk = PRNFiscal_ocx_OpenInvoice(s, t);
         }))

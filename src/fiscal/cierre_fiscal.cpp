@@ -179,6 +179,15 @@ bool ImpresionFiscal::CierreTique()
     EstadoFiscal.clear();
     if (ok && !paso([&] { ok = CerrarTique(s, EstadoFiscal); }))
         return false;
+    // A printer that went silent is asked what became of the ticket before
+    // anything else: closed, it is the voucher's as a close answered would be.
+    if (!ok) {
+        if (const auto cerrado = DespuesDeSilencio()) {
+            if (!*cerrado)
+                return true;
+            return AjusteRedondeo();
+        }
+    }
     // 7. A close refused for another reason than "B640" usually means the
     // daily closing is due.
     if (!ok && !sameText(Trim(EstadoFiscal), QStringLiteral("B640")))
@@ -266,7 +275,10 @@ bool ImpresionFiscal::CierreDocumento()
                 if (!pago(pTextoTarjeta, pTarjetas))
                     return false;
             }
-            if (!paso([&] {
+            // After a silence nothing more is sent before the printer is asked.
+            if (SilencioVisto(s))
+                ok = false;
+            else if (!paso([&] {
                 QString a = TipoDocFiscal;
                 QString b = LetraCpte;
                 QString c;
@@ -370,6 +382,11 @@ bool ImpresionFiscal::CierreDocumento()
     // Outcome.
     ImpresionOk = ok;
     if (!ok) {
+        if (const auto cerrado = DespuesDeSilencio()) {
+            if (!*cerrado)
+                return true;
+            return AjusteRedondeo();
+        }
         AbortaImpresoraApagada();
         return true;
     }

@@ -8,12 +8,19 @@
 #include "platform/corvprint2/ini.h"
 #include "platform/corvprint2/progreso.h"
 #include "platform/corvprint2/utiles.h"
+#include "platform/fiscal/simulated_device.h"
 #include "platform/os/paths.h"
 #include "platform/services.h"
 #include "platform/ui/dialog_service.h"
 #include "session/session_state.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <algorithm>
+#include <functional>
 #include <QDir>
 #include <QFileInfo>
 
@@ -23,6 +30,7 @@ namespace mb = platform::ui::mb;
 namespace mr = platform::ui::mr;
 using platform::vb::sameText;
 using platform::vb::Trim;
+using platform::Currency;
 
 namespace {
 
@@ -83,8 +91,164 @@ void ImpresionFiscal::CancelaDocumentoAbierto()
              mb::Critical, QStringLiteral("Error en Impresora Fiscal!"));
 }
 
+namespace {
+
+// Lets the window breathe for a moment while the printer is waited for.
+void pausa(int ms)
+{
+    QEventLoop espera;
+    QTimer::singleShot(ms, &espera, &QEventLoop::quit);
+    espera.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+const QString kRevise = QStringLiteral("Revise que la impresora fiscal tenga papel, que el cable esté bien conectado y "
+                                       "que esté encendida");
+
+} // namespace
+
+ImpresionFiscal::DocumentoTrasSilencio ImpresionFiscal::AveriguaDocumento()
+{
+    const bool t900 = EsT900();
+    bool numeroValido = false;
+    const qint64 numero = Trim(NroCpte).toLongLong(&numeroValido);
+    QDeadlineTimer paciencia(std::max(estado(s).PacienciaMs, 0));
+    bool cancelado = false;
+    int cancelaciones = 0;
+    // The cashier sees that the terminal waits for the printer, not a frozen screen.
+    QElapsedTimer esperando;
+    esperando.start();
+    const auto aviso = [&](int hecho) {
+        if (s.services.dialogs)
+            s.services.dialogs->progressNotice(QStringLiteral("Esperando a la impresora fiscal..."), hecho,
+                                               std::max(1, estado(s).PacienciaMs / 1000));
+    };
+    aviso(0);
+    struct FinDelAviso {
+        std::function<void()> f;
+        ~FinDelAviso() { f(); }
+    } fin{[&] { aviso(-1); }};
+    for (;;) {
+        aviso(static_cast<int>(esperando.elapsed() / 1000));
+        QElapsedTimer reloj;
+        reloj.start();
+        // The printer carries out what it was sent in order: once it answers
+        // this question, whatever was waiting before it has been done.
+        bool respondio = false;
+        std::optional<qint64> ultimo;
+        sinErrores([&] { ultimo = UltimoNumeroDocumento(s, pTC, LetraCpte, respondio); });
+        bool sabido = false;
+        bool abierto = true;
+        if (respondio) {
+            sinErrores([&] {
+                if (t900) {
+                    // The library has no status request: a cancel answers
+                    // whether a document was open, and cancels it.
+                    fiscal::IFiscalLibrary& lib = Biblioteca(s);
+                    lib.clearSilence();
+                    const std::int32_t rc = lib.Cancelar();
+                    if (lib.silenceSeen())
+                        return;
+                    if (rc == fiscal::codigo::Ok) {
+                        cancelado = true;
+                        sabido = true;
+                        abierto = false;
+                    } else if (rc == fiscal::codigo::SinComprobanteAbierto) {
+                        sabido = true;
+                        abierto = false;
+                    }
+                    return;
+                }
+                fiscal::IFiscalControl& c = Control(s);
+                c.clearSilence();
+                const bool ok = c.Status(QStringLiteral("D"));
+                if (!ok || c.silenceSeen())
+                    return;
+                sabido = true;
+                abierto = !Trim(c.Answer(1)).isEmpty();
+            });
+        }
+        // A printer that keeps the document open after three cancels is
+        // waited for as one that does not answer.
+        if (!respondio || !sabido || (abierto && cancelaciones >= 3)) {
+            if (!paciencia.hasExpired()) {
+                if (reloj.elapsed() < 500)
+                    pausa(500);
+                continue;
+            }
+            aviso(-1);
+            const int r = s.msgBox(QStringLiteral("La impresora fiscal no responde. ") + kRevise + u'.' + CRLF + CRLF
+                                       + QStringLiteral("Reintentar: volver a preguntarle por el comprobante.") + CRLF
+                                       + QStringLiteral("Cancelar: la venta no se graba; si la impresora llegara a "
+                                                        "emitir el comprobante, no quedaría en los libros."),
+                                   mb::RetryCancel + mb::Critical, QStringLiteral("Impresora fiscal sin respuesta"));
+            if (r == mr::Retry) {
+                cancelaciones = 0;
+                paciencia.setRemainingTime(std::max(estado(s).PacienciaMs, 0));
+                esperando.restart();
+                aviso(0);
+                continue;
+            }
+            return DocumentoTrasSilencio::Desconocido;
+        }
+        if (!abierto) {
+            if (numeroValido && ultimo && *ultimo == numero)
+                return DocumentoTrasSilencio::Cerrado;
+            return cancelado ? DocumentoTrasSilencio::Cancelado : DocumentoTrasSilencio::NoEmpezado;
+        }
+        // Open: cancelled, then asked again until the printer says so.
+        CancelaFacturaAbierta(s);
+        cancelado = true;
+        ++cancelaciones;
+    }
+}
+
+std::optional<bool> ImpresionFiscal::DespuesDeSilencio()
+{
+    if (!SilencioVisto(s))
+        return std::nullopt;
+    const DocumentoTrasSilencio r = AveriguaDocumento();
+    OlvidaSilencio(s);
+    const QString comprobante = Trim(pTC) + u' ' + PtoVta + u'-' + NroCpte;
+    if (r == DocumentoTrasSilencio::Cerrado) {
+        // The printer issued it with what it was sent: the voucher as stored
+        // (and adjusted before the close) is what it printed and collected.
+        const Currency total = AjustePendiente ? AjustePendiente->total : ImporteCpte;
+        ImpresionOk = true;
+        pError = 0;
+        s.msgBox(QStringLiteral("La impresora fiscal tardó en responder, pero emitió el comprobante ") + comprobante
+                     + QStringLiteral(" por ") + total.toFixed(2).replace(u'.', u',')
+                     + QStringLiteral(": queda grabado tal como se imprimió.") + CRLF + CRLF + kRevise
+                     + QStringLiteral(" antes de seguir."),
+                 mb::OkOnly + mb::Information, QStringLiteral("Aviso al operador"));
+        return true;
+    }
+    QString aviso;
+    if (r == DocumentoTrasSilencio::Cancelado)
+        aviso = QStringLiteral("La impresora fiscal dejó de responder en medio del comprobante ") + comprobante
+                + QStringLiteral(". Se canceló en la impresora y la venta no se grabó.") + CRLF + CRLF + kRevise
+                + QStringLiteral(", y vuelva a grabar.");
+    else if (r == DocumentoTrasSilencio::NoEmpezado)
+        aviso = QStringLiteral("La impresora fiscal no respondió y no llegó a abrir el comprobante ") + comprobante
+                + QStringLiteral(". La venta no se grabó.") + CRLF + CRLF + kRevise + QStringLiteral(", y vuelva a grabar.");
+    else
+        aviso = QStringLiteral("La impresora fiscal no respondió: la venta no se grabó.");
+    if (r != DocumentoTrasSilencio::Desconocido)
+        s.msgBox(aviso, mb::OkOnly + mb::Information, QStringLiteral("Aviso al operador"));
+    estado(s).AvisoImpresion = aviso;
+    FalloInformado = true;
+    pError = -1;
+    pFalla = -1;
+    ImpresionOk = false;
+    return false;
+}
+
 void ImpresionFiscal::DiagnosticoAperturaFallida()
 {
+    if (DespuesDeSilencio()) {
+        // Nothing more of the document goes to the printer.
+        ImpresionOk = false;
+        return;
+    }
     const QString e1 = RespuestaFiscal(s, 1);
     const QString e2 = RespuestaFiscal(s, 2);
     QString m;
@@ -130,6 +294,12 @@ void ImpresionFiscal::DiagnosticoAperturaFallida()
 
 void ImpresionFiscal::AbortaImpresoraApagada()
 {
+    if (const auto cerrado = DespuesDeSilencio()) {
+        // A document the printer closed is the voucher's; the step that ran
+        // this sends nothing more of it.
+        ImpresionOk = false;
+        return;
+    }
     CancelaDocumentoAbierto();
     s.msgBox(QStringLiteral("Encienda el controlador Fiscal e intente grabar el comprobante nuevamente... "),
              mb::OkOnly + mb::Information, QStringLiteral("Aviso al operador"));

@@ -126,6 +126,9 @@ void ImpresionFiscal::Ejecutar()
         return;
     pRespuesta.clear();
     pError = 0;
+    // A silence of the printer counts from this run on.
+    estado(s).AvisoImpresion.clear();
+    OlvidaSilencio(s);
     if (!paso([&] { CancelaComprobanteAbierto(s); }))
         return;
     if (!paso([&] {

@@ -728,7 +728,9 @@ bool ImpresionFiscal::EnviaDescuentoLinea(const Currency& descuento)
     }))
         return false;
     if (!ImpresionOk) {
-        s.msgBox(QStringLiteral("Error en Formato registro ") + Linea.Descripcion, mb::OkOnly);
+        // A line the printer did not answer is no fault of its format.
+        if (!SilencioVisto(s))
+            s.msgBox(QStringLiteral("Error en Formato registro ") + Linea.Descripcion, mb::OkOnly);
         AbortaImpresoraApagada();
     }
     return true;
@@ -773,7 +775,8 @@ bool ImpresionFiscal::EnviaLineaFiscal()
             return false;
     }
     if (!ImpresionOk) {
-        s.msgBox(QStringLiteral("Error en Formato registro ") + l.Descripcion, mb::OkOnly);
+        if (!SilencioVisto(s))
+            s.msgBox(QStringLiteral("Error en Formato registro ") + l.Descripcion, mb::OkOnly);
         AbortaImpresoraApagada();
     } else if (k == QLatin1String("G") || (fiscal && k != QLatin1String("E"))) {
         RegistraItemEnviado();

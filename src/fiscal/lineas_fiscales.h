@@ -285,6 +285,17 @@ public:
     [[nodiscard]] bool EscribeAjuste(bool& escrito, QString& error);
     void DiagnosticoAperturaFallida();
     void AbortaImpresoraApagada();
+    // After a failed step, when the printer went silent in it (it may carry
+    // out later what it was sent): before anything else reaches the printer,
+    // waits for it to speak and asks it whether the document closed, is still
+    // open or never began; a closed one is the voucher's (stored as printed),
+    // an open one is cancelled and seen cancelled, one that never began leaves
+    // nothing. Then one message tells the cashier. nullopt when the printer was
+    // not silent (a refusal, handled as before); else whether the printer
+    // closed the document.
+    std::optional<bool> DespuesDeSilencio();
+    enum class DocumentoTrasSilencio { Cerrado, Cancelado, NoEmpezado, Desconocido };
+    DocumentoTrasSilencio AveriguaDocumento();
     // Cancels the open document on the active back end and checks that none is
     // left open; cancels again, then tells the operator when one still is.
     void CancelaDocumentoAbierto();

@@ -6,6 +6,7 @@
 #include "platform/basic/vbstrings.h"
 #include "platform/corvprint2/maquina.h"
 #include "platform/corvprint2/utiles.h"
+#include "platform/fiscal/simulated_device.h"
 #include "platform/ui/dialog_service.h"
 #include "session/session_state.h"
 
@@ -71,6 +72,19 @@ fiscal::IFiscalLibrary& Biblioteca(Session& s)
 void SueltaControl(Session& s)
 {
     estado(s).control.reset();
+}
+
+bool SilencioVisto(Session& s)
+{
+    bool visto = false;
+    sinErrores([&] { visto = ModeloEsT900(s) ? Biblioteca(s).silenceSeen() : Control(s).silenceSeen(); });
+    return visto;
+}
+
+void OlvidaSilencio(Session& s)
+{
+    sinErrores([&] { Biblioteca(s).clearSilence(); });
+    sinErrores([&] { Control(s).clearSilence(); });
 }
 
 QString RespuestaFiscal(Session& s, int i)
@@ -506,7 +520,7 @@ QString PRNFiscal_ocx_SendInvoicePayment(Session& s, QString& descripcion, QStri
         if (!(platform::vb::Val(importe) > 0 || !descripcion.isEmpty()))
             return QStringLiteral("1");
         rc = lib.CargarPago(operacionPago(tipoPago), forma, 0, importe, QString(), descripcion, QString(), QString());
-        if (rc != 0)
+        if (rc != 0 && rc != fiscal::codigo::SinRespuesta)
             s.msgBox(QStringLiteral("PRNFiscal_ocx_SendInvoicePayment \n") + TextoErrorFiscal(s, rc), mb::OkOnly);
     }
     if (rc != 0)
@@ -556,7 +570,8 @@ bool PRNFiscal_ocx_CloseInvoice(Session& s, QString& texto1, QString& texto2, QS
     if (ModeloEsT900(s)) {
         const std::int32_t rc = Biblioteca(s).CerrarComprobante();
         if (rc != 0) {
-            s.msgBox(QStringLiteral("PRNFiscal_ocx_CloseInvoice\n") + TextoErrorFiscal(s, rc), mb::OkOnly);
+            if (rc != fiscal::codigo::SinRespuesta)
+                s.msgBox(QStringLiteral("PRNFiscal_ocx_CloseInvoice\n") + TextoErrorFiscal(s, rc), mb::OkOnly);
             return false;
         }
         return true;
@@ -654,6 +669,11 @@ QString TextoErrorFiscal(Session& s, std::int32_t codigo)
 
 QString InformaErrorFiscal(Session& s, std::int32_t codigo, const QString& titulo)
 {
+    // A printer that did not answer may still carry out what it was sent: no
+    // cancel goes after it blindly, and the print run asks the printer what
+    // became of the document before telling the cashier anything.
+    if (codigo == fiscal::codigo::SinRespuesta)
+        return {};
     const QString t = Trim(titulo).isEmpty() ? QStringLiteral("Error") : titulo;
     QString texto;
     sinErrores([&] { texto = Trim(TextoErrorFiscal(s, codigo)); });

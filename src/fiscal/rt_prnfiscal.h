@@ -19,6 +19,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class Session;
 
@@ -40,6 +41,14 @@ struct Estado {
     std::shared_ptr<fiscal::IFiscalLibrary> biblioteca;
     std::function<std::shared_ptr<fiscal::IFiscalControl>()> creaControl;
     std::shared_ptr<fiscal::IFiscalControl> control;
+
+    // The one message in which the last print run told the cashier what became
+    // of a document the printer went silent in; empty when it told none. The
+    // save adds no message of its own to it.
+    QString AvisoImpresion;
+    // How long the printer may stay silent after a failure inside a document
+    // before the cashier is asked to look at it (milliseconds).
+    int PacienciaMs = 60000;
 };
 
 Estado& estado(Session& s);
@@ -57,6 +66,11 @@ fiscal::IFiscalLibrary& Biblioteca(Session& s);
 // Drops the current host instance: the next control operation gets a new
 // control with its own defaults for the port and the indicator.
 void SueltaControl(Session& s);
+
+// Whether a call of the active back end went unanswered since the last
+// OlvidaSilencio: the printer may carry it out when it speaks again.
+bool SilencioVisto(Session& s);
+void OlvidaSilencio(Session& s);
 
 // Entry i (1 to 19) of the answer table.
 QString RespuestaFiscal(Session& s, int i);
@@ -150,6 +164,11 @@ QString UltimoNumeroImpresora(Session& s, const QString& tipo, const QString& le
 QString PuntoDeVentaFiscal(Session& s);
 QString PuntoDeVentaImpresora(Session& s);
 platform::Currency ImporteMaximoTique(Session& s, const QString& tipo);
+
+// The printer's last number of the documents of a voucher type and letter,
+// asked straight of the device without a message: `respondio` false when the
+// device was silent; nullopt also when the type has no counter to ask.
+std::optional<qint64> UltimoNumeroDocumento(Session& s, const QString& tipo, const QString& letra, bool& respondio);
 
 // Runs a step whose every error is passed over: a courtesy step (the drawer, the
 // indicator, a cancel after a failure, the progress window) never stops the run.

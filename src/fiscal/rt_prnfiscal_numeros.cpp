@@ -315,4 +315,55 @@ platform::Currency ImporteMaximoTique(Session& s, const QString& tipo)
     return {};
 }
 
+std::optional<qint64> UltimoNumeroDocumento(Session& s, const QString& tipo, const QString& letra, bool& respondio)
+{
+    respondio = false;
+    const QString t = UCase(Trim(tipo));
+    const QString l = UCase(Trim(letra));
+    QString texto;
+    if (ModeloEsT900(s)) {
+        const QString codigoDoc = CodigoDocumento(t, l);
+        if (codigoDoc.isEmpty()) {
+            // Nothing to ask of this type; whether the device speaks is asked all the same.
+            QString buffer(20, QChar(0));
+            Biblioteca(s).clearSilence();
+            Biblioteca(s).ConsultarNumeroPuntoDeVenta(buffer, 20);
+            respondio = !Biblioteca(s).silenceSeen();
+            return std::nullopt;
+        }
+        QString buffer(60, QChar(0));
+        Biblioteca(s).clearSilence();
+        const std::int32_t rc = Biblioteca(s).ConsultarNumeroComprobanteUltimo(codigoDoc, buffer, 60);
+        respondio = !Biblioteca(s).silenceSeen();
+        if (rc != 0)
+            return std::nullopt;
+        texto = buffer.left(buffer.indexOf(QChar(0)) < 0 ? buffer.size() : buffer.indexOf(QChar(0)));
+    } else {
+        fiscal::IFiscalControl& c = Control(s);
+        c.clearSilence();
+        const bool ok = c.Status(QStringLiteral("A"));
+        respondio = !c.silenceSeen();
+        if (!ok)
+            return std::nullopt;
+        // The answer fields of the counters (entries 5, 7, 11, 12, 13 of the table).
+        int campo = 0;
+        if (t == QLatin1String("TK"))
+            campo = 3;
+        else if (t == QLatin1String("TKFC") || t == QLatin1String("FC") || t == QLatin1String("ND"))
+            campo = l == QLatin1String("A") ? 5 : 3;
+        else if (t == QLatin1String("NC"))
+            campo = l == QLatin1String("A") ? 9 : 10;
+        else if (t == QLatin1String("RM"))
+            campo = 11;
+        if (campo == 0)
+            return std::nullopt;
+        texto = c.Answer(campo);
+    }
+    bool ok = false;
+    const qint64 n = Trim(texto).toLongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    return n;
+}
+
 } // namespace Rt_PrnFiscal

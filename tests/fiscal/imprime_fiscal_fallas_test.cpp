@@ -265,7 +265,7 @@ TEST_F(ImprimeFiscalFallas, AFailedVoucherKeepsTheFlagRaisedWhenALaterOneCloses)
     dialogos().verify();
 }
 
-TEST_F(ImprimeFiscalFallas, NoAnswerOnTheLinkMidDocumentIsReportedAndTheNextRunCancelsTheLeftover)
+TEST_F(ImprimeFiscalFallas, NoAnswerOnTheLinkMidDocumentIsAskedAboutAndTheNextRunCancelsTheLeftover)
 {
     // A port of its own, so that other cable tests may run beside this one.
     PtyPair pty(QStringLiteral("COM8"));
@@ -282,9 +282,11 @@ TEST_F(ImprimeFiscalFallas, NoAnswerOnTheLinkMidDocumentIsReportedAndTheNextRunC
             servidor.reset();
         return true;
     };
-    dialogos().expectMsgBox(QStringLiteral("Error en Formato registro ITEM 3"), mr::OK);
-    dialogos().expectMsgBox(contains(QStringLiteral("No se pudo confirmar la cancelación")), mr::OK);
-    dialogos().expectMsgBox(kEncienda, mr::OK);
+    // After the silence nothing more goes to the printer; it is asked what
+    // became of the ticket until the cashier, asked to look at it, gives up.
+    Rt_PrnFiscal::estado(*sesion).PacienciaMs = 1500;
+    dialogos().expectMsgBox(contains(QStringLiteral("La impresora fiscal no responde")), mr::Cancel,
+                            QStringLiteral("Impresora fiscal sin respuesta"), platform::ui::mb::RetryCancel + platform::ui::mb::Critical);
     const Resultado r = imprime(QStringLiteral("TK"), kTiqueFallas, monto("50"));
     EXPECT_EQ(r.error, -1);
     EXPECT_EQ(r.falla, -1);

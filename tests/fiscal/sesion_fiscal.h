@@ -92,6 +92,8 @@ public:
     std::int32_t CierreDiario(const QString& t) override { return in_->CierreDiario(t); }
     std::int32_t ImprimirTextoNoFiscal(const QString& t) override { return in_->ImprimirTextoNoFiscal(t); }
     std::int32_t CerrarTextoNoFiscal() override { return in_->CerrarTextoNoFiscal(); }
+    bool silenceSeen() const override { return in_->silenceSeen(); }
+    void clearSilence() override { in_->clearSilence(); }
 
 private:
     std::shared_ptr<fiscal::IFiscalLibrary> in_;
@@ -145,6 +147,8 @@ public:
     QString PrinterStatus() const override { return in_->PrinterStatus(); }
     QString FiscalStatus() const override { return in_->FiscalStatus(); }
     QString Answer(int field) const override { return in_->Answer(field); }
+    bool silenceSeen() const override { return in_->silenceSeen(); }
+    void clearSilence() override { in_->clearSilence(); }
 
 private:
     std::shared_ptr<fiscal::IFiscalControl> in_;

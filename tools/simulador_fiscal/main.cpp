@@ -1,8 +1,15 @@
-// simulador_fiscal [--cierra-dia-pendiente] DEVICE MEMORY_FOLDER
+// simulador_fiscal [--cierra-dia-pendiente] [--ensayo ORDEN]... DEVICE MEMORY_FOLDER
 //
 // Serves a simulated fiscal printer on DEVICE (a serial device or the far end
 // of a pseudo-terminal pair) through our serial link, keeping its fiscal memory
 // in MEMORY_FOLDER. Prints "listo" once it is serving; runs until stopped.
+//
+// Failures can be rehearsed (the README lists the orders): each --ensayo
+// gives one order before serving, and a file "ensayo.txt" written into
+// MEMORY_FOLDER while it serves gives more, one a line, taken (and the file
+// removed) at the next call: "calla CloseTicket 30" carries out the next close
+// and then answers nothing for 30 seconds, as a printer out of paper or with a
+// loose cable; "rechaza OpenTicket" refuses the next opening.
 //
 // Like a device, it takes no document on a new day until the earlier day's
 // documents have their daily closing (Z). With --cierra-dia-pendiente it makes
@@ -14,6 +21,7 @@
 #include "platform/os/system_clock.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QJsonObject>
 #include <QSerialPort>
 #include <QSocketNotifier>
@@ -36,8 +44,17 @@ int main(int argc, char** argv)
     QStringList args = app.arguments();
     QTextStream err(stderr);
     const bool cierraDiaPendiente = args.removeAll(QStringLiteral("--cierra-dia-pendiente")) > 0;
+    QStringList ensayos;
+    for (qsizetype i = 1; i + 1 < args.size();) {
+        if (args[i] == QLatin1String("--ensayo")) {
+            ensayos << args[i + 1];
+            args.remove(i, 2);
+        } else {
+            ++i;
+        }
+    }
     if (args.size() != 3) {
-        err << "uso: simulador_fiscal [--cierra-dia-pendiente] DISPOSITIVO CARPETA_MEMORIA\n";
+        err << "uso: simulador_fiscal [--cierra-dia-pendiente] [--ensayo ORDEN]... DISPOSITIVO CARPETA_MEMORIA\n";
         return 2;
     }
     QSerialPort port;
@@ -65,7 +82,18 @@ int main(int argc, char** argv)
                 err << "no se pudo hacer el cierre Z pendiente (estado " << local.control->FiscalStatus() << ")\n";
         }
     }
+    for (const QString& orden : ensayos) {
+        QString error;
+        if (!device.applyOrder(orden, &error)) {
+            err << "orden de ensayo no válida: " << error << "\n";
+            return 2;
+        }
+    }
     fiscal::SerialLinkServer server(device, &port);
+    server.setOrdersFile(QDir(args[2]).filePath(QStringLiteral("ensayo.txt")), [&err](const QString& error) {
+        err << "orden de ensayo no válida: " << error << "\n";
+        err.flush();
+    });
     // Every change is already in the memory file; a stop only closes the port
     // (which releases its lock) by leaving the event loop.
     if (::pipe(stopPipe) == 0) {

@@ -104,6 +104,14 @@ public:
     // each waiting only briefly for its answer, and this returns at once; in
     // this process they simply run here.
     virtual void runIgnoringAnswers(std::function<void(IFiscalLibrary&)> commands) { commands(*this); }
+
+    // Whether a call went unanswered (the device was silent past the set
+    // time) since the last clearSilence. A device that is silent may still
+    // carry out what it was sent once it speaks again, so whoever saw a
+    // silence must ask the device what became of its document. A device in
+    // this process always answers.
+    virtual bool silenceSeen() const { return false; }
+    virtual void clearSilence() {}
 };
 
 // The control: methods answer True on success; after each method the status
@@ -172,6 +180,10 @@ public:
 
     // As the library's: commands whose answers nobody reads.
     virtual void runIgnoringAnswers(std::function<void(IFiscalControl&)> commands) { commands(*this); }
+
+    // As the library's: a call that went unanswered since the last clearSilence.
+    virtual bool silenceSeen() const { return false; }
+    virtual void clearSilence() {}
 };
 
 // The pair the fiscal module works with: both interfaces of one device.

@@ -7,6 +7,7 @@
 #include "platform/serial/comm_port.h"
 
 #include <QEventLoop>
+#include <QFile>
 #include <QHash>
 #include <QIODevice>
 #include <QMutex>
@@ -507,6 +508,8 @@ public:
             commands(client);
         });
     }
+    bool silenceSeen() const override { return silence_; }
+    void clearSilence() override { silence_ = false; }
 
 private:
     std::int32_t code(const QString& function, const QStringList& args, QString* text = nullptr)
@@ -514,8 +517,10 @@ private:
         if (!s_->isOpen())
             return codigo::NoConectado;
         const auto reply = s_->exchange(QStringList{k("L"), function} + args);
-        if (!reply || reply->isEmpty())
+        if (!reply || reply->isEmpty()) {
+            silence_ = true;
             return codigo::SinRespuesta;
+        }
         bool ok = false;
         const std::int32_t c = reply->first().toInt(&ok);
         if (text)
@@ -531,6 +536,7 @@ private:
     }
 
     std::shared_ptr<LinkSession> s_;
+    bool silence_ = false;
 };
 
 class ControlClient final : public IFiscalControl {
@@ -593,6 +599,8 @@ public:
             platform::raiseError(platform::vberr::InvalidProperty, k("PrinterFiscal"));
         return answers_.value(field - 1);
     }
+    bool silenceSeen() const override { return silence_; }
+    void clearSilence() override { silence_ = false; }
 
 private:
     bool call(const QString& function, const QStringList& args)
@@ -603,8 +611,10 @@ private:
         if (!s_->open())
             return false;
         const auto reply = s_->exchange(QStringList{k("C"), function} + args);
-        if (!reply || reply->size() < 3)
+        if (!reply || reply->size() < 3) {
+            silence_ = true;
             return false;
+        }
         printerStatus_ = reply->value(1);
         fiscalStatus_ = reply->value(2);
         for (int i = 0; i < 17; ++i)
@@ -616,6 +626,7 @@ private:
     QString printerStatus_;
     QString fiscalStatus_;
     QStringList answers_ = QStringList(17, QString());
+    bool silence_ = false;
 };
 
 } // namespace
@@ -641,7 +652,7 @@ FiscalBackEnd serialLinkBackEnd(int timeoutMs)
 // ---- the far end -------------------------------------------------------------
 
 SerialLinkServer::SerialLinkServer(SimulatedDevice& device, QIODevice* io, QObject* parent)
-    : QObject(parent), backEnd_(device.backEnd()), io_(io)
+    : QObject(parent), device_(device), backEnd_(device.backEnd()), io_(io)
 {
     if (io_)
         connect(io_, &QIODevice::readyRead, this, &SerialLinkServer::onReadyRead);
@@ -649,13 +660,57 @@ SerialLinkServer::SerialLinkServer(SimulatedDevice& device, QIODevice* io, QObje
 
 SerialLinkServer::~SerialLinkServer() = default;
 
+void SerialLinkServer::setOrdersFile(const QString& path, std::function<void(const QString&)> rejected)
+{
+    ordersFile_ = path;
+    rejected_ = std::move(rejected);
+}
+
+void SerialLinkServer::readOrders()
+{
+    if (ordersFile_.isEmpty())
+        return;
+    QFile f(ordersFile_);
+    if (!f.exists() || !f.open(QIODevice::ReadOnly))
+        return;
+    const QString text = QString::fromUtf8(f.readAll());
+    f.close();
+    f.remove();
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        QString error;
+        if (!device_.applyOrder(line, &error) && rejected_)
+            rejected_(error);
+    }
+}
+
 void SerialLinkServer::onReadyRead()
 {
     buffer_ += platform::cp1252::decode(io_->readAll());
-    for (const QStringList& request : link::takeFrames(buffer_)) {
+    pending_ += link::takeFrames(buffer_);
+    serve();
+}
+
+void SerialLinkServer::serve()
+{
+    // While silent the requests wait, as they would in a printer's buffer.
+    while (!silent_ && !pending_.isEmpty()) {
+        const QStringList request = pending_.takeFirst();
         if (request.size() < 3)
             continue;
-        io_->write(platform::cp1252::encode(link::frame(QStringList{request.first()} + answer(request.mid(1)))));
+        readOrders();
+        const QByteArray reply =
+            platform::cp1252::encode(link::frame(QStringList{request.first()} + answer(request.mid(1))));
+        const int silence = device_.takeStall(request.value(2));
+        if (silence <= 0) {
+            io_->write(reply);
+            continue;
+        }
+        silent_ = true;
+        QTimer::singleShot(silence, this, [this, reply] {
+            silent_ = false;
+            io_->write(reply);
+            serve();
+        });
     }
 }
 

@@ -16,6 +16,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class QIODevice;
@@ -61,7 +62,9 @@ QList<QStringList> takeFrames(QString& buffer);
 } // namespace link
 
 // Serves a device on an open I/O device (the far end of a port): every
-// complete request is answered through the device's in-process back end.
+// complete request is answered through the device's in-process back end, in
+// order. A silence the device is told of (SimulatedDevice::stallAfter) holds
+// the answer of the call it follows and every request behind it until it ends.
 class SerialLinkServer : public QObject {
     Q_OBJECT
 public:
@@ -69,13 +72,25 @@ public:
     ~SerialLinkServer() override;
     // The answer fields of one request (also used by tests without a port).
     QStringList answer(const QStringList& request);
+    // A file of rehearsal orders (SimulatedDevice::applyOrder, one a line),
+    // read and removed before each request, so that orders given while the
+    // device serves take effect at the next call. Refused orders go to
+    // `rejected`, when given.
+    void setOrdersFile(const QString& path, std::function<void(const QString&)> rejected = {});
 
 private:
     void onReadyRead();
+    void serve();
+    void readOrders();
 
+    SimulatedDevice& device_;
     FiscalBackEnd backEnd_;
     QIODevice* io_;
     QString buffer_;
+    QList<QStringList> pending_;
+    bool silent_ = false;
+    QString ordersFile_;
+    std::function<void(const QString&)> rejected_;
 };
 
 } // namespace fiscal

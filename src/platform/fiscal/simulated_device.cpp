@@ -5,6 +5,7 @@
 #include "platform/services.h"
 
 #include <QDate>
+#include <algorithm>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -1209,6 +1210,77 @@ void SimulatedDevice::refuseNext(const QString& function, int count, std::int32_
 }
 
 void SimulatedDevice::setPrinterOff(bool off) { d_->off = off; }
+
+void SimulatedDevice::stallAfter(const QString& function, int milliseconds, int occurrence)
+{
+    if (milliseconds > 0 && occurrence > 0)
+        d_->stalls[function.trimmed()] = {occurrence, milliseconds};
+    else
+        d_->stalls.remove(function.trimmed());
+}
+
+int SimulatedDevice::takeStall(const QString& function)
+{
+    int ms = 0;
+    for (const QString& key : {function, k("*")}) {
+        auto it = d_->stalls.find(key);
+        if (it == d_->stalls.end())
+            continue;
+        if (--it->occurrence > 0)
+            continue;
+        ms = std::max(ms, it->milliseconds);
+        d_->stalls.erase(it);
+    }
+    return ms;
+}
+
+bool SimulatedDevice::applyOrder(const QString& order, QString* error)
+{
+    const QString line = order.trimmed();
+    if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+        return true;
+    const QStringList w = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QString verb = w.value(0).toLower();
+    auto whole = [&](int i, int fallback, bool& ok) {
+        if (i >= w.size())
+            return fallback;
+        bool good = false;
+        const int n = w[i].toInt(&good);
+        ok = ok && good && n >= 0;
+        return n;
+    };
+    auto refuse = [&](const QString& why) {
+        if (error)
+            *error = why + QStringLiteral(": ") + line;
+        return false;
+    };
+    bool ok = true;
+    if (verb == QLatin1String("calla") && w.size() >= 3 && w.size() <= 4) {
+        bool good = false;
+        const double seconds = QString(w[2]).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&good);
+        const int vez = whole(3, 1, ok);
+        if (!good || seconds <= 0 || !ok || vez < 1)
+            return refuse(QStringLiteral("segundos o vez no válidos"));
+        stallAfter(w[1], static_cast<int>(seconds * 1000), vez);
+        return true;
+    }
+    if (verb == QLatin1String("rechaza") && w.size() >= 2 && w.size() <= 4) {
+        const int code = whole(2, codigo::ImpresoraApagada, ok);
+        const int times = whole(3, 1, ok);
+        if (!ok || code == 0 || times < 1)
+            return refuse(QStringLiteral("código o veces no válidos"));
+        refuseNext(w[1], times, code);
+        return true;
+    }
+    if (verb == QLatin1String("apagada") && w.size() == 2) {
+        const QString v = w[1].toLower();
+        if (v != QLatin1String("si") && v != QLatin1String("sí") && v != QLatin1String("no"))
+            return refuse(QStringLiteral("se espera si o no"));
+        setPrinterOff(v != QLatin1String("no"));
+        return true;
+    }
+    return refuse(QStringLiteral("orden desconocida"));
+}
 void SimulatedDevice::refuseNextClose(const QString& message) { d_->closeRefusal = message; }
 
 void SimulatedDevice::setSubtotalDifference(const QString& difference)

@@ -100,6 +100,23 @@ public:
     // The device computes its documents `difference` away from their items
     // (e.g. "0.01"): the subtotal answers it and the closed document keeps it.
     void setSubtotalDifference(const QString& difference);
+    // The device goes silent: the `occurrence`-th call of `function` from now
+    // ("*" any function) is carried out, and then nothing is answered for
+    // `milliseconds` (paper out, a loose cable, a busy printer). What was sent
+    // meanwhile waits and is carried out afterwards, in order. Only a device
+    // served on a port (SerialLinkServer) can be silent.
+    void stallAfter(const QString& function, int milliseconds, int occurrence = 1);
+    // The silence due after a call of `function` just carried out (counting
+    // it), in milliseconds; 0 when none.
+    int takeStall(const QString& function);
+    // One rehearsal order, as the simulator program takes them (in Spanish):
+    //   "calla FUNCION SEGUNDOS [VEZ]"   stallAfter(FUNCION, SEGUNDOS, VEZ)
+    //   "rechaza FUNCION [CODIGO] [VECES]" refuseNext (code 10, printer off, by default)
+    //   "apagada si" / "apagada no"     setPrinterOff
+    // Blank lines and lines starting with "#" are no orders. False, with the
+    // reason in `error`, for anything else.
+    bool applyOrder(const QString& order, QString* error = nullptr);
+
     // Leaves a document open, as after a failure of an earlier run:
     // kind "T" ticket, "F" invoice-kind (with letter), "X" non-fiscal.
     void leaveDocumentOpen(const QString& kind, const QString& letter = QStringLiteral("B"));

@@ -77,6 +77,8 @@ public:
     bool off = false;
     std::optional<QString> closeRefusal;
     std::int64_t subtotalDifference = 0;
+    struct Stall { int occurrence = 1; int milliseconds = 0; };
+    QHash<QString, Stall> stalls;
 
     // Library connection and the buyer data given before an opening.
     bool libraryConnected = false;

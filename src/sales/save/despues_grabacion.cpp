@@ -18,6 +18,7 @@
 #include "common/script_runner.h"
 #include "db/db_dll.h"
 #include "fiscal/imprimir_cpte_fiscal.h"
+#include "fiscal/rt_prnfiscal.h"
 #include "platform/basic/vbstrings.h"
 #include "platform/corvprint2/utiles.h"
 #include "platform/db/db_error.h"
@@ -123,6 +124,7 @@ bool GrabacionVenta::ImprimeEnControladorFiscal()
         return librosAjustados;
     };
     bool hayError = false;
+    Rt_PrnFiscal::estado(s).AvisoImpresion.clear();
     if (ImprimeFiscal) {
         ImprimeFiscal(*this, hayError, FacturaAplicada, ImporteDescuento);
     } else {
@@ -151,6 +153,13 @@ bool GrabacionVenta::ImprimeEnControladorFiscal()
         antes.devuelve();
         FallaFiscal = true;
         HayError = true;
+        // A printer that went silent was asked what became of the document,
+        // and the cashier was told that in one message: nothing is added.
+        const QString dicho = Rt_PrnFiscal::estado(s).AvisoImpresion;
+        if (!dicho.isEmpty()) {
+            Form.rechaza(dicho);
+            return false;
+        }
         const QString aviso = QStringLiteral("El sistema ha detectado un error en la impresión del Comprobante") + CRLF
                               + CRLF + QStringLiteral("El comprobante ha sido cancelado");
         msgBox(aviso + CRLF + CRLF, mb::Information | mb::OkOnly, QStringLiteral("AVISO AL OPERADOR"));

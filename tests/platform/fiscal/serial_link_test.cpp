@@ -344,3 +344,51 @@ TEST(SerialLink, TheSimulatorProgramClosesADayLeftOpenOnlyWhenAsked)
         EXPECT_EQ(mem.value(S("cierresZ")).toArray().size(), cierra ? 1 : 0);
     }
 }
+
+namespace {
+
+// A device told to go silent carries the call out and then answers nothing for
+// a while: the client sees a silence, and what it sends meanwhile waits and is
+// carried out, in order, once the silence ends. Orders written into the
+// device's file while it serves take effect at its next call.
+TEST(SerialLink, ASilentDeviceCarriesOutWhatItWasSentAndOrdersComeFromItsFile)
+{
+    PtyPair pty(S("COM3"));
+    ASSERT_TRUE(pty.ok()) << pty.error().toStdString();
+    ServedPeer peer(pty.peerPath());
+    ASSERT_TRUE(peer.server);
+    const QString orders = peer.dir.path() + S("/ensayo.txt");
+    QStringList rejected;
+    peer.server->setOrdersFile(orders, [&rejected](const QString& e) { rejected << e; });
+    {
+        QFile f(orders);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("calla OpenTicket 1,5\nrechaza TicketItem 9\nimprime todo\n");
+    }
+    FiscalBackEnd be = serialLinkBackEnd(400);
+    be.control->setPortNumber(3);
+
+    EXPECT_FALSE(be.control->OpenTicket(S("G")));
+    EXPECT_TRUE(be.control->silenceSeen());
+    EXPECT_FALSE(QFile::exists(orders));
+    EXPECT_EQ(rejected.size(), 1) << rejected.join(u'\n').toStdString();
+
+    // Asked until it speaks: the opening sent before was carried out.
+    bool answered = false;
+    const QDeadlineTimer deadline(20000);
+    while (!answered && !deadline.hasExpired()) {
+        be.control->clearSilence();
+        be.control->Status(S("D"));
+        answered = !be.control->silenceSeen();
+    }
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(be.control->Answer(1), S("TK"));
+
+    // A refusal is an answer, not a silence.
+    EXPECT_FALSE(be.control->TicketItem(QStringList(8, S("1"))));
+    EXPECT_FALSE(be.control->silenceSeen());
+    EXPECT_FALSE(be.control->FiscalStatus().isEmpty());
+    EXPECT_TRUE(be.control->InvoicePayment(S("CANCELACION"), S("000"), S("C")));
+}
+
+} // namespace

@@ -325,3 +325,37 @@ TEST(SimulatedMemory, TheFileKeepsEverythingAcrossARestart)
     EXPECT_EQ(d.mem().value(utf8Text("contadores")).toObject().value(utf8Text("BC")).toInteger(), 1);
     EXPECT_GE(d.dev->journal().size(), 7);
 }
+
+// The rehearsal orders an owner gives the simulator program: each good one
+// takes effect, a silence falls on the call it names (counting calls from the
+// order on), and anything else is refused with its reason.
+TEST(SimulatedDeviceOrders, RehearsalOrdersScriptSilencesAndRefusalsAndBadOnesAreRefused)
+{
+    Device d;
+    QString error;
+    EXPECT_TRUE(d.dev->applyOrder(utf8Text("calla CloseTicket 2,5 2"), &error)) << error.toStdString();
+    EXPECT_EQ(d.dev->takeStall(utf8Text("OpenTicket")), 0);
+    EXPECT_EQ(d.dev->takeStall(utf8Text("CloseTicket")), 0);
+    EXPECT_EQ(d.dev->takeStall(utf8Text("CloseTicket")), 2500);
+    EXPECT_EQ(d.dev->takeStall(utf8Text("CloseTicket")), 0);
+    EXPECT_TRUE(d.dev->applyOrder(utf8Text("calla * 1"), &error)) << error.toStdString();
+    EXPECT_EQ(d.dev->takeStall(utf8Text("Status")), 1000);
+
+    EXPECT_TRUE(d.dev->applyOrder(utf8Text("rechaza OpenTicket"), &error)) << error.toStdString();
+    EXPECT_FALSE(d.ocx().OpenTicket(utf8Text("G")));
+    EXPECT_TRUE(d.ocx().OpenTicket(utf8Text("G")));
+    EXPECT_TRUE(d.ocx().InvoicePayment(utf8Text("CANCELACION"), utf8Text("000"), utf8Text("C")));
+    EXPECT_TRUE(d.dev->applyOrder(utf8Text("apagada si"), &error));
+    EXPECT_FALSE(d.ocx().Status(utf8Text("A")));
+    EXPECT_TRUE(d.dev->applyOrder(utf8Text("apagada no"), &error));
+    EXPECT_TRUE(d.ocx().Status(utf8Text("A")));
+    EXPECT_TRUE(d.dev->applyOrder(utf8Text("  # a comment"), &error));
+    EXPECT_TRUE(d.dev->applyOrder(utf8Text(""), &error));
+
+    for (const char* mala : {"calla CloseTicket", "calla CloseTicket cero", "calla CloseTicket 3 0", "rechaza",
+                             "rechaza OpenTicket 0", "apagada quizas", "imprime todo"}) {
+        error.clear();
+        EXPECT_FALSE(d.dev->applyOrder(utf8Text(mala), &error)) << mala;
+        EXPECT_FALSE(error.isEmpty()) << mala;
+    }
+}

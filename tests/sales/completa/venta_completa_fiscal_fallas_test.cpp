@@ -41,6 +41,8 @@ public:
     }
     // The item seam: `n` is the item line sent on this document.
     void alItemDe(AlItem a) { *alItem = std::move(a); }
+    // How long the run waits for a silent printer before asking the cashier.
+    void paciencia(int ms) { Rt_PrnFiscal::estado(*sesion).PacienciaMs = ms; }
     using VentaFiscalBase::cambiaCantidad;
     using VentaFiscalBase::cortaCable;
     using VentaFiscalBase::dispositivo;
@@ -62,15 +64,18 @@ TEST_P(VentaFiscalFallas, TheFailureStoresNothingAndTheSameTicketThenTakesItsNum
     Cobro c;
     cobra(c);
     caso.mensajes(*this);
-    espera(contains(kCancelado));
+    // A printer that went silent was asked what became of the ticket, and its
+    // one message said it: the save adds none.
+    if (!porCable(caso.enlace))
+        espera(contains(kCancelado));
     graba(*f);
     ASSERT_TRUE(c.visto);
     dialogos().verify();
     EXPECT_EQ(f->cpte.mFinGrabar, Fin::ErrorGrabacion) << vistos();
 
     // Nothing open on the printer, nothing numbered. A printer that stopped
-    // answering cannot be told to cancel: the run said so, and the next run
-    // cancels what was left open before it opens the ticket.
+    // answering for good cannot be told to cancel: the cashier gave up on it,
+    // and the next run cancels what was left open before it opens the ticket.
     if (!porCable(caso.enlace)) {
         EXPECT_EQ(dispositivo->openDocumentKind(), QString()) << json(memoriaFiscal());
     }
@@ -156,6 +161,7 @@ const Falla kFallas[] = {
      {}},
     {"SinRespuestaEnElCableAMitadDelTicket", Enlace::ControlPorCable,
      [](VentaFiscalFallas& t) {
+         t.paciencia(1500);
          t.alItemDe([&t](int n) {
              if (n == 3)
                  t.cortaCable();
@@ -163,9 +169,9 @@ const Falla kFallas[] = {
          });
      },
      [](VentaFiscalFallas& t) {
-         t.espera(contains(QStringLiteral("Error en Formato registro ACEITE")));
-         t.espera(contains(QStringLiteral("No se pudo confirmar la cancelación")));
-         t.espera(kEncienda);
+         // Nothing more is sent to the printer, and it never speaks again: the
+         // cashier is asked to look at it, and gives up.
+         t.espera(contains(QStringLiteral("La impresora fiscal no responde")), mr::Cancel, mb::RetryCancel + mb::Critical);
      },
      {},
      {}},

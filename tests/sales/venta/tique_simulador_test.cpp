@@ -11,7 +11,7 @@
 #include "platform/corvprint2/maquina.h"
 #include "platform/fiscal/serial_link.h"
 #include "platform/serial/comm_port.h"
-#include "support/pty_pair.h"
+#include "support/simulador_en_pty.h"
 
 #include <QDeadlineTimer>
 #include <QJsonArray>
@@ -27,37 +27,7 @@ using ventatest::VentaPorLaPuerta;
 
 class TiqueEnElSimulador : public VentaPorLaPuerta {
 protected:
-    ~TiqueEnElSimulador() override
-    {
-        if (simulador.state() != QProcess::NotRunning) {
-            simulador.terminate();
-            if (!simulador.waitForFinished(5000))
-                simulador.kill();
-        }
-        serial::setPortMapping(PuestoSimulador::Puerto, QString());
-    }
-
-    // The simulator program on the far end of the pair; false (with the
-    // reason in `motivo`) when it did not say it serves.
-    bool arrancaSimulador(const PtyPair& pty, std::string& motivo)
-    {
-        simulador.start(QStringLiteral(PDV_SIMULADOR_FISCAL), {pty.peerPath(), memoria.path()});
-        if (!simulador.waitForStarted(5000)) {
-            motivo = "simulador_fiscal no arrancó: " + simulador.errorString().toStdString();
-            return false;
-        }
-        QByteArray salida;
-        const QDeadlineTimer plazo(10000);
-        while (!salida.contains("listo")) {
-            if (plazo.hasExpired() || simulador.state() != QProcess::Running) {
-                motivo = "simulador_fiscal no quedó listo: " + QString::fromLocal8Bit(simulador.readAllStandardError()).toStdString();
-                return false;
-            }
-            simulador.waitForReadyRead(200);
-            salida += simulador.readAllStandardOutput();
-        }
-        return true;
-    }
+    ~TiqueEnElSimulador() override { serial::setPortMapping(PuestoSimulador::Puerto, QString()); }
 
     // The set-up program, as the start script runs it, for this session's workstation.
     int configuraPuesto(const QString& dispositivo, QString& salida)
@@ -73,23 +43,14 @@ protected:
 
     QString clavePuesto() { return sesion->gObjMaquina().NombrePC() + u'|' + sesion->gObjMaquina().NombreUsuario(); }
 
-    QJsonObject memoriaFiscal() const
-    {
-        QFile f(memoria.path() + QStringLiteral("/memoria_fiscal.json"));
-        if (!f.open(QIODevice::ReadOnly))
-            return {};
-        return QJsonDocument::fromJson(f.readAll()).object();
-    }
-
-    QProcess simulador;
 };
 
 TEST_F(TiqueEnElSimulador, YerbaAndRiceArePrintedOnTheSimulatorAndTheBooksStoreWhatWasPrinted)
 {
-    PtyPair pty(QStringLiteral("COM98"));
-    ASSERT_TRUE(pty.ok()) << pty.error().toStdString();
+    testsupport::SimuladorEnPty simulador(QStringLiteral("COM98"));
     std::string motivo;
-    ASSERT_TRUE(arrancaSimulador(pty, motivo)) << motivo;
+    ASSERT_TRUE(simulador.arranca(QStringLiteral(PDV_SIMULADOR_FISCAL), {}, motivo)) << motivo;
+    const PtyPair& pty = simulador.pty();
 
     // Nothing points at the simulator until the set-up program writes it.
     QString salida;
@@ -122,7 +83,7 @@ TEST_F(TiqueEnElSimulador, YerbaAndRiceArePrintedOnTheSimulatorAndTheBooksStoreW
                          + QStringLiteral("' AND IDCOMPLEMENTO = 0");
 
     // The printer's ticket, read from the simulator's memory file.
-    const QJsonArray documentos = memoriaFiscal().value(QStringLiteral("documentos")).toArray();
+    const QJsonArray documentos = simulador.documentos();
     ASSERT_EQ(documentos.size(), 1) << vistos();
     const QJsonObject tique = documentos.first().toObject();
     const auto impreso = [&](const QJsonValue& v) { return sesion->gObjUtil().ValorMoneda(v.toString()); };
