@@ -63,6 +63,10 @@ TEST_P(VentaFiscalFallas, TheFailureStoresNothingAndTheSameTicketThenTakesItsNum
     cobra(c);
     caso.mensajes(*this);
     espera(contains(kCancelado));
+    // A printer still silent when the account is checked again for its next
+    // number is told as not answering; the header keeps its number and date.
+    if (porCable(caso.enlace))
+        espera(QStringLiteral("No se puede conectar al controlador Fiscal"));
     graba(*f);
     ASSERT_TRUE(c.visto);
     dialogos().verify();
