@@ -51,9 +51,11 @@ INSERT INTO V_TA_CPTE (CODIGO, TALONARIO, DESCRIPCION, Sistema, DEBEHABER, ES, S
 SELECT 'TK', 0, 'Ticket', 'VENTAS', 'D', 'S', 1, 0, 'B', 2, 2, 1, 99999999, 0
 WHERE NOT EXISTS (SELECT * FROM V_TA_CPTE WHERE CODIGO = 'TK' AND Sistema = 'VENTAS')
 GO
+-- The ticket-invoice is issued by the fiscal printer to a registered customer (A) and to the final consumer (B),
+-- the way round the printer's limit of a ticket.
 INSERT INTO V_TA_CPTE (CODIGO, TALONARIO, DESCRIPCION, Sistema, DEBEHABER, ES, Signo, ModificaNumeracion, Letras,
-    A_SUC_DEFAULT, A_NRO_DESDE, A_NRO_HASTA, A_ULTIMO_NRO)
-SELECT 'TKFC', 0, 'Ticket Factura', 'VENTAS', 'D', 'S', 1, 0, 'A', 2, 1, 99999999, 0
+    A_SUC_DEFAULT, A_NRO_DESDE, A_NRO_HASTA, A_ULTIMO_NRO, B_SUC_DEFAULT, B_NRO_DESDE, B_NRO_HASTA, B_ULTIMO_NRO)
+SELECT 'TKFC', 0, 'Ticket Factura', 'VENTAS', 'D', 'S', 1, 0, 'AB', 2, 1, 99999999, 0, 2, 1, 99999999, 0
 WHERE NOT EXISTS (SELECT * FROM V_TA_CPTE WHERE CODIGO = 'TKFC' AND Sistema = 'VENTAS')
 GO
 UPDATE V_TA_CPTE SET IdDeposito = '   1'

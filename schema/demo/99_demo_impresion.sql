@@ -5,7 +5,8 @@
 -- from the printer and hands it to the printer after the save only when its
 -- destination names the "Controlador Fiscal"; a ticket goes under letter X (C
 -- from a shop under the simplified regime). On a till without a fiscal
--- printer record the ticket is not offered at all.
+-- printer record the ticket is not offered at all. So is the ticket-invoice, of letter A or B, which takes a
+-- sale above the printer's limit of a ticket.
 INSERT INTO TA_REPORTES (NOMBRE, Archivo) SELECT 'FC-A', 'FC-A.rpt' WHERE NOT EXISTS (SELECT * FROM TA_REPORTES WHERE NOMBRE = 'FC-A')
 GO
 INSERT INTO TA_REPORTES (NOMBRE, Archivo) SELECT 'FC-B', 'FC-B.rpt' WHERE NOT EXISTS (SELECT * FROM TA_REPORTES WHERE NOMBRE = 'FC-B')
@@ -38,4 +39,10 @@ SELECT 'TK', 'X', NULL, '', '1', 0, 'Controlador Fiscal: EPSON' WHERE NOT EXISTS
 GO
 INSERT INTO TA_CONFIG_IMP_CPTE (TC, LETRA, USUARIO, Impresora, CantCopias, CANTLINEAS, DestinoDefault)
 SELECT 'TK', 'C', NULL, '', '1', 0, 'Controlador Fiscal: EPSON' WHERE NOT EXISTS (SELECT * FROM TA_CONFIG_IMP_CPTE WHERE TC = 'TK' AND LETRA = 'C')
+GO
+INSERT INTO TA_CONFIG_IMP_CPTE (TC, LETRA, USUARIO, Impresora, CantCopias, CANTLINEAS, DestinoDefault)
+SELECT 'TKFC', 'A', NULL, '', '1', 0, 'Controlador Fiscal: EPSON' WHERE NOT EXISTS (SELECT * FROM TA_CONFIG_IMP_CPTE WHERE TC = 'TKFC' AND LETRA = 'A')
+GO
+INSERT INTO TA_CONFIG_IMP_CPTE (TC, LETRA, USUARIO, Impresora, CantCopias, CANTLINEAS, DestinoDefault)
+SELECT 'TKFC', 'B', NULL, '', '1', 0, 'Controlador Fiscal: EPSON' WHERE NOT EXISTS (SELECT * FROM TA_CONFIG_IMP_CPTE WHERE TC = 'TKFC' AND LETRA = 'B')
 GO

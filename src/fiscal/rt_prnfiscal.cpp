@@ -601,20 +601,22 @@ bool ConsultaEstadoFiscal(Session& s, const QString& letra)
     return r;
 }
 
-void ConsultaFechaHora(Session& s, const QString& accion, const QString& fecha, const QString& hora)
+bool ConsultaFechaHora(Session& s, const QString& accion, const QString& fecha, const QString& hora)
 {
     if (ModeloEsT900(s)) {
         // The library's own date query answers the date request; it lands
-        // where the control's answer would (entry 3).
-        if (sameText(Trim(accion), QStringLiteral("G"))) {
-            QString buffer = bufferNul(20);
-            if (Biblioteca(s).ConsultarFecha(buffer, 20) == 0)
-                entrada(s, 3) = antesDelNul(buffer);
-        }
-        return;
+        // where the control's answer would (entry 3). A query that failed
+        // leaves no earlier answer there to be taken for the printer's date.
+        if (!sameText(Trim(accion), QStringLiteral("G")))
+            return false;
+        QString buffer = bufferNul(20);
+        const bool respondio = Biblioteca(s).ConsultarFecha(buffer, 20) == 0;
+        entrada(s, 3) = respondio ? antesDelNul(buffer) : QString();
+        return respondio;
     }
-    Control(s).DateTime(accion, fecha, hora);
+    const bool r = Control(s).DateTime(accion, fecha, hora);
     CargarRespuesta(s);
+    return r;
 }
 
 bool CierreFiscalXZ(Session& s, const QString& tipo, const QString& opcion)

@@ -131,7 +131,8 @@ bool SubtotalDeFactura(Session& s, QString& texto1, QString& texto2);
 bool CerrarTique(Session& s, QString& estadoFiscal);
 bool PRNFiscal_ocx_CloseInvoice(Session& s, QString& texto1, QString& texto2, QString& texto3);
 bool ConsultaEstadoFiscal(Session& s, const QString& letra);
-void ConsultaFechaHora(Session& s, const QString& accion, const QString& fecha, const QString& hora);
+// True when the printer answered the request.
+bool ConsultaFechaHora(Session& s, const QString& accion, const QString& fecha, const QString& hora);
 bool CierreFiscalXZ(Session& s, const QString& tipo, const QString& opcion);
 bool TextoNoFiscal(Session& s, const QString& texto);
 bool CerrarNoFiscal(Session& s);
@@ -155,6 +156,8 @@ void CancelaFacturaAbierta(Session& s);
 // decimal separator.
 QString FormateaImporteFiscal(QString& valor, std::int16_t N, std::int16_t M);
 QString FormateaImporteFiscal(const QString& valor, std::int16_t N, std::int16_t M);
+// The printer's date as it answers it (yymmdd on the control); "" when the
+// printer did not answer.
 QString ObtieneFechaFiscal(Session& s);
 // "PPPPNNNNNNNNL", or "" when refused (with a message, except for a letter
 // that is not B, A, C, X or R).

@@ -131,7 +131,9 @@ QString FormateaImporteFiscal(const QString& valor, std::int16_t N, std::int16_t
 
 QString ObtieneFechaFiscal(Session& s)
 {
-    ConsultaFechaHora(s, QStringLiteral("G"), QString(), QString());
+    // A printer that did not answer has no date: never an earlier answer.
+    if (!ConsultaFechaHora(s, QStringLiteral("G"), QString(), QString()))
+        return {};
     return RespuestaFiscal(s, 3);
 }
 

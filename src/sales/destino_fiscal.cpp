@@ -11,6 +11,8 @@
 #include "platform/db/recordset.h"
 #include "session/session_state.h"
 
+#include <QDate>
+
 #include <array>
 #include <stdexcept>
 
@@ -79,7 +81,11 @@ bool MotorDestinoFiscal::VerificaImpresoraComprobante(const QString& /*TC*/, con
 void MotorDestinoFiscal::ObtieneNumeroFiscal(const QString& TC, QString& Letra, QString& PuntoVenta,
                                              QString& Numero)
 {
-    Rt_PrnFiscal::ObtieneNumeroFiscal(sesion(), TC, Letra, PuntoVenta, Numero);
+    // The number handed in is the one the header held; a printer that gave
+    // none (no answer, a type it cannot issue) must not leave it standing as
+    // if the printer had numbered the voucher.
+    if (Rt_PrnFiscal::ObtieneNumeroFiscal(sesion(), TC, Letra, PuntoVenta, Numero).isEmpty())
+        Numero.clear();
 }
 
 QString MotorDestinoFiscal::ObtieneFechaFiscal() { return Rt_PrnFiscal::ObtieneFechaFiscal(sesion()); }
@@ -200,9 +206,9 @@ bool ComprobanteVenta::DestinoFiscal(ValidacionCampo& v, const QString& PuntoVen
     escribe("NUMERO", numero);
     escribe("LETRA", letra);
 
-    if (numero.trimmed().isEmpty()) {
-        // The header must agree with the refusal: the boxes as they were and
-        // no printer numbering claimed.
+    // The header must agree with a refusal: the boxes as they were and no
+    // printer numbering claimed.
+    const auto sinImpresora = [&] {
         for (std::size_t i = 0; i < claves.size(); ++i)
             if (CampoVenta* c = campo(QString::fromLatin1(claves[i]))) {
                 c->Text = antes[i].texto;
@@ -212,10 +218,18 @@ bool ComprobanteVenta::DestinoFiscal(ValidacionCampo& v, const QString& PuntoVen
         mHayError = true;
         v.MensajeValidacion = QStringLiteral("No se puede conectar al controlador Fiscal");
         return false;
-    }
+    };
+    if (numero.trimmed().isEmpty())
+        return sinImpresora();
 
+    // The printer's date (yymmdd) becomes dd/mm/yy. A printer that stopped
+    // answering after its number gives none: the voucher keeps its date and
+    // is not taken as the printer's, rather than a date box of "//".
     const QString f = motor.ObtieneFechaFiscal();
-    escribe("FECHA", f.mid(4, 2) + u'/' + f.mid(2, 2) + u'/' + f.mid(0, 2));
+    const QString fecha = f.mid(4, 2) + u'/' + f.mid(2, 2) + u'/' + f.mid(0, 2);
+    if (f.size() != 6 || !QDate::fromString(f, QStringLiteral("yyMMdd")).isValid())
+        return sinImpresora();
+    escribe("FECHA", fecha);
     PEnControladorFiscal = true;
     return true;
 }

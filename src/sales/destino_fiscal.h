@@ -32,7 +32,7 @@ public:
     // The printer's letter, point of sale "0000" and next number; an empty
     // number when the printer gave none.
     virtual void ObtieneNumeroFiscal(const QString& TC, QString& Letra, QString& PuntoVenta, QString& Numero);
-    // The printer's date as yymmdd.
+    // The printer's date as yymmdd; "" when the printer did not answer.
     virtual QString ObtieneFechaFiscal();
 
 protected:

@@ -159,10 +159,15 @@ bool RutinaCondicionVenta(ComprobanteVenta& cv, ValidacionCampo& v)
 
     if (!cv.mValidacionMasiva) {
         const QString recargoTexto = recargo.toText();
-        if (cv.utiles().ValorMoneda(recargoTexto) != cv.utiles().ValorMoneda(cv.texto(QStringLiteral("PorcRecargo")))) {
+        const platform::Currency porcentaje = cv.utiles().ValorMoneda(recargoTexto);
+        if (porcentaje != cv.utiles().ValorMoneda(cv.texto(QStringLiteral("PorcRecargo")))) {
+            // The notice names the percentage the prices take, also when the
+            // condition has none (a Null surcharge is 0 %, not a blank).
+            QString enAviso = porcentaje.toString();
+            enAviso.replace(u'.', cv.utiles().SeparadorDecimal());
             cv.msgBox(QStringLiteral("Atención, el sistema recalculará los precios, la condicion de venta de este cliente "
                                     "tiene un recargo del ")
-                         + recargoTexto + QStringLiteral(" %"),
+                         + enAviso + QStringLiteral(" %"),
                      mb::OkOnly + mb::Information, QStringLiteral("Atención"));
             cv.ponTexto(QStringLiteral("PorcRecargo"), recargoTexto);
             std::int16_t clase = 0;

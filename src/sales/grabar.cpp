@@ -190,8 +190,16 @@ ComprobanteVenta::FinGrabar ComprobanteVenta::GRABAR(PasosGrabar& pasos)
         if (!mHayError && mCpteDesdeParametros)
             pasos.DevuelvePantalla();
         if (mHayError) {
-            if (PEnControladorFiscal)
+            // The printer refused the voucher: the account is checked again
+            // for the printer's next number, as a re-check of the voucher on
+            // screen. Entering the customer afresh would put back the sale
+            // condition's surcharge over the one typed, reprice the lines and
+            // renumber the header from the non-fiscal book.
+            if (PEnControladorFiscal) {
+                mValidacionMasiva = true;
                 pasos.ValidaCuenta(*this);
+                mValidacionMasiva = false;
+            }
             mTotales.reset();
             cierre(FinGrabar::ErrorGrabacion);
             return;

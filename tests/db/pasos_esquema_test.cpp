@@ -73,6 +73,26 @@ QString version(const QString& archivo)
     return v;
 }
 
+// The rows a query gives on the file, each as its columns joined by "|", in order.
+QStringList filas(const QString& archivo, const char* sql)
+{
+    QStringList r;
+    sqlite3* db = abre(archivo);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+    while (st && sqlite3_step(st) == SQLITE_ROW) {
+        QStringList columnas;
+        for (int c = 0; c < sqlite3_column_count(st); ++c) {
+            const auto* t = sqlite3_column_text(st, c);
+            columnas << (t ? QString::fromUtf8(reinterpret_cast<const char*>(t)) : QStringLiteral("NULL"));
+        }
+        r << columnas.join(u'|');
+    }
+    sqlite3_finalize(st);
+    sqlite3_close_v2(db);
+    return r;
+}
+
 class PasosEsquema : public SesionDePrueba {
 protected:
     // carpeta/<nombre>.sqlite, the demo shop as CreaBaseDemo makes it from `esquema`.
@@ -135,6 +155,41 @@ TEST_F(PasosEsquema, StepsRunAgainOnAFileThatHasTheirObjectsChangeNothing)
     EXPECT_EQ(despues.erase(QStringLiteral("table TA_VERSION_ESQUEMA")), 1u);
     EXPECT_EQ(despues, antes);
     EXPECT_EQ(version(archivo), QString::number(db::VersionEsquemaPrograma()));
+}
+
+// The demo shop of an earlier build issues its ticket-invoice B on the fiscal
+// printer once updated, as a demo made today does; a shop's own books and
+// destinations are not the steps' to change.
+TEST_F(PasosEsquema, TheDemoShopsTicketInvoiceOfLetterBReachesAnEarlierBuildsDemoButNoShopsBooks)
+{
+    const char* libro = "SELECT Letras, B_SUC_DEFAULT, B_NRO_DESDE, B_NRO_HASTA, B_ULTIMO_NRO FROM V_TA_CPTE "
+                        "WHERE CODIGO = 'TKFC' AND Sistema = 'VENTAS'";
+    const char* destinos = "SELECT LETRA, DestinoDefault FROM TA_CONFIG_IMP_CPTE WHERE TC = 'TKFC' ORDER BY LETRA";
+    const QString hoy = demo(kEsquema, QStringLiteral("HOY"));
+    const QString anterior = demo(kEsquemaAnterior, QStringLiteral("ANTERIOR"));
+    const QStringList libroDeHoy{QStringLiteral("AB|2|1|99999999|0")};
+    const QStringList destinosDeHoy{QStringLiteral("A|Controlador Fiscal: EPSON"), QStringLiteral("B|Controlador Fiscal: EPSON")};
+    ASSERT_EQ(filas(hoy, libro), libroDeHoy);
+    ASSERT_EQ(filas(hoy, destinos), destinosDeHoy);
+    ASSERT_EQ(filas(anterior, libro), QStringList{QStringLiteral("A|NULL|NULL|NULL|NULL")});
+
+    ASSERT_EQ(db::ActualizaArchivoEsquema(anterior).estado, Estado::Actualizada);
+    EXPECT_EQ(filas(anterior, libro), libroDeHoy);
+    EXPECT_EQ(filas(anterior, destinos), destinosDeHoy);
+    // Again: nothing more (the steps once more on a file that lost its version).
+    ASSERT_EQ(pdv::test::sqliteDirecto(anterior, QStringLiteral("DELETE FROM TA_VERSION_ESQUEMA")), QString());
+    ASSERT_EQ(db::ActualizaArchivoEsquema(anterior).estado, Estado::Actualizada);
+    EXPECT_EQ(filas(anterior, libro), libroDeHoy);
+    EXPECT_EQ(filas(anterior, destinos), destinosDeHoy);
+
+    // Another shop's earlier file with the same book: left as it is.
+    const QString tienda = demo(kEsquemaAnterior, QStringLiteral("TIENDA"));
+    ASSERT_EQ(pdv::test::sqliteDirecto(tienda, QStringLiteral("UPDATE V_TA_UNIDADNEGOCIO SET razon_social = 'FERRETERIA SUR SRL', "
+                                                              "Cuit = '30-71234567-1'")),
+              QString());
+    ASSERT_EQ(db::ActualizaArchivoEsquema(tienda).estado, Estado::Actualizada);
+    EXPECT_EQ(filas(tienda, libro), QStringList{QStringLiteral("A|NULL|NULL|NULL|NULL")});
+    EXPECT_TRUE(filas(tienda, destinos).isEmpty());
 }
 
 TEST_F(PasosEsquema, AFileNewerThanTheProgramIsRefusedAndLeftAsItIs)

@@ -201,6 +201,9 @@ TEST_F(ModuloFiscal, ThePrinterCapabilitiesDecideOnTheControl)
 
 TEST_F(ModuloFiscal, MaximumTicketAmountOnTheControl)
 {
+    // A new printer answers no limit of its own (0): the fixed 250 000,00.
+    EXPECT_EQ(Rt_PrnFiscal::ImporteMaximoTique(s, QStringLiteral("TKFC")), platform::Currency::fromInt(250000));
+    EXPECT_EQ(Rt_PrnFiscal::ImporteMaximoTique(s, QStringLiteral("NC")), platform::Currency::fromInt(250000));
     dispositivo->setMaximumAmount(QStringLiteral("1000.00"));
     EXPECT_EQ(Rt_PrnFiscal::ImporteMaximoTique(s, QStringLiteral("TK")), platform::Currency::fromInt(25000));
     EXPECT_EQ(Rt_PrnFiscal::ImporteMaximoTique(s, QStringLiteral("TKFC")), platform::Currency::fromInt(1000));

@@ -362,8 +362,8 @@ TEST_F(ClienteDemo, AConditionWithASurchargeWarnsOnceAndSetsTheDueDate)
     // The same surcharge again: no notice.
     ASSERT_TRUE(valida("IDCOND_CPRA_VTA", QStringLiteral("23")));
 
-    // No surcharge where there was one: notice, surcharge emptied.
-    dialogos().expectMsgBox(contains("tiene un recargo del  %"), mr::OK);
+    // No surcharge where there was one: the notice names 0 %, the box is emptied.
+    dialogos().expectMsgBox(contains("tiene un recargo del 0 %"), mr::OK);
     ASSERT_TRUE(valida("IDCOND_CPRA_VTA", QStringLiteral("22")));
     EXPECT_EQ(texto("PorcRecargo"), QString());
     dialogos().verify();

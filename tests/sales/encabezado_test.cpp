@@ -281,21 +281,44 @@ TEST_F(Encabezado, TheFiscalPrinterGivesPointOfSaleNumberLetterAndDateAndLocksTh
         EXPECT_FALSE(caja(df).Enabled) << df;
 }
 
-TEST_F(Encabezado, WithoutANumberFromTheFiscalPrinterTheBoxesStayAsTheyWereAndThereIsNoFiscalPrinter)
+// A printer that gives no number, or that stops answering after its number
+// and gives no date (or no date it could have), numbers nothing: the boxes
+// stay as they were, the date a date, and there is no fiscal printer.
+TEST_F(Encabezado, WithoutANumberOrADateFromTheFiscalPrinterTheBoxesStayAsTheyWereAndThereIsNoFiscalPrinter)
 {
-    impresora->numero.clear();
-    clave(QStringLiteral("0003"), QStringLiteral("00000015"), QStringLiteral("A"));
-    caja("FECHA").Text = QStringLiteral("15/06/2026");
-    caja("NUMERO").Enabled = false;
-    dialogos().expectMsgBox(QStringLiteral("No se puede conectar al controlador Fiscal"), mr::OK);
-    EXPECT_FALSE(valida("LETRA", QStringLiteral("A")));
-    EXPECT_FALSE(cv.PEnControladorFiscal);
-    EXPECT_EQ(caja("SUCURSAL").Text, QStringLiteral("0003"));
-    EXPECT_EQ(caja("NUMERO").Text, QStringLiteral("00000015"));
-    EXPECT_EQ(caja("FECHA").Text, QStringLiteral("15/06/2026"));
-    EXPECT_TRUE(caja("SUCURSAL").Enabled);
-    EXPECT_FALSE(caja("NUMERO").Enabled);
-    EXPECT_TRUE(caja("LETRA").Enabled);
+    struct Caso {
+        const char* nombre;
+        const char* numero;
+        const char* fecha;
+    };
+    const Caso casos[] = {
+        {"no number", "", "261214"},
+        {"no date", "00000123", ""},
+        {"a date that is none", "00000123", "261314"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        impresora->numero = QString::fromLatin1(c.numero);
+        impresora->fecha = QString::fromLatin1(c.fecha);
+        cv.PEnControladorFiscal = false;
+        clave(QStringLiteral("0003"), QStringLiteral("00000015"), QStringLiteral("A"));
+        for (const char* df : {"SUCURSAL", "LETRA", "FECHA"})
+            caja(df).Enabled = true;
+        caja("FECHA").Text = QStringLiteral("15/06/2026");
+        caja("NUMERO").Enabled = false;
+        dialogos().expectMsgBox(QStringLiteral("No se puede conectar al controlador Fiscal"), mr::OK);
+        EXPECT_FALSE(valida("LETRA", QStringLiteral("A")));
+        dialogos().verify();
+        EXPECT_FALSE(cv.PEnControladorFiscal);
+        EXPECT_EQ(caja("SUCURSAL").Text, QStringLiteral("0003"));
+        EXPECT_EQ(caja("NUMERO").Text, QStringLiteral("00000015"));
+        EXPECT_EQ(caja("LETRA").Text, QStringLiteral("A"));
+        EXPECT_EQ(caja("FECHA").Text, QStringLiteral("15/06/2026"));
+        EXPECT_TRUE(caja("SUCURSAL").Enabled);
+        EXPECT_FALSE(caja("NUMERO").Enabled);
+        EXPECT_TRUE(caja("LETRA").Enabled);
+        EXPECT_TRUE(caja("FECHA").Enabled);
+    }
 }
 
 TEST_F(Encabezado, TheLetterAskedOfTheFiscalPrinterByTypeAndCondition)

@@ -25,7 +25,10 @@ QJsonObject nuevaMemoria(const QString& fecha)
     QJsonObject m;
     m[k("puntoDeVenta")] = 1;
     m[k("permite")] = QJsonObject{{k("tique"), true}, {k("tiqueFactura"), true}, {k("factura"), true}};
-    m[k("importeMaximo")] = k("1000.00");
+    // The largest ticket-invoice or credit note the printer answers in its
+    // characteristics; 0, as a printer without a limit of its own answers,
+    // leaves the terminal its fixed 250 000,00.
+    m[k("importeMaximo")] = k("0");
     m[k("condicionEmisor")] = k("I");
     m[k("fecha")] = fecha;
     m[k("contadores")] = QJsonObject{{k("BC"), 0}, {k("A"), 0}, {k("NCA"), 0}, {k("NC"), 0}, {k("RM"), 0}};

@@ -84,7 +84,7 @@ public:
     // Set-up of the device (kept in the memory).
     void setPointOfSale(int pointOfSale);
     void setCapabilities(bool tickets, bool ticketInvoices, bool invoices);
-    void setMaximumAmount(const QString& amount);   // "1000.00"
+    void setMaximumAmount(const QString& amount);   // "1000.00"; "0" (a new device's) answers no limit
     void setLastNumber(const QString& counter, std::int64_t number); // "BC", "A", "NCA", "NC", "RM"
     void setSellerVatLetter(const QString& letter); // "I" responsible (A/B), other letters issue C
 

@@ -138,6 +138,13 @@ void FrmMvVentas::Mensaje(const QString& texto)
         LblMsj->setText(texto);
         LblMsj->repaint();
     }
+    // The large label under the code box carries the same progress; the
+    // save's end empties both at once, so that no "GRABANDO" stays over the
+    // messages of a print that failed.
+    if (LBLDetalle) {
+        LBLDetalle->setText(cpte.pantalla.LBLDetalle);
+        LBLDetalle->repaint();
+    }
 }
 
 void FrmMvVentas::AvisaBloqueoPedido()

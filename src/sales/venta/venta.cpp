@@ -552,8 +552,20 @@ bool Venta::tipo(const QString& codigo)
     // types: a delivery note must not keep an invoice's letter, and with it a
     // number of the invoice's book.
     if (clienteDesdeConsulta()) {
-        if (!cpte_.sinCuenta() && !cpte_.mValidacionMasiva && !cpte_.mModificandoPedido)
+        if (!cpte_.sinCuenta() && !cpte_.mValidacionMasiva && !cpte_.mModificandoPedido) {
             cpte_.AsignarNumeroComprobante(false);
+            // A type the fiscal printer issues (a ticket-invoice) takes the
+            // printer's point of sale, number and date, as the account
+            // checked gives them, not the book's while the lookup is pending.
+            ValidacionCampo v;
+            v.control = &cuenta;
+            const auto ceros = [&](const char* df, int ancho) {
+                return QString::number(cpte_.utiles().ValorLargo(cpte_.texto(QString::fromLatin1(df))))
+                    .rightJustified(ancho, u'0');
+            };
+            if (!cpte_.DestinoFiscal(v, ceros("SUCURSAL", 4), ceros("NUMERO", 8)))
+                return rechaza(v.MensajeValidacion);
+        }
         return true;
     }
     cpte_.mControlActivo = &cuenta;

@@ -65,9 +65,13 @@ TEST_P(VentaFiscalFallas, TheFailureStoresNothingAndTheSameTicketThenTakesItsNum
     cobra(c);
     caso.mensajes(*this);
     // A printer that went silent was asked what became of the ticket, and its
-    // one message said it: the save adds none.
+    // one message said it: the save adds none. One still silent when the account
+    // is checked again for its next number is told as not answering; the header
+    // keeps its number and date.
     if (!porCable(caso.enlace))
         espera(contains(kCancelado));
+    else
+        espera(QStringLiteral("No se puede conectar al controlador Fiscal"));
     graba(*f);
     ASSERT_TRUE(c.visto);
     dialogos().verify();

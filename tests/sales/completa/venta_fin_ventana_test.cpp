@@ -10,6 +10,8 @@
 #include "escribe_en.h"
 #include "venta_completa_fixture.h"
 
+#include "support/comprobante_guardado.h"
+
 #include "payment/forms/frm_mv_ventas_totales.h"
 #include "sales/forms/frm_mv_ventas.h"
 #include "sales/venta/edicion_venta.h"
@@ -18,6 +20,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDate>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
@@ -277,9 +280,11 @@ protected:
 
 // The README's five-article sale comes to 25 630,00: as a ticket it is
 // refused, nothing is stored or printed and the sale stays as entered; the
-// same lines made a cash invoice (Ctrl+F) with the counter's customer are
-// stored and printed, and the next voucher is a ticket again.
-TEST_F(FinDeTicketEnVentana, ASaleOverTheTicketsMaximumIsRefusedAndGoesThroughAsACashInvoice)
+// same lines made a ticket-invoice (Ctrl+B) for the counter's final consumer
+// go through the fiscal printer: printed once as a ticket-invoice B and
+// stored once with the printer's number and figures; the next voucher is a
+// ticket again.
+TEST_F(FinDeTicketEnVentana, ASaleOverTheTicketsMaximumIsRefusedAndGoesThroughTheFiscalPrinterAsATicketInvoice)
 {
     ASSERT_EQ(f->FNTC().trimmed(), QStringLiteral("TK"));
     for (const char* a : {"7798000100013", "7798000100013", "7798000100020", "7798000100037", "2000501012500", "104"})
@@ -297,27 +302,142 @@ TEST_F(FinDeTicketEnVentana, ASaleOverTheTicketsMaximumIsRefusedAndGoesThroughAs
     EXPECT_EQ(f->LblTotal->text().trimmed(), QStringLiteral("25630,00"));
     ASSERT_NO_FATAL_FAILURE(comoTrasCadaFin("TICKET"));
 
-    // Ctrl+F: the cash invoice, its customer picked in the lookup it opens.
+    // Ctrl+B: the ticket-invoice, its customer picked in the lookup it opens.
     ventanas.usuarioLista = [](consultatest::ListaGuionada& l) { l.acepta(QStringLiteral("1103000")); };
-    QTest::keyClick(foco(), Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClick(foco(), Qt::Key_B, Qt::ControlModifier);
     QApplication::processEvents();
-    ASSERT_EQ(f->CmbTC->currentText().right(4).trimmed(), QStringLiteral("FC-C"));
-    EXPECT_EQ(f->windowTitle(), tituloDeCarga("FACTURA CONTADO"));
+    ASSERT_EQ(f->CmbTC->currentText().right(4).trimmed(), QStringLiteral("TKFC")) << vistos();
+    EXPECT_EQ(f->windowTitle(), tituloDeCarga("TICKET FACTURA"));
     EXPECT_EQ(enPantalla("CUENTA"), QStringLiteral("1103000"));
+    EXPECT_EQ(enPantalla("LETRA"), QStringLiteral("B"));
     EXPECT_EQ(f->venta->lineas().size(), lineas);
-    const QString clave = VentaCompletaBase::clave(*f);
-    ASSERT_TRUE(ventas::EdicionVenta(*f->venta).marcaImpresion(1, true));
     dialogos().clearShown();
+    pdv::test::LoMostrado visto;
+    visto.total = f->venta->totales().total;
+    visto.cobrado = visto.total;
     f2();
     ASSERT_EQ(f->cpte.mFinGrabar, Fin::Grabado) << vistos();
-    EXPECT_EQ(importe(QStringLiteral("SELECT Importe FROM V_MV_CPTE WHERE LTRIM(TC) = 'FC' AND IDCOMPROBANTE = '") + clave
-                      + QStringLiteral("'")),
-              platform::Currency::fromInt(25630));
-    EXPECT_EQ(impresos, QStringList{QStringLiteral("FC|") + clave});
-    EXPECT_EQ(documentosFiscales(), 0);
+    EXPECT_TRUE(impresos.isEmpty()) << impresos.join(u' ').toStdString();
+
+    // Printed once, stored once, the books with the printer's document.
+    const QJsonArray documentos = dispositivo->memory().value(QStringLiteral("documentos")).toArray();
+    ASSERT_EQ(documentos.size(), 1) << json(documentos).toStdString();
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTE WHERE LTRIM(TC) = 'TKFC'")), QStringLiteral("1"));
+    EXPECT_EQ(f->venta->ultimoTipo().trimmed(), QStringLiteral("TKFC"));
+    auto c = pdv::test::LeeComprobanteGuardado(gDB().gCnn, f->venta->ultimoTipo(), f->venta->ultimoComprobante());
+    ASSERT_TRUE(c.existe) << f->venta->ultimoComprobante().toStdString();
+    EXPECT_EQ(c.letra.trimmed(), QStringLiteral("B"));
+    EXPECT_EQ(c.importe, platform::Currency::fromInt(25630));
+    c.documentoFiscal = documentos.first().toObject();
+    const QStringList faltas = pdv::test::FaltasDelComprobante(c, visto);
+    EXPECT_TRUE(faltas.isEmpty()) << faltas.join(u'\n').toStdString() << "\n" << pdv::test::Describe(c).toStdString()
+                                  << "\n" << json(documentos).toStdString();
 
     EXPECT_EQ(f->FNTC().trimmed(), QStringLiteral("TK"));
     ASSERT_NO_FATAL_FAILURE(comoTrasCadaFin("TICKET"));
+}
+
+// A print the printer refused ends with the sale on screen as the cashier
+// typed it: the surcharge typed in "% Recargo" and the prices it made, the
+// header under the printer's next number and letter, the title of the type
+// under entry, no "GRABANDO" left on the message line, and no notice of the
+// sale condition's surcharge. F2 again prints and stores that same sale.
+TEST_F(FinDeTicketEnVentana, ARefusedPrintLeavesTheSaleAsTypedWithItsSurchargeAndThePrintersNextNumber)
+{
+    ASSERT_EQ(f->FNTC().trimmed(), QStringLiteral("TK"));
+    QLineEdit* recargo = f->caja(QStringLiteral("PorcRecargo"));
+    ASSERT_NE(recargo, nullptr);
+    escribeEn(recargo, QStringLiteral("10"));
+    tecleaCodigo(QStringLiteral("104"));
+    ASSERT_TRUE(f->HayArticulos()) << vistos();
+    const QString total = f->LblTotal->text().trimmed();
+    const platform::Currency totalVenta = f->venta->totales().total;
+    const QString precio = f->TxtAux3Caja->text().trimmed();
+    ASSERT_EQ(enPantalla("PorcRecargo"), QStringLiteral("10")) << vistos();
+
+    // The printer refuses the ticket's item: the ticket is cancelled, nothing stored.
+    dispositivo->refuseNext(QStringLiteral("TicketItem"), 1, fiscal::codigo::ParametroInvalido);
+    dialogos().clearShown();
+    // The printer's failure is told in the run's own words, whichever they are.
+    dialogos().onModal(QStringLiteral("FrmMvVentasTotales"), [](QDialog& d) { return tomaLoPropuesto(d); });
+    for (int i = 0; i < 8; ++i)
+        dialogos().expectMsgBox(testsupport::TextMatcher::any(), mr::OK);
+    QTest::keyClick(foco(), Qt::Key_F2);
+    QApplication::processEvents();
+    dialogos().dropExpectations();
+    ASSERT_NE(f->cpte.mFinGrabar, Fin::Grabado) << vistos();
+    for (const auto& visto : dialogos().shown())
+        EXPECT_FALSE(visto.text.contains(QStringLiteral("recargo del"))) << visto.text.toStdString();
+    const int impresos = documentosFiscales();
+
+    SCOPED_TRACE(vistos());
+    EXPECT_EQ(enPantalla("PorcRecargo"), QStringLiteral("10"));
+    EXPECT_EQ(f->LblTotal->text().trimmed(), total);
+    EXPECT_EQ(f->TxtAux3Caja->text().trimmed(), precio);
+    EXPECT_EQ(f->windowTitle(), tituloDeCarga("TICKET"));
+    // The printer's next ticket: its point of sale, the number after its last, letter X.
+    const qint64 ultimo =
+        dispositivo->memory().value(QStringLiteral("contadores")).toObject().value(QStringLiteral("BC")).toInteger();
+    EXPECT_EQ(enPantalla("SUCURSAL"), QStringLiteral("0001"));
+    EXPECT_EQ(enPantalla("NUMERO"), QString::number(ultimo + 1).rightJustified(8, u'0'));
+    EXPECT_EQ(enPantalla("LETRA"), QStringLiteral("X"));
+    EXPECT_FALSE(f->LblMsj->text().contains(QStringLiteral("GRABANDO"))) << f->LblMsj->text().toStdString();
+    EXPECT_FALSE(f->lblDetalle->text().contains(QStringLiteral("Actualizando")));
+    EXPECT_FALSE(f->LBLDetalle->text().contains(QStringLiteral("GRABANDO")));
+
+    // F2 again: the same sale, its surcharge included, printed and stored once.
+    dialogos().clearShown();
+    // The window manager gives the front back once the boxes are gone.
+    ASSERT_NO_FATAL_FAILURE(vuelveAlFrente());
+    f2();
+    ASSERT_EQ(f->cpte.mFinGrabar, Fin::Grabado) << vistos();
+    EXPECT_EQ(documentosFiscales(), impresos + 1);
+    EXPECT_EQ(f->venta->ultimoTipo().trimmed(), QStringLiteral("TK"));
+    const QString donde = QStringLiteral(" FROM V_MV_CPTE WHERE LTRIM(TC) = 'TK' AND IDCOMPROBANTE = '")
+                          + f->venta->ultimoComprobante() + QStringLiteral("'");
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*)") + donde), QStringLiteral("1"));
+    EXPECT_EQ(importe(QStringLiteral("SELECT Importe") + donde), totalVenta);
+    EXPECT_EQ(importe(QStringLiteral("SELECT PorcRecargo") + donde), platform::Currency::fromInt(10));
+}
+
+// A printer that does not answer when F2 asks it for the ticket's number and
+// date: the save is refused as the printer not answering, the date box keeps a
+// date, and nothing is stored or printed.
+TEST_F(FinDeTicketEnVentana, APrinterThatDoesNotAnswerAtF2LeavesTheDateAndRefusesTheSave)
+{
+    tecleaCodigo(QStringLiteral("104"));
+    ASSERT_TRUE(f->HayArticulos()) << vistos();
+    const QString fecha = enPantalla("FECHA");
+    ASSERT_TRUE(QDate::fromString(fecha, QStringLiteral("dd/MM/yy")).isValid()
+                || QDate::fromString(fecha, QStringLiteral("dd/MM/yyyy")).isValid())
+        << fecha.toStdString();
+    const QString guardados = valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTE"));
+    struct Caso {
+        const char* nombre;
+        std::function<void()> calla;
+    };
+    const Caso casos[] = {
+        {"silent from the number on", [this] { dispositivo->setPrinterOff(true); }},
+        {"silent at the date", [this] { dispositivo->refuseNext(QStringLiteral("DateTime"), 1, fiscal::codigo::ImpresoraApagada); }},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        c.calla();
+        dialogos().clearShown();
+        dialogos().expectMsgBox(QStringLiteral("No se puede conectar al controlador Fiscal"), mr::OK);
+        QTest::keyClick(foco(), Qt::Key_F2);
+        QApplication::processEvents();
+        EXPECT_TRUE(dialogos().allConsumed()) << vistos();
+        dialogos().dropExpectations();
+        dispositivo->setPrinterOff(false);
+        EXPECT_NE(f->cpte.mFinGrabar, Fin::Grabado);
+        EXPECT_EQ(enPantalla("FECHA"), fecha);
+        for (const auto& visto : dialogos().shown())
+            EXPECT_FALSE(visto.text.contains(QStringLiteral("Fecha Ingresada"))) << visto.text.toStdString();
+        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTE")), guardados);
+        EXPECT_EQ(documentosFiscales(), 0);
+        EXPECT_TRUE(f->HayArticulos());
+    }
 }
 
 } // namespace

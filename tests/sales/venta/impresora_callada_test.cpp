@@ -151,15 +151,9 @@ TEST_P(ImpresoraCallada, WhatThePrinterIssuedTheBooksHoldOnceAndNoSalePrintsTwic
     // a refused save back is its own business.)
     services.scripted->clearShown();
     services.scripted->expectMsgBox(testsupport::contains(QStringLiteral("papel")), platform::ui::mr::OK);
-    if (!caso.emitido)
-        services.scripted->expectMsgBox(testsupport::contains(QStringLiteral("recalcular")), platform::ui::mr::OK);
     const auto primera = v->graba();
     services.scripted->dropExpectations();
-    int avisos = 0;
-    for (const auto& visto : services.scripted->shown())
-        if (!visto.text.contains(QStringLiteral("recalcular")))
-            ++avisos;
-    EXPECT_EQ(avisos, 1) << vistos();
+    EXPECT_EQ(services.scripted->shown().size(), 1u) << vistos();
     EXPECT_EQ(QString::fromStdString(vistos()).indexOf(QStringLiteral("CIERRE Z")), -1) << vistos();
     EXPECT_EQ(bool(primera), caso.emitido) << primera.mensaje().toStdString() << " | " << vistos() << "\n" << memoria();
 
@@ -179,16 +173,17 @@ TEST_P(ImpresoraCallada, WhatThePrinterIssuedTheBooksHoldOnceAndNoSalePrintsTwic
     EXPECT_EQ(docs.size(), 0) << memoria();
     EXPECT_EQ(guardados(tipo), antes) << memoria();
 
-    // The sale saved again with the printer answering: printed once and stored once.
+    // The sale is still as typed, surcharge included, and saved again with the
+    // printer answering it is printed once and stored once.
+    EXPECT_EQ(v->totales().total, total) << vistos();
     services.scripted->clearShown();
-    auto otraVez = venta(tipo);
-    const auto segunda = otraVez->graba();
+    const auto segunda = v->graba();
     ASSERT_TRUE(segunda) << segunda.mensaje().toStdString() << " | " << vistos() << "\n" << memoria();
     docs = simulador.documentos();
     ASSERT_EQ(docs.size(), 1) << memoria();
     EXPECT_EQ(guardados(tipo), antes + 1);
     ASSERT_NO_FATAL_FAILURE(
-        compruebaGuardado(docs.first().toObject(), tipo, otraVez->ultimoComprobante(), total, Currency::fromInt(10)));
+        compruebaGuardado(docs.first().toObject(), tipo, v->ultimoComprobante(), total, Currency::fromInt(10)));
 }
 
 INSTANTIATE_TEST_SUITE_P(PuntosDelDocumento, ImpresoraCallada, ::testing::ValuesIn(kCasos),
