@@ -36,6 +36,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -352,6 +353,25 @@ TEST_F(Arranque, ACopiedOrMovedDataFolderSignsInOnItsOwnDemoFile)
     EXPECT_EQ(entradas(original), QStringList{QStringLiteral("1")});
     EXPECT_EQ(ini(QStringLiteral("Servidor")), QStringLiteral("sqlite:demo"));
     EXPECT_TRUE(salidas.empty());
+}
+
+// Closing the window (Alt+F4, a voucher in course discarded) takes it off the
+// screen first; the session's end (the card server, the shop file's closing with
+// its flushes to disk) comes after, with nothing of it left on the screen.
+TEST_F(Arranque, ClosingTheWindowTakesItOffTheScreenBeforeTheSessionsEnd)
+{
+    login(QStringLiteral("DEMO"), QStringLiteral("demo"));
+    arranque = PrincipalPDV::Main(QString());
+    ASSERT_TRUE(arranque.ventas);
+    FrmMvVentas& f = *arranque.ventas;
+    std::optional<bool> visibleAlCerrarLaSesion;
+    f.SincronizaTarjetasCierre = [&] { visibleAlCerrarLaSesion = f.isVisible(); };
+    EXPECT_TRUE(f.close());
+    ASSERT_TRUE(visibleAlCerrarLaSesion.has_value());
+    EXPECT_FALSE(*visibleAlCerrarLaSesion);
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(filas(QStringLiteral("SELECT COUNT(*) FROM CONTROL_ACCESO WHERE EGRESO IS NOT NULL")),
+              QStringList{QStringLiteral("1")});
 }
 
 TEST_F(Arranque, ACancelledLoginEndsTheProgramSilently)
