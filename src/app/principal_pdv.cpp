@@ -25,9 +25,12 @@
 #include "session/parametros_sesion.h"
 #include "session/session_state.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QWindow>
 
 #include <exception>
 
@@ -62,6 +65,29 @@ bool esSi(const QString& valor) { return valor.trimmed().compare(QStringLiteral(
 
 bool contiene(const QString& texto, const QString& clave) { return texto.contains(clave, Qt::CaseInsensitive); }
 
+const QString PrefijoEmbebido = QStringLiteral("sqlite:");
+const QString CarpetaDemo = QStringLiteral("demo");
+
+bool esEmbebido(const QString& servidor) { return servidor.startsWith(PrefijoEmbebido, Qt::CaseInsensitive); }
+QString carpetaEmbebida(const QString& servidor) { return servidor.mid(PrefijoEmbebido.size()).trimmed(); }
+
+// Earlier builds wrote the demo's server as the absolute path of its folder.
+// Such a path into another data folder (the one this folder was copied from, or
+// where it lay before it was moved or restored from a backup) names that
+// folder's demo file, not this one's: the owner works on the copy's own file.
+// A folder named so that is no data folder is a server someone chose, and stays.
+bool esDemoDeOtraCarpetaDeDatos(const QString& carpeta, const QString& base)
+{
+    const QFileInfo demo(QDir::cleanPath(carpeta));
+    if (demo.fileName().compare(CarpetaDemo, Qt::CaseInsensitive) != 0
+        || base.trimmed().compare(BaseDemo(), Qt::CaseInsensitive) != 0)
+        return false;
+    const QString otra = demo.absolutePath();
+    if (otra == QDir::cleanPath(platform::os::dataFolder()))
+        return false;
+    return !QFileInfo::exists(otra) || QFileInfo::exists(platform::os::findInFolder(otra, platform::os::files::Qt582xbIni));
+}
+
 // The restart's command line carries "@Password" empty; the password came
 // through the pipe the previous copy left open for this one, and is put back
 // into the text handed to the connection set-up only.
@@ -94,7 +120,7 @@ void grabaIni()
     auto& util = sesion().gObjUtil();
     const QString archivo = platform::os::files::Qt582xbIni;
     ini.GrabarIni(archivo, SeccionBase, QStringLiteral("Driver"), d.gProveedor);
-    ini.GrabarIni(archivo, SeccionBase, QStringLiteral("Servidor"), d.gServidor);
+    ini.GrabarIni(archivo, SeccionBase, QStringLiteral("Servidor"), ServidorParaIni(d.gServidor));
     ini.GrabarIni(archivo, SeccionBase, QStringLiteral("DbName"), d.gDBName);
     ini.GrabarIni(archivo, SeccionBase, QStringLiteral("Usuario"), util.SellarClave(d.gUsuario));
     ini.GrabarIni(archivo, SeccionBase, QStringLiteral("UserPassWord"), util.SellarClave(d.gUserPassWord));
@@ -125,8 +151,43 @@ std::unique_ptr<FrmMvVentas> muestraVentas()
     // The cashier's whole screen, as the program's restart opens it too.
     ventas->showMaximized();
     ventas->activateWindow();
+    // On the screen and painted before the notice of the start's work goes: the
+    // window system puts a new window up in a moment of its own (two seconds at
+    // most, so that a screen that never says so costs no more than that).
+    if (QWindow* w = ventas->windowHandle()) {
+        const QDeadlineTimer limite(2000);
+        while (!w->isExposed() && !limite.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+    }
+    ventas->repaint();
     return ventas;
 }
+
+// From the sign-in until the sales window is on the screen, the notice of the
+// database's work (building the demo, an update) stays up: the connection, the
+// checks and the window's load come after it, and the screen is never empty
+// meanwhile. Released when the start ends, with or without the window.
+class AvisoHastaLaVentana {
+public:
+    AvisoHastaLaVentana() : dialogos_(sesion().services.dialogs)
+    {
+        if (dialogos_)
+            dialogos_->holdProgressNotice(true);
+    }
+    ~AvisoHastaLaVentana() { suelta(); }
+    AvisoHastaLaVentana(const AvisoHastaLaVentana&) = delete;
+    AvisoHastaLaVentana& operator=(const AvisoHastaLaVentana&) = delete;
+
+    void suelta()
+    {
+        if (dialogos_)
+            dialogos_->holdProgressNotice(false);
+        dialogos_.reset();
+    }
+
+private:
+    std::shared_ptr<platform::ui::DialogService> dialogos_;
+};
 
 // Server and database from QT582xb.INI; a workstation without them starts on
 // the embedded demo database.
@@ -138,6 +199,7 @@ void servidorDesdeIni(QString& servidor, QString& base)
     const QString bar = QStringLiteral("|");
     servidor = util.QuitarCaracteres(ini.LeerIni(archivo, SeccionBase, QStringLiteral("Servidor")), bar);
     base = util.QuitarCaracteres(ini.LeerIni(archivo, SeccionBase, QStringLiteral("DbName")), bar);
+    servidor = ServidorDeIni(servidor, base);
     if (servidor.isEmpty() && base.isEmpty()) {
         servidor = ServidorDemo();
         base = BaseDemo();
@@ -174,8 +236,12 @@ void aseguraBaseDemo(const QString& servidor, const QString& base)
     const bool nueva = !QFileInfo::exists(QDir(carpeta).filePath(base.trimmed() + QStringLiteral(".sqlite")));
     if (nueva && dialogos)
         dialogos->progressNotice(QStringLiteral("Preparando la base de datos..."), 0, 1);
-    const bool creada =
-        QDir().mkpath(carpeta) && CreaBaseDemo(carpeta, base.trimmed(), sesion().ahora().date(), CarpetaEsquema(), &error);
+    const auto avance = [&](int hechos, int total) {
+        if (nueva && dialogos)
+            dialogos->progressNotice(QStringLiteral("Preparando la base de datos..."), hechos, total);
+    };
+    const bool creada = QDir().mkpath(carpeta)
+                        && CreaBaseDemo(carpeta, base.trimmed(), sesion().ahora().date(), CarpetaEsquema(), &error, avance);
     if (nueva && dialogos)
         dialogos->progressNotice(QString(), -1, 1);
     if (!creada)
@@ -267,7 +333,31 @@ bool CredencialesDeLinea(const QString& linea, QString& usuario, QString& clave)
 
 QString ArchivoInstancia() { return QDir(platform::os::dataFolder()).filePath(QStringLiteral("terminal-pdv.lock")); }
 
-QString ServidorDemo() { return QStringLiteral("sqlite:") + QDir(platform::os::dataFolder()).filePath(QStringLiteral("demo")); }
+QString ServidorDemo() { return QStringLiteral("sqlite:") + QDir(platform::os::dataFolder()).filePath(CarpetaDemo); }
+
+QString ServidorParaIni(const QString& servidor)
+{
+    if (!esEmbebido(servidor) || QDir::isRelativePath(carpetaEmbebida(servidor)))
+        return servidor;
+    const QString datos = QDir::cleanPath(platform::os::dataFolder());
+    const QString carpeta = QDir::cleanPath(carpetaEmbebida(servidor));
+    if (!carpeta.startsWith(datos + u'/'))
+        return servidor;
+    return PrefijoEmbebido + QDir(datos).relativeFilePath(carpeta);
+}
+
+QString ServidorDeIni(const QString& servidor, const QString& base)
+{
+    if (!esEmbebido(servidor))
+        return servidor;
+    const QString carpeta = carpetaEmbebida(servidor);
+    if (carpeta.isEmpty())
+        return servidor;
+    const QDir datos(platform::os::dataFolder());
+    if (QDir::isRelativePath(carpeta))
+        return PrefijoEmbebido + QDir::cleanPath(datos.filePath(carpeta));
+    return esDemoDeOtraCarpetaDeDatos(carpeta, base) ? ServidorDemo() : servidor;
+}
 
 QString BaseDemo() { return QStringLiteral("DEMO"); }
 
@@ -362,6 +452,7 @@ Arranque Main(const std::optional<QString>& lineaComandos)
         arranque.instancia = std::make_unique<QLockFile>(ArchivoInstancia());
         arranque.instancia->setStaleLockTime(0);
         arranque.instancia->tryLock(3000);
+        AvisoHastaLaVentana aviso;
         ModGlobal::IniciaConexion(Session::actual(), false, conClaveHeredada(linea), cadena, 3);
         if (!gDB().gOpenFlag)
             return arranque;
@@ -374,6 +465,7 @@ Arranque Main(const std::optional<QString>& lineaComandos)
         if (!valido)
             return arranque;
         arranque.ventas = muestraVentas();
+        aviso.suelta();
         return arranque;
     }
 
@@ -402,6 +494,7 @@ Arranque Main(const std::optional<QString>& lineaComandos)
         usuario = login.Usuario;
         clave = login.Password;
     }
+    AvisoHastaLaVentana aviso;
 
     QString servidor;
     QString base;
@@ -442,6 +535,7 @@ Arranque Main(const std::optional<QString>& lineaComandos)
     s.gUsuarioLogeado = gDB().gUsuario;
 
     arranque.ventas = muestraVentas();
+    aviso.suelta();
 
     paso([&] {
         if (esSi(ModGlobal::Cfg(Session::actual(), QStringLiteral("PreciosFinales"))))

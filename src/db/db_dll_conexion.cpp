@@ -10,6 +10,7 @@
 #include "platform/ui/dialog_service.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 
 using platform::ErrorTrap;
@@ -209,6 +210,24 @@ bool DB_Dll::esConexionDeLaTienda()
     return &principal() == this && !nombraOracle(gConnString);
 }
 
+namespace {
+
+// Why the embedded file `archivo` cannot be written, empty when it can: the
+// engine writes the file itself and, beside it in its folder, the journal it
+// creates at each write.
+QString motivoSoloLectura(const QString& archivo)
+{
+    const QFileInfo info(archivo);
+    if (!info.isWritable())
+        return QStringLiteral("el archivo es de solo lectura");
+    const QFileInfo carpeta(info.absolutePath());
+    if (!carpeta.isWritable())
+        return QStringLiteral("su carpeta %1 es de solo lectura").arg(QDir::toNativeSeparators(carpeta.filePath()));
+    return {};
+}
+
+} // namespace
+
 bool DB_Dll::actualizaArchivoEmbebido()
 {
     if (!esConexionDeLaTienda())
@@ -219,6 +238,17 @@ bool DB_Dll::actualizaArchivoEmbebido()
     const QString archivo = cadena.embeddedFile(cadena.database());
     if (!QFileInfo::exists(archivo))
         return true;
+    // A shop file the program cannot write would open and then fail at every
+    // line the cashier types (or be refused as a lost connection): the owner is
+    // told here, once, and no sale starts on it.
+    if (const QString motivo = motivoSoloLectura(archivo); !motivo.isEmpty()) {
+        msgBox(QStringLiteral("No se puede trabajar con la base de datos %1: %2. El programa graba en ella cada "
+                              "venta; dé permiso de escritura al usuario que usa el programa y vuelva a ingresar.")
+                   .arg(QDir::toNativeSeparators(archivo), motivo),
+               mb::Critical + mb::OkOnly, QStringLiteral("Base de datos"));
+        gOpenFlag = false;
+        return false;
+    }
     auto* d = dialogs();
     bool avisado = false;
     const auto r = db::ActualizaArchivoEsquema(archivo, [&](int hechos, int total) {

@@ -50,7 +50,7 @@ QString CarpetaEsquema()
 }
 
 bool CreaBaseDemo(const QString& carpeta, const QString& nombre, const QDate& hoy, const QString& carpetaEsquema,
-                  QString* error)
+                  QString* error, const std::function<void(int, int)>& aviso)
 {
     const QString destino = QDir(carpeta).filePath(nombre + QStringLiteral(".sqlite"));
     if (QFileInfo::exists(destino))
@@ -67,14 +67,20 @@ bool CreaBaseDemo(const QString& carpeta, const QString& nombre, const QDate& ho
     // leaves a database the next start would take as ready.
     const QString provisorio = destino + QStringLiteral(".nueva");
     borra(provisorio);
-    auto r = platform::db::SchemaApplier::createDatabase(carpetaEsquema, provisorio);
+    const QStringList esquema = platform::db::SchemaApplier::schemaFiles(carpetaEsquema);
+    const QStringList demo = platform::db::SchemaApplier::schemaFiles(QDir(carpetaEsquema).filePath(QStringLiteral("demo")));
+    // One step per file of the schema and of the demo rows, and the year's rows
+    // with the version last.
+    const int total = int(esquema.size() + demo.size()) + 1;
+    const auto avisa = [&](int hechos) {
+        if (aviso)
+            aviso(hechos, total);
+    };
+    avisa(0);
+    auto r = platform::db::SchemaApplier::createDatabase(carpetaEsquema, provisorio,
+                                                         [&](int hechos, int) { avisa(hechos); });
     if (!r.ok)
         return falla(QStringLiteral("%1 (%2, lote %3)").arg(r.message, r.file).arg(r.batch));
-
-    QStringList demo;
-    const QDir carpetaDemo(QDir(carpetaEsquema).filePath(QStringLiteral("demo")));
-    for (const QString& n : carpetaDemo.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name))
-        demo << carpetaDemo.filePath(n);
 
     platform::db::TsqlSessionState estado;
     platform::db::Outcome abierta;
@@ -84,7 +90,7 @@ bool CreaBaseDemo(const QString& carpeta, const QString& nombre, const QDate& ho
         return falla(abierta.errors.empty() ? QStringLiteral("No se pudo abrir la base de datos nueva.")
                                             : abierta.errors.front().Description);
     }
-    r = platform::db::SchemaApplier::applyFiles(db, demo);
+    r = platform::db::SchemaApplier::applyFiles(db, demo, [&](int hechos, int) { avisa(int(esquema.size()) + hechos); });
     if (r.ok)
         r = platform::db::SchemaApplier::applyText(db, filasDelEjercicio(hoy), QStringLiteral("ejercicio"));
     // Made from this schema, the file has every step of its folder: the next
@@ -108,5 +114,6 @@ bool CreaBaseDemo(const QString& carpeta, const QString& nombre, const QDate& ho
         borra(provisorio);
         return falla(QStringLiteral("No se pudo crear %1.").arg(destino));
     }
+    avisa(total);
     return true;
 }

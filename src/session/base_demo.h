@@ -5,6 +5,8 @@
 #include <QDate>
 #include <QString>
 
+#include <functional>
+
 // The folder of the schema files: PDV_SCHEMA_DIR when set, else the first folder
 // named "schema" holding the schema files beside the program or above it. Empty
 // when none is found.
@@ -14,6 +16,8 @@ QString CarpetaEsquema();
 // "demo" subfolder, with the fiscal year of `hoy` and its "PERIODO" key, unless
 // the file already exists. The file appears only complete: a failed build leaves
 // nothing behind. True when the database exists afterwards; `error` then stays
-// untouched, otherwise it says what failed.
+// untouched, otherwise it says what failed. `aviso(hechos, total)` is told as
+// the building goes, first with 0, last with hechos == total.
 bool CreaBaseDemo(const QString& carpeta, const QString& nombre, const QDate& hoy = QDate::currentDate(),
-                  const QString& carpetaEsquema = CarpetaEsquema(), QString* error = nullptr);
+                  const QString& carpetaEsquema = CarpetaEsquema(), QString* error = nullptr,
+                  const std::function<void(int hechos, int total)>& aviso = {});

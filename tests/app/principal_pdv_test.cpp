@@ -29,11 +29,14 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLockFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QThread>
 
+#include <algorithm>
 #include <functional>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -56,6 +59,14 @@ protected:
         sesion = s.get();
         sesion->salir = [this](int codigo) { salidas.push_back(codigo); };
         Session::instalar(std::move(s));
+        dialogos().onHoldProgressNotice = [this](bool retenido) {
+            if (retenido)
+                return;
+            ventanaVisibleAlSoltarElAviso = false;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (qobject_cast<FrmMvVentas*>(w) && w->isVisible())
+                    ventanaVisibleAlSoltarElAviso = true;
+        };
     }
     ~Arranque() override
     {
@@ -77,12 +88,14 @@ protected:
         });
     }
 
-    // Rows of the demo database, read on a connection of the test's own.
-    QStringList filas(const QString& consulta)
+    // Rows of the demo database (of the data folder in use, or of the one given),
+    // read on a connection of the test's own.
+    QStringList filas(const QString& consulta, const QString& carpetaDeDatos = {})
     {
         platform::db::Connection c;
-        c.Open(QStringLiteral("PROVIDER=SQLOLEDB;Server=%1;Database =%2;UId=sa;Pwd=x;")
-                   .arg(PrincipalPDV::ServidorDemo(), PrincipalPDV::BaseDemo()));
+        const QString servidor = carpetaDeDatos.isEmpty() ? PrincipalPDV::ServidorDemo()
+                                                          : QStringLiteral("sqlite:") + carpetaDeDatos + QStringLiteral("/demo");
+        c.Open(QStringLiteral("PROVIDER=SQLOLEDB;Server=%1;Database =%2;UId=sa;Pwd=x;").arg(servidor, PrincipalPDV::BaseDemo()));
         QStringList out;
         const auto r = c.Execute(consulta);
         EXPECT_TRUE(r.ok) << consulta.toStdString();
@@ -115,6 +128,7 @@ protected:
     testsupport::TestServices services;
     Session* sesion = nullptr;
     std::vector<int> salidas;
+    bool ventanaVisibleAlSoltarElAviso = false;
     PrincipalPDV::Arranque arranque;
 };
 
@@ -126,12 +140,23 @@ TEST_F(Arranque, AFreshWorkstationStartsOnTheDemoDatabaseAndSignsIn)
 
     ASSERT_TRUE(arranque.ventas);
     EXPECT_TRUE(salidas.empty());
-    // The demo shop is built under a notice shown as the building starts, and closed.
+    // The demo shop is built under a notice shown as the building starts, its bar
+    // moving with the work, and closed.
     const auto& avisos = dialogos().progressNotices();
     ASSERT_GE(avisos.size(), 2u);
     EXPECT_EQ(avisos[0].text, QStringLiteral("Preparando la base de datos..."));
     EXPECT_EQ(avisos[0].style, 0);
     EXPECT_EQ(avisos.back().style, -1);
+    std::vector<int> avance;
+    for (const auto& a : avisos)
+        if (a.text == avisos[0].text && a.style >= 0 && (avance.empty() || avance.back() != a.style))
+            avance.push_back(a.style);
+    EXPECT_GT(avance.size(), 3u);
+    EXPECT_TRUE(std::is_sorted(avance.begin(), avance.end()));
+    // The notice is held from the sign-in and let go only with the sales window on
+    // the screen: nothing leaves the screen empty between them.
+    EXPECT_EQ(dialogos().progressNoticeHolds(), (std::vector<bool>{true, false}));
+    EXPECT_TRUE(ventanaVisibleAlSoltarElAviso);
     EXPECT_TRUE(arranque.ventas->isVisible());
     // The status bar shows the connection: database login, server, database, cash box, version.
     EXPECT_EQ(arranque.ventas->panel(QStringLiteral("USUARIO")), QStringLiteral("Uid: DEMO"));
@@ -151,8 +176,9 @@ TEST_F(Arranque, AFreshWorkstationStartsOnTheDemoDatabaseAndSignsIn)
     EXPECT_EQ(filas(QStringLiteral("SELECT Usuario FROM CONTROL_ACCESO WHERE EGRESO IS NULL")),
               QStringList{QStringLiteral("DEMO")});
 
-    // The INI remembers where the database is; user and password only encrypted.
-    EXPECT_EQ(ini(QStringLiteral("Servidor")), PrincipalPDV::ServidorDemo());
+    // The INI remembers where the database is, the demo's folder inside the data
+    // folder; user and password only encrypted.
+    EXPECT_EQ(ini(QStringLiteral("Servidor")), QStringLiteral("sqlite:demo"));
     EXPECT_EQ(ini(QStringLiteral("DbName")), PrincipalPDV::BaseDemo());
     EXPECT_NE(ini(QStringLiteral("Driver")), QStringLiteral("<ninguno>"));
     CorvPrint2::Utiles util;
@@ -241,6 +267,111 @@ TEST_F(Arranque, ALaterStartReadsTheDatabaseFromTheIniAndRemembersTheLastUser)
     EXPECT_EQ(sesion->gUsuarioLogeado, QStringLiteral("CAJERO"));
     EXPECT_EQ(filas(QStringLiteral("SELECT Usuario FROM CONTROL_ACCESO ORDER BY id")),
               (QStringList{QStringLiteral("DEMO"), QStringLiteral("CAJERO")}));
+}
+
+// The demo's server follows the data folder: read from QT582xb.INI, a folder
+// inside the data folder is taken there, and the absolute path an earlier build
+// wrote to the demo of another data folder (the copy's original, the place a
+// moved or restored folder came from) is this folder's demo. A server the owner
+// chose stays as written.
+TEST_F(Arranque, TheDemosServerFollowsTheDataFolderAndAnyOtherServerStaysAsWritten)
+{
+    const QString datos = platform::os::dataFolder();
+    QTemporaryDir otra;
+    ASSERT_TRUE(QDir(otra.path()).mkpath(QStringLiteral("datos/demo")));
+    CorvPrint2::Ini().GrabarIni(QDir(otra.path()).filePath(QStringLiteral("datos/") + kIni), QStringLiteral("BaseDeDatos"),
+                                QStringLiteral("DbName"), QStringLiteral("DEMO"));
+    ASSERT_TRUE(QDir(otra.path()).mkpath(QStringLiteral("elegida/demo")));
+    const QString demo = PrincipalPDV::ServidorDemo();
+    struct Caso {
+        QString servidor;
+        QString base;
+        QString esperado;
+    };
+    const QString propia = QStringLiteral("sqlite:") + otra.path() + QStringLiteral("/elegida/demo");
+    const Caso casos[] = {
+        {QStringLiteral("sqlite:demo"), QStringLiteral("DEMO"), demo},
+        {demo, QStringLiteral("DEMO"), demo},
+        {QStringLiteral("sqlite:") + otra.path() + QStringLiteral("/datos/demo"), QStringLiteral("DEMO"), demo},
+        {QStringLiteral("sqlite:") + otra.path() + QStringLiteral("/movida/demo"), QStringLiteral("demo"), demo},
+        {QStringLiteral("sqlite:tiendas"), QStringLiteral("TIENDA"), QStringLiteral("sqlite:") + datos + QStringLiteral("/tiendas")},
+        {propia, QStringLiteral("DEMO"), propia},
+        {QStringLiteral("sqlite:") + otra.path() + QStringLiteral("/datos/demo"), QStringLiteral("TIENDA"),
+         QStringLiteral("sqlite:") + otra.path() + QStringLiteral("/datos/demo")},
+        {QStringLiteral("sqlite:/srv/tienda"), QStringLiteral("TIENDA"), QStringLiteral("sqlite:/srv/tienda")},
+        {QStringLiteral("SRV01\\ROZUVEZ"), QStringLiteral("Rozuvez"), QStringLiteral("SRV01\\ROZUVEZ")},
+        {QString(), QString(), QString()},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(PrincipalPDV::ServidorDeIni(c.servidor, c.base), c.esperado) << c.servidor.toStdString();
+
+    EXPECT_EQ(PrincipalPDV::ServidorParaIni(demo), QStringLiteral("sqlite:demo"));
+    EXPECT_EQ(PrincipalPDV::ServidorParaIni(QStringLiteral("sqlite:") + datos + QStringLiteral("/tiendas")),
+              QStringLiteral("sqlite:tiendas"));
+    EXPECT_EQ(PrincipalPDV::ServidorParaIni(propia), propia);
+    EXPECT_EQ(PrincipalPDV::ServidorParaIni(QStringLiteral("SRV01")), QStringLiteral("SRV01"));
+}
+
+// A data folder copied, moved or restored from a backup elsewhere signs in on its
+// own demo file, also when its QT582xb.INI was written by an earlier build with
+// the absolute path of the folder it came from; the original is left untouched.
+TEST_F(Arranque, ACopiedOrMovedDataFolderSignsInOnItsOwnDemoFile)
+{
+    const QString original = platform::os::dataFolder();
+    const auto entra = [this] {
+        login(QStringLiteral("DEMO"), QStringLiteral("demo"));
+        arranque = PrincipalPDV::Main(QString());
+        ASSERT_TRUE(arranque.ventas);
+        arranque.ventas->close();
+        arranque = {};
+    };
+    const auto entradas = [this](const QString& carpeta = {}) {
+        return filas(QStringLiteral("SELECT COUNT(*) FROM CONTROL_ACCESO"), carpeta);
+    };
+    entra();
+    ASSERT_EQ(entradas(), QStringList{QStringLiteral("1")});
+
+    QTemporaryDir destino;
+    const QString copia = QDir(destino.path()).filePath(QStringLiteral("copia"));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), original, copia}), 0);
+    qputenv("PDV_DATA_DIR", copia.toUtf8());
+    entra();
+    EXPECT_EQ(entradas(), QStringList{QStringLiteral("2")});
+    EXPECT_EQ(entradas(original), QStringList{QStringLiteral("1")});
+
+    const QString movida = QDir(destino.path()).filePath(QStringLiteral("movida"));
+    ASSERT_TRUE(QDir().rename(copia, movida));
+    qputenv("PDV_DATA_DIR", movida.toUtf8());
+    entra();
+    EXPECT_EQ(entradas(), QStringList{QStringLiteral("3")});
+
+    // As an earlier build left it: the absolute path of the original's demo.
+    CorvPrint2::Ini().GrabarIni(kIni, QStringLiteral("BaseDeDatos"), QStringLiteral("Servidor"),
+                                QStringLiteral("sqlite:") + original + QStringLiteral("/demo"));
+    entra();
+    EXPECT_EQ(entradas(), QStringList{QStringLiteral("4")});
+    EXPECT_EQ(entradas(original), QStringList{QStringLiteral("1")});
+    EXPECT_EQ(ini(QStringLiteral("Servidor")), QStringLiteral("sqlite:demo"));
+    EXPECT_TRUE(salidas.empty());
+}
+
+// Closing the window (Alt+F4, a voucher in course discarded) takes it off the
+// screen first; the session's end (the card server, the shop file's closing with
+// its flushes to disk) comes after, with nothing of it left on the screen.
+TEST_F(Arranque, ClosingTheWindowTakesItOffTheScreenBeforeTheSessionsEnd)
+{
+    login(QStringLiteral("DEMO"), QStringLiteral("demo"));
+    arranque = PrincipalPDV::Main(QString());
+    ASSERT_TRUE(arranque.ventas);
+    FrmMvVentas& f = *arranque.ventas;
+    std::optional<bool> visibleAlCerrarLaSesion;
+    f.SincronizaTarjetasCierre = [&] { visibleAlCerrarLaSesion = f.isVisible(); };
+    EXPECT_TRUE(f.close());
+    ASSERT_TRUE(visibleAlCerrarLaSesion.has_value());
+    EXPECT_FALSE(*visibleAlCerrarLaSesion);
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(filas(QStringLiteral("SELECT COUNT(*) FROM CONTROL_ACCESO WHERE EGRESO IS NOT NULL")),
+              QStringList{QStringLiteral("1")});
 }
 
 TEST_F(Arranque, ACancelledLoginEndsTheProgramSilently)

@@ -5,7 +5,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace {
 
@@ -302,6 +305,65 @@ TEST_F(ConexionAlServidor, AGrownShopsFirstOpenShowsANoticeWhileItsStatisticsAre
     abreGDB();
     EXPECT_EQ(dialogos().progressNotices().size(), antes);
     EXPECT_TRUE(dialogos().shown().empty());
+}
+
+// Takes the right to write `ruta` from this process while it lives: by its mode,
+// or, for root (whom modes do not stop), by the file system's immutable flag.
+class SinEscritura {
+public:
+    explicit SinEscritura(QString ruta) : ruta_(std::move(ruta)), permisos_(QFile::permissions(ruta_))
+    {
+        if (::geteuid() != 0)
+            QFile::setPermissions(ruta_, permisos_ & ~(QFile::WriteOwner | QFile::WriteUser | QFile::WriteGroup
+                                                       | QFile::WriteOther));
+        else
+            inmutable_ = QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), ruta_}) == 0;
+    }
+    ~SinEscritura()
+    {
+        if (inmutable_)
+            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), ruta_});
+        QFile::setPermissions(ruta_, permisos_);
+    }
+    SinEscritura(const SinEscritura&) = delete;
+    SinEscritura& operator=(const SinEscritura&) = delete;
+
+    bool hecho() const { return !QFileInfo(ruta_).isWritable(); }
+
+private:
+    QString ruta_;
+    QFile::Permissions permisos_;
+    bool inmutable_ = false;
+};
+
+// A shop file the program cannot write, or one in a folder it cannot write (where
+// the engine keeps its journal), is refused at the opening with one message that
+// names the file, whether or not it needed an update; no connection is left for
+// a sale to start on.
+TEST_F(ConexionAlServidor, AShopFileThatCannotBeWrittenIsRefusedAtTheOpeningWithOneMessage)
+{
+    const QString archivo = db.file();
+    const QString texto = QDir::toNativeSeparators(archivo);
+    for (const QString& ruta : {archivo, db.folder()}) {
+        const bool carpeta = ruta == db.folder();
+        SinEscritura sinEscritura(ruta);
+        if (!sinEscritura.hecho())
+            GTEST_SKIP() << "this process cannot take the right to write from " << ruta.toStdString();
+        DB_Dll& d = sesion.gDB();
+        parametros(d);
+        const QString motivo = carpeta ? QStringLiteral("su carpeta %1 es de solo lectura").arg(QDir::toNativeSeparators(ruta))
+                                       : QStringLiteral("el archivo es de solo lectura");
+        dialogos().expectMsgBox(contains(QStringLiteral("No se puede trabajar con la base de datos %1: %2.").arg(texto, motivo)),
+                                mr::OK, QStringLiteral("Base de datos"));
+        d.OpenServerADODB(false, 3, QString(), true, true);
+        EXPECT_FALSE(d.gOpenFlag) << ruta.toStdString();
+        EXPECT_NE(d.gCnn.State(), ado::adStateOpen) << ruta.toStdString();
+        EXPECT_TRUE(dialogos().allConsumed()) << ruta.toStdString();
+        ASSERT_EQ(dialogos().shown().size(), carpeta ? 2u : 1u);
+        EXPECT_TRUE(dialogos().shown().back().text.contains(QStringLiteral("dé permiso de escritura")));
+    }
+    // Written again, it opens as ever.
+    abreGDB();
 }
 
 using BaseLocal = SesionDePrueba;

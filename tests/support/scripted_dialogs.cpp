@@ -212,6 +212,13 @@ void ScriptedDialogs::progressNotice(const QString& text, int done, int total)
     progress_.push_back({QStringLiteral("progressNotice"), text, appTitle_, done});
 }
 
+void ScriptedDialogs::holdProgressNotice(bool hold)
+{
+    holds_.push_back(hold);
+    if (onHoldProgressNotice)
+        onHoldProgressNotice(hold);
+}
+
 QString (*ScriptedDialogs::formTitle)(QDialog&) = nullptr;
 
 int ScriptedDialogs::showModal(QDialog& dialog, const QString& typeName)

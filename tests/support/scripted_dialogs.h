@@ -93,6 +93,11 @@ public:
     // notice and nothing is asked by it.
     void progressNotice(const QString& text, int done, int total) override;
     const std::vector<Shown>& progressNotices() const { return progress_; }
+    // Recorded apart (holds: true when held, false when released);
+    // `onHoldProgressNotice` is told as each comes.
+    void holdProgressNotice(bool hold) override;
+    const std::vector<bool>& progressNoticeHolds() const { return holds_; }
+    std::function<void(bool hold)> onHoldProgressNotice;
     int showModal(QDialog& dialog, const QString& typeName) override;
     platform::ui::FileDialogResult openFiles(const platform::ui::FileDialogRequest& request) override;
     platform::ui::FileDialogResult saveFile(const platform::ui::FileDialogRequest& request) override;
@@ -124,6 +129,7 @@ private:
     std::deque<Expectation> queue_;
     std::vector<Shown> shown_;
     std::vector<Shown> progress_;
+    std::vector<bool> holds_;
     QString appTitle_;
 };
 

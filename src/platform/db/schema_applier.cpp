@@ -115,12 +115,13 @@ SchemaResult SchemaApplier::applyText(sqlite3* db, const QString& ddl, const QSt
     return r;
 }
 
-SchemaResult SchemaApplier::applyFiles(sqlite3* db, const QStringList& files)
+SchemaResult SchemaApplier::applyFiles(sqlite3* db, const QStringList& files, const SchemaProgress& progress)
 {
     QString message;
     if (!exec(db, QStringLiteral("BEGIN IMMEDIATE"), message))
         return SchemaResult{false, {}, 0, message};
-    for (const QString& path : files) {
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const QString& path = files[i];
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly)) {
             exec(db, QStringLiteral("ROLLBACK"), message);
@@ -131,27 +132,36 @@ SchemaResult SchemaApplier::applyFiles(sqlite3* db, const QStringList& files)
             exec(db, QStringLiteral("ROLLBACK"), message);
             return r;
         }
+        if (progress)
+            progress(int(i + 1), int(files.size()));
     }
     if (!exec(db, QStringLiteral("COMMIT"), message))
         return SchemaResult{false, {}, 0, message};
     return {};
 }
 
-SchemaResult SchemaApplier::createDatabase(const QString& schemaFolder, const QString& databaseFile)
+QStringList SchemaApplier::schemaFiles(const QString& schemaFolder)
 {
-    if (QFileInfo::exists(databaseFile))
-        return SchemaResult{false, databaseFile, 0, QStringLiteral("el archivo de base de datos ya existe")};
-    QDir().mkpath(QFileInfo(databaseFile).absolutePath());
     QStringList files;
     const QDir dir(schemaFolder);
     for (const QString& name : dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name))
         files << dir.filePath(name);
+    return files;
+}
+
+SchemaResult SchemaApplier::createDatabase(const QString& schemaFolder, const QString& databaseFile,
+                                           const SchemaProgress& progress)
+{
+    if (QFileInfo::exists(databaseFile))
+        return SchemaResult{false, databaseFile, 0, QStringLiteral("el archivo de base de datos ya existe")};
+    QDir().mkpath(QFileInfo(databaseFile).absolutePath());
+    const QStringList files = schemaFiles(schemaFolder);
     TsqlSessionState state;
     Outcome opened;
     sqlite3* db = SqliteProvider::openFile(databaseFile, true, 5000, &state, opened);
     if (!db)
         return SchemaResult{false, databaseFile, 0, opened.errors.empty() ? QString() : opened.errors.front().Description};
-    SchemaResult r = applyFiles(db, files);
+    SchemaResult r = applyFiles(db, files, progress);
     sqlite3_close_v2(db);
     if (!r.ok)
         for (const char* suffix : {"", "-wal", "-shm"})

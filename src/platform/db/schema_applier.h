@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 struct sqlite3;
 
 namespace platform::db {
@@ -17,12 +19,18 @@ struct SchemaResult {
     QString message;
 };
 
+// Told (files applied, files in all) after each file, so that a notice follows the work.
+using SchemaProgress = std::function<void(int done, int total)>;
+
 class SchemaApplier {
 public:
     // Creates databaseFile (which must not exist) from every *.sql file of schemaFolder.
-    static SchemaResult createDatabase(const QString& schemaFolder, const QString& databaseFile);
+    static SchemaResult createDatabase(const QString& schemaFolder, const QString& databaseFile,
+                                       const SchemaProgress& progress = {});
+    // The *.sql files createDatabase applies, in their order.
+    static QStringList schemaFiles(const QString& schemaFolder);
     // Applies SQL Server DDL texts to an open SQLite handle set up by the provider.
-    static SchemaResult applyFiles(sqlite3* db, const QStringList& files);
+    static SchemaResult applyFiles(sqlite3* db, const QStringList& files, const SchemaProgress& progress = {});
     static SchemaResult applyText(sqlite3* db, const QString& ddl, const QString& label = {});
 };
 

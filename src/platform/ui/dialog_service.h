@@ -83,6 +83,12 @@ public:
         (void)done;
         (void)total;
     }
+    // While held, a notice whose work ends stays on the screen, its bar full, until
+    // the hold is released or a box, form or picker comes for the operator: a start
+    // whose work goes on after the notice's (opening the connection, loading the
+    // window) keeps it until its window is on the screen, so that the screen is
+    // never left empty between them. Releasing closes a notice whose work ended.
+    virtual void holdProgressNotice(bool hold) { (void)hold; }
 
     // Runs a modal form. `typeName` names the form class ("FrmCotiz"), so a script can
     // work it; the Qt implementation runs the dialog's own event loop. Returns the

@@ -134,6 +134,12 @@ void FrmMvVentas::Form_Unload()
             // What was left half done is rolled back, not committed.
             [] { ModGlobal::CierraTransacciones(Session::actual()); },
             [&] { ModGlobal::GuardaParametrosFormulario(*this); },
+            // The window leaves the screen (the window system is told at once)
+            // before the session's end, which nobody needs to watch: closing the
+            // shop file brings its statistics up to date and writes its journal
+            // into it, each with a flush to disk that takes seconds on a busy one,
+            // and the card server may be slow to answer.
+            [&] { hide(); },
             [&] { cpte.mTotales.reset(); },
             [&] {
                 if (!ventas::ArranqueVenta(*venta).desdeParametros())

@@ -3,13 +3,17 @@
 #include "platform/ui/msgbox_layout.h"
 #include "platform/ui/widgets/qt_dialog_service.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QDate>
 #include <QElapsedTimer>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <algorithm>
+#include <vector>
 #include <gtest/gtest.h>
 
 using namespace platform::ui;
@@ -109,6 +113,52 @@ TEST(QtDialogService, MessageBoxShowsSpanishButtonsAndReturnsThePressedOne)
     EXPECT_EQ(dialogs.msgBox(QStringLiteral("Ha ocurrido el Siguiente Error (5) x"), 18, QStringLiteral("Error")), mr::Retry);
     EXPECT_EQ(seenCaptions,
               (QStringList{QStringLiteral("Anular"), QStringLiteral("Omitir"), QStringLiteral("Reintentar")}));
+}
+
+// The visible notices of work under way (QProgressDialog) and their bars' values.
+static std::vector<int> avisosVisibles()
+{
+    std::vector<int> out;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* p = qobject_cast<QProgressDialog*>(w); p && p->isVisible())
+            out.push_back(p->value() * 100 / std::max(1, p->maximum()));
+    return out;
+}
+
+// Held, a notice whose work ended stays with its bar full until the hold is
+// released, or goes before a box for the operator; unheld, it goes at its end.
+TEST(QtDialogService, AHeldNoticeStaysAfterItsWorkUntilReleasedOrABoxComes)
+{
+    QtDialogService dialogs(QStringLiteral("PDV"));
+    dialogs.progressNotice(QStringLiteral("Trabajando..."), 0, 4);
+    dialogs.progressNotice(QStringLiteral("Trabajando..."), 1, 4);
+    EXPECT_EQ(avisosVisibles(), std::vector<int>{25});
+    dialogs.progressNotice(QString(), -1, 4);
+    EXPECT_TRUE(avisosVisibles().empty());
+
+    dialogs.holdProgressNotice(true);
+    dialogs.progressNotice(QStringLiteral("Trabajando..."), 0, 4);
+    dialogs.progressNotice(QString(), -1, 4);
+    EXPECT_EQ(avisosVisibles(), std::vector<int>{100});
+    dialogs.holdProgressNotice(false);
+    EXPECT_TRUE(avisosVisibles().empty());
+
+    dialogs.holdProgressNotice(true);
+    dialogs.progressNotice(QStringLiteral("Trabajando..."), 0, 4);
+    dialogs.progressNotice(QString(), -1, 4);
+    std::vector<int> conLaCaja{-1};
+    uitest::whenModalShows([&](QWidget* w) {
+        conLaCaja = avisosVisibles();
+        w->close();
+    });
+    dialogs.msgBox(QStringLiteral("x"), mb::OkOnly, QStringLiteral("t"));
+    EXPECT_TRUE(conLaCaja.empty());
+    // A notice still at work stays through the release.
+    dialogs.progressNotice(QStringLiteral("Trabajando..."), 0, 4);
+    dialogs.holdProgressNotice(false);
+    EXPECT_EQ(avisosVisibles(), std::vector<int>{0});
+    dialogs.progressNotice(QString(), -1, 4);
+    EXPECT_TRUE(avisosVisibles().empty());
 }
 
 TEST(QtDialogService, ClosingTheBoxAnswersCancelOrTheLastButton)

@@ -73,7 +73,7 @@ QString QtDialogService::applicationTitle() const
 
 int QtDialogService::msgBox(const QString& text, int style, const QString& title)
 {
-    beforeOperatorWait();
+    beforeWaitingOnOperator();
     const MsgBoxLayout layout = msgBoxLayout(style);
     QMessageBox box(dialogParent());
     box.setWindowTitle(titleOrDefault(title));
@@ -103,7 +103,7 @@ int QtDialogService::msgBox(const QString& text, int style, const QString& title
 std::optional<QString> QtDialogService::inputBox(const QString& prompt, const QString& title,
                                                  const QString& defaultText, bool masked)
 {
-    beforeOperatorWait();
+    beforeWaitingOnOperator();
     QInputDialog dlg(dialogParent());
     dlg.setInputMode(QInputDialog::TextInput);
     dlg.setWindowTitle(titleOrDefault(title));
@@ -117,16 +117,45 @@ std::optional<QString> QtDialogService::inputBox(const QString& prompt, const QS
     return dlg.textValue();
 }
 
+void QtDialogService::beforeWaitingOnOperator()
+{
+    beforeOperatorWait();
+    // A notice kept after its work ended would stand beside the box, and be the
+    // box's parent: it goes first.
+    if (noticeEnded_)
+        closeProgressNotice();
+}
+
+void QtDialogService::closeProgressNotice()
+{
+    // Gone at once: while a later deletion waited, the notice could still be the
+    // active window, the parent of the next box shown; deleted under that box's
+    // own loop, it would take the box, which lives on its caller's stack, with it.
+    delete progress_.data();
+    progress_.clear();
+    noticeEnded_ = false;
+}
+
+void QtDialogService::holdProgressNotice(bool hold)
+{
+    holdNotice_ = hold;
+    if (!hold && noticeEnded_)
+        closeProgressNotice();
+}
+
 void QtDialogService::progressNotice(const QString& text, int done, int total)
 {
     if (done < 0) {
-        // Gone at once: while a later deletion waited, the notice could still be the
-        // active window, the parent of the next box shown; deleted under that box's
-        // own loop, it would take the box, which lives on its caller's stack, with it.
-        delete progress_.data();
-        progress_.clear();
+        if (!holdNotice_ || !progress_) {
+            closeProgressNotice();
+            return;
+        }
+        noticeEnded_ = true;
+        progress_->setValue(progress_->maximum());
+        progress_->repaint();
         return;
     }
+    noticeEnded_ = false;
     if (!progress_) {
         progress_ = new QProgressDialog(dialogParent());
         progress_->setWindowTitle(applicationTitle());
@@ -157,7 +186,7 @@ void QtDialogService::progressNotice(const QString& text, int done, int total)
 
 void QtDialogService::timedNotice(const QString& text, const QString& title, int seconds)
 {
-    beforeOperatorWait();
+    beforeWaitingOnOperator();
     QDeadlineTimer deadline(seconds > 0 ? qint64(seconds) * 1000 : 0, Qt::PreciseTimer);
     QMessageBox box(dialogParent());
     box.setWindowTitle(titleOrDefault(title));
@@ -184,7 +213,7 @@ void QtDialogService::timedNotice(const QString& text, const QString& title, int
 
 int QtDialogService::showModal(QDialog& dialog, const QString&)
 {
-    beforeOperatorWait();
+    beforeWaitingOnOperator();
     return dialog.exec();
 }
 
@@ -218,19 +247,19 @@ FileDialogResult QtDialogService::runFileDialog(const FileDialogRequest& request
 
 FileDialogResult QtDialogService::openFiles(const FileDialogRequest& request)
 {
-    beforeOperatorWait();
+    beforeWaitingOnOperator();
     return runFileDialog(request, false);
 }
 
 FileDialogResult QtDialogService::saveFile(const FileDialogRequest& request)
 {
-    beforeOperatorWait();
+    beforeWaitingOnOperator();
     return runFileDialog(request, true);
 }
 
 std::optional<QString> QtDialogService::pickFolder(const QString& title, const QString& initialFolder)
 {
-    beforeOperatorWait();
+    beforeWaitingOnOperator();
     QFileDialog dlg(dialogParent(), titleOrDefault(title), initialFolder);
     dlg.setOption(QFileDialog::DontUseNativeDialog, true);
     dlg.setFileMode(QFileDialog::Directory);
@@ -242,7 +271,7 @@ std::optional<QString> QtDialogService::pickFolder(const QString& title, const Q
 
 std::optional<QString> QtDialogService::pickDate(const QString& currentText)
 {
-    beforeOperatorWait();
+    beforeWaitingOnOperator();
     QDialog dlg(dialogParent());
     dlg.setWindowTitle(applicationTitle());
     auto* layout = new QVBoxLayout(&dlg);

@@ -33,13 +33,19 @@ public:
     // A small window with the text and a bar, over the active window; repainted at
     // each call, since the caller keeps the event loop waiting until it ends.
     void progressNotice(const QString& text, int done, int total) override;
+    void holdProgressNotice(bool hold) override;
 
 private:
     QString titleOrDefault(const QString& title) const { return title.isEmpty() ? applicationTitle() : title; }
     FileDialogResult runFileDialog(const FileDialogRequest& request, bool save);
+    // What every box, form and picker does before it waits on the operator.
+    void beforeWaitingOnOperator();
+    void closeProgressNotice();
 
     QString appTitle_;
     QPointer<QProgressDialog> progress_;
+    bool holdNotice_ = false;
+    bool noticeEnded_ = false;   // its work ended; kept on the screen by the hold
 };
 
 // The window new dialogs belong to: the active modal dialog, else the active window.
