@@ -69,6 +69,11 @@ struct Entorno {
         grandes = {crece_tienda::CuentaGenerada(1), crece_tienda::CuentaGenerada(std::max(1, cuentas))};
         comprobantes = valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTE WHERE Cuenta = '%1'").arg(grandes[0])).toInt();
         vendedor = valor(QStringLiteral("SELECT MAX(IdVendedor) FROM V_MV_CPTE WHERE Cuenta = '%1'").arg(grandes[0])).trimmed();
+        if (vendedor.isEmpty()) {
+            // The model sales name no seller: the customer's are all one seller's.
+            vendedor = QStringLiteral("11");
+            bench::ejecuta(QStringLiteral("UPDATE V_MV_CPTE SET IdVendedor = '  11' WHERE Cuenta = '%1'").arg(grandes[0]));
+        }
         std::fprintf(stderr, "account %s: %d vouchers, seller '%s'\n", qPrintable(grandes[0]), comprobantes,
                      qPrintable(vendedor));
         ventas::PuertosVenta puertos;
@@ -129,10 +134,6 @@ BENCHMARK(BM_SaldoDeLaCuenta)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 void BM_SaldoDelVendedor(benchmark::State& state)
 {
     Entorno& e = entorno();
-    if (e.vendedor.isEmpty()) {
-        state.SkipWithError("the model sales carry no seller");
-        return;
-    }
     for (auto _ : state) {
         olvidaLecturas(state, e.grandes[0]);
         benchmark::DoNotOptimize(ModGlobal::ObtieneSaldoCuenta(Session::actual(), e.grandes[0], e.vendedor));

@@ -52,11 +52,4 @@ ${_filas}        };
 
 } // namespace db
 ")
-# Rewritten only when it changes, so that an unchanged folder compiles nothing again.
-set(_previo "")
-if(EXISTS "${SALIDA}")
-  file(READ "${SALIDA}" _previo)
-endif()
-if(NOT _previo STREQUAL _fuente)
-  file(WRITE "${SALIDA}" "${_fuente}")
-endif()
+file(WRITE "${SALIDA}" "${_fuente}")

@@ -24,6 +24,12 @@
 -- a trip link ("VJ") to a voucher is no application. A proforma counts even
 -- where the shop keeps proformas out of the books: the customer still owes it.
 --
+-- An account's vouchers with every column their share reads, so that the sum
+-- over an old customer's ten thousand vouchers walks this index alone and
+-- never the voucher rows, the widest of the shop.
+CREATE NONCLUSTERED INDEX IX_V_MV_CPTE_SALDO_CUENTA ON dbo.V_MV_CPTE (Cuenta, IdVendedor, TC, ANULADA, Importe, SUCURSAL,
+    NUMERO, LETRA, IdComprobante)
+GO
 -- One row per voucher that posts to the account, SALDO signed: what the
 -- customer owes by it (a credit, negative). Every account figure below is a
 -- sum of these rows, so the three views cannot tell different stories.
@@ -74,8 +80,8 @@ GO
 -- other till they stay empty and every customer would read 0 whatever they
 -- bought on credit. One row per account that has an account voucher, none for
 -- the others. Read by account, as the sale and the credit check read it: the
--- sum is that account's vouchers alone, through IX_V_MV_CPTE_CUENTA, and each
--- voucher's applications and entry lines through their own indexes
+-- sum is that account's vouchers alone, through IX_V_MV_CPTE_SALDO_CUENTA, and
+-- each voucher's applications and entry lines through their own indexes
 -- (IX_MV_APLICACION_ORIGEN, IX_MV_APLICACION_CPTE, IX_MV_ASIENTOS_CPTE).
 CREATE VIEW dbo.Ve_SaldosCta AS /* ours: unpaid vouchers less pending credits, per account */
 SELECT a.CODIGO AS CUENTA,
