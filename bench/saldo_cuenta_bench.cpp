@@ -72,9 +72,13 @@ struct Entorno {
         if (vendedor.isEmpty()) {
             // The model sales name no seller: the customer's are all one seller's.
             vendedor = QStringLiteral("11");
-            bench::ejecuta(QStringLiteral("UPDATE V_MV_CPTE SET IdVendedor = '  11' WHERE Cuenta = '%1'").arg(grandes[0]));
+            bench::ejecuta(QStringLiteral("UPDATE V_MV_CPTE SET IdVendedor = '%1' WHERE Cuenta = '%2'")
+                               .arg(s.gObjUtil().FormatoCodigo(vendedor, 4), grandes[0]));
         }
-        std::fprintf(stderr, "account %s: %d vouchers, seller '%s'\n", qPrintable(grandes[0]), comprobantes,
+        std::fprintf(stderr, "account %s: %d vouchers, %s of seller '%s'\n", qPrintable(grandes[0]), comprobantes,
+                     qPrintable(valor(QStringLiteral("SELECT COUNT(*) FROM VE_CPTES_IMPAGOS WHERE Cuenta = '%1' AND "
+                                                     "IdVendedor = '%2'")
+                                          .arg(grandes[0], s.gObjUtil().FormatoCodigo(vendedor, 4)))),
                      qPrintable(vendedor));
         ventas::PuertosVenta puertos;
         puertos.preparaGrabacion = [](ventas::GrabacionVenta& g) { g.ImprimeReporte = [](const QString&, const QString&) {}; };
@@ -100,12 +104,17 @@ Entorno& entorno()
     return e;
 }
 
-// As after another sale: a row the reads depend on changed (to what it was),
-// so that the connection's read cache answers none from an earlier run.
+// As after another sale: a customer row and a voucher row the reads depend on
+// changed (to what they were), so that the connection's read cache answers
+// none from an earlier run.
 void olvidaLecturas(benchmark::State& state, const QString& cuenta)
 {
     state.PauseTiming();
+    const QString factura =
+        valor(QStringLiteral("SELECT MIN(IdComprobante) FROM V_MV_CPTE WHERE TC = 'FC' AND Cuenta = '%1'").arg(cuenta));
     bench::ejecuta(QStringLiteral("UPDATE MA_CUENTAS SET DESCRIPCION = DESCRIPCION WHERE CODIGO = '%1'").arg(cuenta));
+    bench::ejecuta(QStringLiteral("UPDATE V_MV_CPTE SET Importe = Importe WHERE TC = 'FC' AND IdComprobante = '%1'")
+                       .arg(factura));
     state.ResumeTiming();
 }
 
