@@ -1,18 +1,24 @@
 // A customer's balance as the sale and the credit check read it on a till
-// without a central server, for an account of 2 vouchers and one of 10,000
-// (5,000 invoices on account, each with its receipt of a part, applied to it,
-// and the receipt's entry line), on the demo shop. Against the account view's
-// own sum over the account's history, which the read used before.
+// without a central server: from the account's vouchers (Ve_SaldosCta, and for
+// a seller VE_CPTES_IMPAGOS less VE_CPTES_CREDITOS_PENDIENTES), whoever wrote
+// them. On a grown shop (bench/tienda_crecida.h): by default 20 generated
+// customers who each bought 2,500 copies of the model sales, 10,000 vouchers
+// each (invoices and their receipts, with applications and entries; every
+// fourth copy left owed), 200,000 vouchers in all, against the demo's customer
+// of a few vouchers; and the whole action, a customer typed on an invoice (the
+// sale reads the balance for the credit limit the generated customers have).
 //
 //   saldo_cuenta_bench [--benchmark_filter=...]
+//   SALDO_CUENTA_TAMANO="ARTICULOS CUENTAS COPIAS" (default "20000 20 50000")
+//   SALDO_CUENTA_TIENDA="FOLDER CUENTAS" measures a shop crece_tienda grew
 //
-// The read must not grow with the account's history: the typed customer has
-// 50 ms for everything.
-#include "entorno_comun.h"
+// The typed customer has 50 ms for everything, on two cores.
+#include "tienda_crecida.h"
 
 #include "lookup/cuentas.h"
-#include "lookup/saldos_cuenta.h"
 #include "platform/db/recordset.h"
+#include "sales/save/grabacion_venta.h"
+#include "sales/venta/venta.h"
 #include "session/session_state.h"
 
 #include <QCoreApplication>
@@ -22,31 +28,22 @@
 
 namespace {
 
-const QString CuentaCorta = QStringLiteral("7710001");
-const QString CuentaLarga = QStringLiteral("7710002");
+const QString CuentaChica = QStringLiteral("1103010");
 
-// `ventas` invoices of 1,000 to `cuenta`, each paid 400 by a receipt (its
-// entry's customer line and its application), numbered from `desde`.
-void vende(const QString& cuenta, int desde, int ventas)
+QStringList variable(const char* nombre, const char* defecto)
 {
-    for (int i = desde; i < desde + ventas; ++i) {
-        const QString numero = QStringLiteral("%1").arg(i, 8, 10, QChar(u'0'));
-        const QString id = QStringLiteral("0009") + numero + QStringLiteral("A");
-        bench::ejecuta(QStringLiteral("INSERT INTO V_MV_CPTE (TC, IdComprobante, IdComplemento, SUCURSAL, NUMERO, LETRA, "
-                                      "Cuenta, Importe) VALUES ('FC', '%1', 0, '0009', '%2', 'A', '%3', 1000), "
-                                      "('CBCT', '%1', 0, '0009', '%2', 'A', '%3', 1000)")
-                           .arg(id, numero, cuenta));
-        bench::ejecuta(QStringLiteral("INSERT INTO MV_APLICACION (CUENTA, TC, SUCURSAL, NUMERO, LETRA, TCO_ORIGEN, "
-                                      "SUCURSAL_ORIGEN, NUMERO_ORIGEN, LETRA_ORIGEN, IMPORTE) VALUES ('%1', 'CBCT', '0009', "
-                                      "'%2', 'A', 'FC', '0009', '%2', 'A', 400)")
-                           .arg(cuenta, numero));
-        bench::ejecuta(QStringLiteral("INSERT INTO MV_ASIENTOS (TC, SUCURSAL, NUMERO, LETRA, SECUENCIA, [NUMERO ASIENTO], "
-                                      "MES_OPERATIVO, PERIODO, TIPO_REG, Cuenta, Importe, [DEBE-HABER]) VALUES ('CBCT', "
-                                      "'0009', '%1', 'A', 1, %2, 12, 2026, 'BENCH', '%3', 400, 'H')")
-                           .arg(numero)
-                           .arg(i)
-                           .arg(cuenta));
-    }
+    const QByteArray v = qgetenv(nombre);
+    return QString::fromLocal8Bit(v.isEmpty() ? QByteArray(defecto) : v).split(u' ', Qt::SkipEmptyParts);
+}
+
+QString valor(const QString& sql)
+{
+    platform::db::Recordset rs;
+    QString s = sql;
+    Session::actual().gDB().AbrirRecordset(s, rs, nullptr, 0, 1);
+    const QString r = rs.State() == 0 || rs.Eof() ? QString() : rs.Fields(0).Value().toText();
+    Session::actual().gDB().CierraRecordset(rs);
+    return r;
 }
 
 struct Entorno {
@@ -56,22 +53,49 @@ struct Entorno {
         static char nombre[] = "saldo_cuenta_bench";
         static char* argv[] = {nombre, nullptr};
         app = new QCoreApplication(argc, argv);
-        bench::creaDemo(dir.path());
-        bench::abreDemo(dir.path());
-        bench::ejecuta(QStringLiteral("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TIPOVISTA) VALUES ('%1', 'CORTA', 'CL'), "
-                                      "('%2', 'LARGA', 'CL')")
-                           .arg(CuentaCorta, CuentaLarga));
-        bench::ejecuta(QStringLiteral("BEGIN TRANSACTION"));
-        vende(CuentaCorta, 1, 1);
-        vende(CuentaLarga, 100, 5000);
-        // The running balances rebuilt from the views, as a shop's upgrade does.
-        bench::ejecuta(QStringLiteral("DELETE FROM VT_SALDOS_CUENTA"));
-        bench::ejecuta(QStringLiteral("INSERT INTO VT_SALDOS_CUENTA (Cuenta, IdVendedor, Saldo) SELECT m.Cuenta, '', "
-                                      "SUM(m.SALDO) FROM VE_CPTES_SALDO_CUENTA m WHERE m.Cuenta IS NOT NULL GROUP BY m.Cuenta"));
-        bench::ejecuta(QStringLiteral("COMMIT TRANSACTION"));
+        const QStringList tienda = variable("SALDO_CUENTA_TIENDA", "");
+        int cuentas = 0;
+        if (tienda.size() >= 2) {
+            carpeta = tienda[0];
+            cuentas = tienda[1].toInt();
+        } else {
+            const QStringList t = variable("SALDO_CUENTA_TAMANO", "20000 20 50000");
+            carpeta = dir.path();
+            cuentas = t.value(1).toInt();
+            bench::CreceDesdeDemo(carpeta, t.value(0).toInt(), cuentas, t.value(2).toInt());
+        }
+        // The session's opening re-analyses what outgrew its statistics, once.
+        Session& s = bench::abreDemo(carpeta);
+        grandes = {crece_tienda::CuentaGenerada(1), crece_tienda::CuentaGenerada(std::max(1, cuentas))};
+        comprobantes = valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTE WHERE Cuenta = '%1'").arg(grandes[0])).toInt();
+        vendedor = valor(QStringLiteral("SELECT MAX(IdVendedor) FROM V_MV_CPTE WHERE Cuenta = '%1'").arg(grandes[0])).trimmed();
+        if (vendedor.isEmpty()) {
+            // The model sales name no seller: the customer's are all one seller's.
+            vendedor = QStringLiteral("11");
+            bench::ejecuta(QStringLiteral("UPDATE V_MV_CPTE SET IdVendedor = '%1' WHERE Cuenta = '%2'")
+                               .arg(s.gObjUtil().FormatoCodigo(vendedor, 4), grandes[0]));
+        }
+        std::fprintf(stderr, "account %s: %d vouchers, %s of seller '%s'\n", qPrintable(grandes[0]), comprobantes,
+                     qPrintable(valor(QStringLiteral("SELECT COUNT(*) FROM VE_CPTES_IMPAGOS WHERE Cuenta = '%1' AND "
+                                                     "IdVendedor = '%2'")
+                                          .arg(grandes[0], s.gObjUtil().FormatoCodigo(vendedor, 4)))),
+                     qPrintable(vendedor));
+        ventas::PuertosVenta puertos;
+        puertos.preparaGrabacion = [](ventas::GrabacionVenta& g) { g.ImprimeReporte = [](const QString&, const QString&) {}; };
+        venta = std::make_unique<ventas::Venta>(s, std::move(puertos));
+        if (!venta->eligeTipo(QStringLiteral("FC"))) {
+            std::fprintf(stderr, "the invoice type was refused\n");
+            std::exit(1);
+        }
     }
-    QTemporaryDir dir;
+
     QCoreApplication* app = nullptr;
+    QTemporaryDir dir;
+    QString carpeta;
+    QStringList grandes;
+    int comprobantes = 0;
+    QString vendedor;
+    std::unique_ptr<ventas::Venta> venta;
 };
 
 Entorno& entorno()
@@ -80,93 +104,69 @@ Entorno& entorno()
     return e;
 }
 
-platform::Currency deLaVista(const QString& cuenta)
-{
-    platform::db::Recordset rs;
-    QString sql = QStringLiteral("Select * from Ve_SaldosCta where Cuenta = '") + cuenta + QStringLiteral("'");
-    Session::actual().gDB().AbrirRecordset(sql, rs, nullptr, 0, 1);
-    const platform::Currency r = rs.State() == 0 || rs.Eof() ? platform::Currency()
-                                                             : rs.Fields(QStringLiteral("Saldo")).Value().toCurrency();
-    Session::actual().gDB().CierraRecordset(rs);
-    return r;
-}
-
-const QString& cuentaDe(const benchmark::State& state) { return state.range(0) == 2 ? CuentaCorta : CuentaLarga; }
-
-// As after another sale: the rows both reads depend on changed (to what they
-// were), so that the connection's read cache answers neither from an earlier run.
+// As after another sale: a customer row and a voucher row the reads depend on
+// changed (to what they were), so that the connection's read cache answers
+// none from an earlier run.
 void olvidaLecturas(benchmark::State& state, const QString& cuenta)
 {
     state.PauseTiming();
-    bench::ejecuta(QStringLiteral("UPDATE VT_SALDOS_CUENTA SET Saldo = Saldo WHERE Cuenta = '%1'").arg(cuenta));
+    const QString factura =
+        valor(QStringLiteral("SELECT MIN(IdComprobante) FROM V_MV_CPTE WHERE TC = 'FC' AND Cuenta = '%1'").arg(cuenta));
     bench::ejecuta(QStringLiteral("UPDATE MA_CUENTAS SET DESCRIPCION = DESCRIPCION WHERE CODIGO = '%1'").arg(cuenta));
+    bench::ejecuta(QStringLiteral("UPDATE V_MV_CPTE SET Importe = Importe WHERE TC = 'FC' AND IdComprobante = '%1'")
+                       .arg(factura));
     state.ResumeTiming();
 }
 
-// What the sale reads: the running balance, one row.
-void BM_SaldoLeidoPorLaVenta(benchmark::State& state)
+// The account's whole balance, as the credit check reads it first.
+void BM_SaldoDeLaCuenta(benchmark::State& state)
 {
-    entorno();
-    const QString& cuenta = cuentaDe(state);
-    const platform::Currency esperado = platform::Currency::fromInt(600 * (state.range(0) / 2));
+    Entorno& e = entorno();
+    const QString cuenta = state.range(0) ? e.grandes[0] : CuentaChica;
+    platform::Currency primero;
+    bool leido = false;
     for (auto _ : state) {
         olvidaLecturas(state, cuenta);
         const platform::Currency s = ModGlobal::ObtieneSaldoCuenta(Session::actual(), cuenta, QString());
-        if (s != esperado) {
-            state.SkipWithError(qPrintable(QStringLiteral("balance %1, expected %2").arg(s.toString(), esperado.toString())));
+        if (leido && s != primero) {
+            state.SkipWithError("the balance changed between reads");
             break;
         }
+        primero = s;
+        leido = true;
     }
-    state.counters["comprobantes"] = double(state.range(0));
+    state.counters["comprobantes"] = state.range(0) ? double(e.comprobantes) : 0;
 }
-BENCHMARK(BM_SaldoLeidoPorLaVenta)->Arg(2)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SaldoDeLaCuenta)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-// The account view's sum over the account's vouchers: the rebuild and check.
-void BM_SaldoSumadoPorLaVista(benchmark::State& state)
+// The seller's share, which the check reads where the seller has a limit of its own.
+void BM_SaldoDelVendedor(benchmark::State& state)
 {
-    entorno();
-    const QString& cuenta = cuentaDe(state);
-    const platform::Currency esperado = platform::Currency::fromInt(600 * (state.range(0) / 2));
+    Entorno& e = entorno();
     for (auto _ : state) {
+        olvidaLecturas(state, e.grandes[0]);
+        benchmark::DoNotOptimize(ModGlobal::ObtieneSaldoCuenta(Session::actual(), e.grandes[0], e.vendedor));
+    }
+    state.counters["comprobantes"] = double(e.comprobantes);
+}
+BENCHMARK(BM_SaldoDelVendedor)->Unit(benchmark::kMicrosecond);
+
+// The whole action: a customer of 10,000 vouchers typed on an invoice, the two
+// grown customers in turn (the sale reads a customer's balance once per change).
+void BM_ClienteTecleado(benchmark::State& state)
+{
+    Entorno& e = entorno();
+    int vez = 0;
+    for (auto _ : state) {
+        const QString& cuenta = e.grandes[vez++ % 2];
         olvidaLecturas(state, cuenta);
-        const platform::Currency s = deLaVista(cuenta);
-        if (s != esperado) {
-            state.SkipWithError(qPrintable(QStringLiteral("balance %1, expected %2").arg(s.toString(), esperado.toString())));
+        if (!e.venta->ponCliente(cuenta)) {
+            state.SkipWithError("the customer was refused");
             break;
         }
     }
-    state.counters["comprobantes"] = double(state.range(0));
+    state.counters["comprobantes"] = double(e.comprobantes);
 }
-BENCHMARK(BM_SaldoSumadoPorLaVista)->Arg(2)->Arg(10000)->Unit(benchmark::kMicrosecond);
-
-} // namespace
-
-namespace {
-
-// What a sale with its receipt adds to the save: the two vouchers' share of the
-// running balance taken out and put back, in a transaction rolled back after.
-void BM_MovimientoDeUnaVentaConRecibo(benchmark::State& state)
-{
-    entorno();
-    const int ultima = state.range(0) == 2 ? 1 : 5099;
-    const QString id = QStringLiteral("0009%1A").arg(ultima, 8, 10, QChar(u'0'));
-    for (auto _ : state) {
-        olvidaLecturas(state, cuentaDe(state));
-        ModGlobal::MovimientoSaldos m;
-        m.Agrega(QStringLiteral("FC"), id);
-        m.Agrega(QStringLiteral("CBCT"), id);
-        bench::ejecuta(QStringLiteral("BEGIN TRANSACTION"));
-        bench::ejecuta(m.Quita());
-        bench::ejecuta(m.Pone());
-        state.PauseTiming();
-        bench::ejecuta(QStringLiteral("ROLLBACK TRANSACTION"));
-        state.ResumeTiming();
-    }
-    if (ModGlobal::ObtieneSaldoCuenta(Session::actual(), cuentaDe(state), QString())
-        != platform::Currency::fromInt(600 * (state.range(0) / 2)))
-        state.SkipWithError("the running balance moved");
-    state.counters["comprobantes"] = double(state.range(0));
-}
-BENCHMARK(BM_MovimientoDeUnaVentaConRecibo)->Arg(2)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ClienteTecleado)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,6 +1,7 @@
--- What each customer account owes, read from the stored vouchers, and the
--- running balance the saves keep of it. Here, after the entries: a receipt
--- counts by its entry's customer line.
+-- What each customer account owes, read from the stored vouchers whoever
+-- wrote them: this terminal, or the suite's other programs, which record
+-- receipts, credit notes and invoices on account with their own statements.
+-- Here, after the entries: a receipt counts by its entry's customer line.
 --
 -- The kinds of voucher the sale's save posts to the customer's account (the
 -- same it moves MA_CUENTAS_SALDOS for):
@@ -23,10 +24,15 @@
 -- a trip link ("VJ") to a voucher is no application. A proforma counts even
 -- where the shop keeps proformas out of the books: the customer still owes it.
 --
+-- An account's vouchers with every column their share reads, so that the sum
+-- over an old customer's ten thousand vouchers walks this index alone and
+-- never the voucher rows, the widest of the shop.
+CREATE NONCLUSTERED INDEX IX_V_MV_CPTE_SALDO_CUENTA ON dbo.V_MV_CPTE (Cuenta, IdVendedor, TC, ANULADA, Importe, SUCURSAL,
+    NUMERO, LETRA, IdComprobante)
+GO
 -- One row per voucher that posts to the account, SALDO signed: what the
 -- customer owes by it (a credit, negative). Every account figure below is a
--- sum of these rows, so the three views and the running balance cannot tell
--- different stories.
+-- sum of these rows, so the three views cannot tell different stories.
 CREATE VIEW dbo.VE_CPTES_SALDO_CUENTA AS /* ours: each account voucher's share of its account's balance */
 SELECT c.Cuenta, c.IdVendedor, c.TC, c.IdComprobante,
     CASE
@@ -73,38 +79,13 @@ GO
 -- of MA_CUENTAS_SALDOS, which only a till with a central server keeps: on any
 -- other till they stay empty and every customer would read 0 whatever they
 -- bought on credit. One row per account that has an account voucher, none for
--- the others. Read by account: the sum is that account's vouchers alone,
--- through IX_V_MV_CPTE_CUENTA. It grows with the account's history: the sale
--- reads VT_SALDOS_CUENTA; this view is how that figure is rebuilt and checked.
+-- the others. Read by account, as the sale and the credit check read it: the
+-- sum is that account's vouchers alone, through IX_V_MV_CPTE_SALDO_CUENTA, and
+-- each voucher's applications and entry lines through their own indexes
+-- (IX_MV_APLICACION_ORIGEN, IX_MV_APLICACION_CPTE, IX_MV_ASIENTOS_CPTE).
 CREATE VIEW dbo.Ve_SaldosCta AS /* ours: unpaid vouchers less pending credits, per account */
 SELECT a.CODIGO AS CUENTA,
     ISNULL((SELECT SUM(m.SALDO) FROM dbo.VE_CPTES_SALDO_CUENTA m WHERE m.Cuenta = a.CODIGO), 0) AS Saldo
 FROM dbo.MA_CUENTAS a
 WHERE EXISTS (SELECT 1 FROM dbo.VE_CPTES_SALDO_CUENTA m WHERE m.Cuenta = a.CODIGO)
-GO
--- The running balance of each account, ours: the figure the sale and the
--- credit check read on a till without a central server, whatever the length of
--- the account's history. IdVendedor '' holds the account's whole balance, a
--- seller's code (as V_MV_CPTE stores it) what went through that seller. Every
--- statement list that changes what an account owes (a sale and its receipt, a
--- void, the modification of a stored voucher) moves it in its own transaction:
--- it takes out the share (VE_CPTES_SALDO_CUENTA) of the vouchers it touches and
--- of those their applications name before its changes, and puts their share
--- back after them. Rebuilt from VE_CPTES_SALDO_CUENTA, which it always equals.
-CREATE TABLE dbo.VT_SALDOS_CUENTA (
-    Cuenta varchar(15) NOT NULL,
-    IdVendedor varchar(4) NOT NULL CONSTRAINT DF_VT_SALDOS_CUENTA_IdVendedor DEFAULT (''),
-    Saldo money NOT NULL CONSTRAINT DF_VT_SALDOS_CUENTA_Saldo DEFAULT (0),
-    CONSTRAINT PK_VT_SALDOS_CUENTA PRIMARY KEY (Cuenta, IdVendedor)
-)
-GO
--- The vouchers one statement list is moving, between its "take out" and its
--- "put back", under a key of the program that runs it (Lote), so that two tills
--- saving at once never mix theirs. Empty outside a transaction.
-CREATE TABLE dbo.VT_SALDOS_CUENTA_PASO (
-    Lote varchar(40) NOT NULL,
-    TC varchar(4) NOT NULL,
-    IdComprobante varchar(13) NOT NULL,
-    CONSTRAINT PK_VT_SALDOS_CUENTA_PASO PRIMARY KEY (Lote, TC, IdComprobante)
-)
 GO

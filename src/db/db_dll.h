@@ -213,9 +213,10 @@ private:
     // opened; false, the operator told why, when the file is newer than the
     // program or a step failed.
     bool actualizaArchivoEmbebido();
-    // A SQL Server shop database without this program's steps: the operator is
-    // told which objects it lacks and the script that adds them.
-    void avisaObjetosQueFaltan();
+    // A SQL Server shop database that does not record every step of this
+    // program: the operator is told which steps it lacks and the script that
+    // adds them.
+    void avisaPasosQueFaltan();
 
     std::shared_ptr<Entorno> entorno_;
 };

@@ -180,7 +180,7 @@ void DB_Dll::OpenServerADODB(bool PideParametrosSQL, int lCursor, const QString&
             [&] { gCnn.setCursorLocation(lCursor); },
             [&] { return actualizaArchivoEmbebido() ? Flow::Next : Flow::Exit; },
             [&] { abreConexion(gConnString, QString(), QString()); },
-            [&] { avisaObjetosQueFaltan(); },
+            [&] { avisaPasosQueFaltan(); },
             [&] {
                 if (!ValidaAdmin) {
                     gEsAdmin = true;
@@ -267,20 +267,15 @@ bool DB_Dll::actualizaArchivoEmbebido()
     return false;
 }
 
-void DB_Dll::avisaObjetosQueFaltan()
+void DB_Dll::avisaPasosQueFaltan()
 {
     if (!esConexionDeLaTienda() || platform::db::ConnectionString::parse(gConnString).isEmbedded()
         || !ExisteTablaDB(QStringLiteral("TA_CONFIGURACION")))
         return;
-    const int version = ExisteTablaDB(db::TablaVersionEsquema())
-                            ? static_cast<int>(BuscaMaximo(db::TablaVersionEsquema(), QStringLiteral("Version"), 3).toLong())
-                            : 0;
-    if (version >= db::VersionEsquemaPrograma())
-        return;
-    const QStringList faltan = db::ObjetosDelEsquemaQueFaltan(*this);
+    const QStringList faltan = db::PasosQueFaltan(*this);
     if (faltan.isEmpty())
         return;
-    msgBox(QStringLiteral("A la base de datos %1 le faltan objetos que esta versión del programa usa: %2.\r\n"
+    msgBox(QStringLiteral("A la base de datos %1 le faltan pasos del esquema que esta versión del programa usa: %2.\r\n"
                           "Ejecute en el servidor el script actualiza_sqlserver.sql que acompaña al programa "
                           "(vea el README); hasta entonces las ventas no se podrán grabar.")
                .arg(gDBName, faltan.join(QStringLiteral(", "))),

@@ -1,6 +1,7 @@
 #include "db/pasos_esquema.h"
 
 #include "db/db_dll.h"
+#include "platform/db/recordset.h"
 #include "platform/db/schema_applier.h"
 #include "platform/db/sqlite_functions.h"
 #include "platform/db/sqlite_provider.h"
@@ -80,11 +81,12 @@ QString sinComentariosIniciales(const QString& lote)
     }
 }
 
-// What makes a batch a no-op when its object is already there. A batch that
-// creates a table, an index or a view, or adds a column, does only that; any
-// other batch is written to be run again as it is.
+// What makes a batch a no-op when its object is already there (or, for a
+// table dropped, already gone). A batch that creates a table, an index or a
+// view, adds a column or drops a table does only that; any other batch is
+// written to be run again as it is.
 struct Guarda {
-    enum class Tipo { Ninguna, Tabla, Indice, Columna, Vista };
+    enum class Tipo { Ninguna, Tabla, Indice, Columna, Vista, QuitaTabla };
     Tipo tipo = Tipo::Ninguna;
     QString tabla;    // the table (of an index, a column), the table or the view
     QString nombre;   // the index or the column
@@ -103,6 +105,8 @@ Guarda guardaDe(const QString& lote)
                                             QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression vista(QStringLiteral(R"(^CREATE\s+VIEW\s+)") + nombre,
                                           QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression quita(QStringLiteral(R"(^DROP\s+TABLE\s+)") + nombre + QStringLiteral(R"(\s*$)"),
+                                          QRegularExpression::CaseInsensitiveOption);
     const QString s = sinComentariosIniciales(lote);
     if (const auto m = tabla.match(s); m.hasMatch())
         return {Guarda::Tipo::Tabla, m.captured(1), {}};
@@ -112,6 +116,8 @@ Guarda guardaDe(const QString& lote)
         return {Guarda::Tipo::Columna, m.captured(1), m.captured(2)};
     if (const auto m = vista.match(s); m.hasMatch())
         return {Guarda::Tipo::Vista, m.captured(1), {}};
+    if (const auto m = quita.match(s); m.hasMatch())
+        return {Guarda::Tipo::QuitaTabla, m.captured(1), {}};
     return {};
 }
 
@@ -148,25 +154,128 @@ bool existeObjeto(sqlite3* db, const char* tipo, const QString& nombre)
     return hayFila(db, sql.toUtf8().constData(), nombre);
 }
 
-// The database's version: -1 when it is no shop database (no configuration
-// table), 0 when it carries none.
-int versionDelArchivo(sqlite3* db)
-{
-    if (!existeObjeto(db, "table", QStringLiteral("TA_CONFIGURACION")))
-        return -1;
-    if (!existeObjeto(db, "table", TablaVersionEsquema()))
-        return 0;
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT MAX(Version) FROM TA_VERSION_ESQUEMA", -1, &st, nullptr) != SQLITE_OK)
-        return 0;
-    const int version = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : 0;
-    sqlite3_finalize(st);
-    return version;
-}
-
-// The table that holds the version, one row, ours.
+// The tables of ours that hold what the database has: the record of steps,
+// and the highest step held, which the builds before the record read.
+const char* const DefinicionTablaPasos = "CREATE TABLE dbo.TA_PASOS_ESQUEMA ( /* ours: each schema step the database "
+                                         "holds */\n    Paso int NOT NULL,\n    Nombre varchar(100) NOT NULL,\n"
+                                         "    CONSTRAINT PK_TA_PASOS_ESQUEMA PRIMARY KEY (Paso)\n)\n";
 const char* const DefinicionTablaVersion = "CREATE TABLE dbo.TA_VERSION_ESQUEMA ( /* ours: the last schema step the "
                                            "database has */\n    Version int NOT NULL\n)\n";
+
+// What a file holds: not a shop database, or the steps it holds (from its
+// record, or from the highest step of the builds before it).
+struct Tenidos {
+    bool tienda = false;
+    bool conRegistro = false;
+    int version = 0;   // the highest step held
+    std::set<int> pasos;
+};
+
+int entero(sqlite3* db, const char* sql)
+{
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK)
+        return 0;
+    const int v = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : 0;
+    sqlite3_finalize(st);
+    return v;
+}
+
+Tenidos tenidosDelArchivo(sqlite3* db)
+{
+    Tenidos t;
+    if (!existeObjeto(db, "table", QStringLiteral("TA_CONFIGURACION")))
+        return t;
+    t.tienda = true;
+    if (existeObjeto(db, "table", TablaPasosEsquema())) {
+        t.conRegistro = true;
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT Paso FROM TA_PASOS_ESQUEMA", -1, &st, nullptr) == SQLITE_OK)
+            while (sqlite3_step(st) == SQLITE_ROW)
+                t.pasos.insert(sqlite3_column_int(st, 0));
+        sqlite3_finalize(st);
+        t.version = t.pasos.empty() ? 0 : *t.pasos.rbegin();
+    } else if (existeObjeto(db, "table", TablaVersionEsquema())) {
+        t.version = entero(db, "SELECT MAX(Version) FROM TA_VERSION_ESQUEMA");
+        t.pasos = PasosDeLaVersionUnica(t.version);
+    }
+    return t;
+}
+
+// The steps of the program a file lacks, and those it holds that the program
+// does not know (a newer build's); a file of the builds before the record
+// whose highest step is beyond the program's is newer as well.
+std::vector<const PasoEsquema*> faltantes(const Tenidos& t)
+{
+    std::vector<const PasoEsquema*> r;
+    for (const auto& p : PasosEsquema())
+        if (!t.pasos.count(p.numero))
+            r.push_back(&p);
+    return r;
+}
+
+QStringList desconocidos(const Tenidos& t)
+{
+    QStringList r;
+    for (int n : t.pasos) {
+        const bool conocido = std::any_of(PasosEsquema().begin(), PasosEsquema().end(),
+                                          [n](const PasoEsquema& p) { return p.numero == n; });
+        if (!conocido)
+            r << QStringLiteral("%1").arg(n, 3, 10, QChar(u'0'));
+    }
+    if (!t.conRegistro && t.version > VersionEsquemaPrograma())
+        r << QString::number(t.version);
+    return r;
+}
+
+bool creaTabla(sqlite3* db, const QString& tabla, const char* definicion, QString* error)
+{
+    if (existeObjeto(db, "table", tabla))
+        return true;
+    const auto r = platform::db::SchemaApplier::applyText(db, QString::fromLatin1(definicion), tabla);
+    if (!r.ok && error)
+        *error = r.message;
+    return r.ok;
+}
+
+// Records the steps `pasos` (by number) as held, with the highest step held
+// for the builds before the record.
+bool registra(sqlite3* db, const std::vector<PasoEsquema>& pasos, QString* error)
+{
+    if (!creaTabla(db, TablaPasosEsquema(), DefinicionTablaPasos, error)
+        || !creaTabla(db, TablaVersionEsquema(), DefinicionTablaVersion, error))
+        return false;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "INSERT OR IGNORE INTO TA_PASOS_ESQUEMA (Paso, Nombre) VALUES (?1, ?2)", -1, &st, nullptr)
+        != SQLITE_OK) {
+        if (error)
+            *error = QString::fromUtf8(sqlite3_errmsg(db));
+        return false;
+    }
+    for (const PasoEsquema& p : pasos) {
+        const QByteArray nombre = p.nombre.toUtf8();
+        sqlite3_bind_int(st, 1, p.numero);
+        sqlite3_bind_text(st, 2, nombre.constData(), nombre.size(), SQLITE_TRANSIENT);
+        const int rc = sqlite3_step(st);
+        sqlite3_reset(st);
+        if (rc != SQLITE_DONE) {
+            if (error)
+                *error = QString::fromUtf8(sqlite3_errmsg(db));
+            sqlite3_finalize(st);
+            return false;
+        }
+    }
+    sqlite3_finalize(st);
+    QString fallo;
+    if (ejecuta(db,
+                "DELETE FROM TA_VERSION_ESQUEMA; INSERT INTO TA_VERSION_ESQUEMA (Version) SELECT IFNULL(MAX(Paso), 0) FROM "
+                "TA_PASOS_ESQUEMA",
+                fallo))
+        return true;
+    if (error)
+        *error = fallo;
+    return false;
+}
 
 // One batch of a step on the embedded file, skipped when its object is there;
 // a view is made again from its text.
@@ -188,6 +297,10 @@ platform::db::SchemaResult aplicaLote(sqlite3* db, const QString& lote, const QS
             || hayFila(db, "SELECT 1 FROM pragma_table_info(?1) WHERE name = ?2 COLLATE NOCASE", g.tabla, g.nombre))
             return {};
         break;
+    case Guarda::Tipo::QuitaTabla:
+        if (!existeObjeto(db, "table", g.tabla))
+            return {};
+        break;
     case Guarda::Tipo::Vista:
         if (existeObjeto(db, "view", g.tabla)) {
             auto r = platform::db::SchemaApplier::applyText(db, QStringLiteral("DROP VIEW ") + g.tabla + u'\n', etiqueta);
@@ -207,49 +320,36 @@ QString literal(const QString& texto) { return QStringLiteral("N'") + QString(te
 
 } // namespace
 
+QString TablaPasosEsquema() { return QStringLiteral("TA_PASOS_ESQUEMA"); }
 QString TablaVersionEsquema() { return QStringLiteral("TA_VERSION_ESQUEMA"); }
+// Steps 001-004, 050 and 051 were shipped while a database kept only its highest step.
+int UltimoPasoDeLaVersionUnica() { return 51; }
 
-const std::vector<PasoEsquema>& PasosEsquema()
+int VersionEsquemaPrograma() { return PasosEsquema().back().numero; }
+
+std::vector<PasoEsquema> PasosDeCarpeta(const QString& carpetaEsquema)
 {
-    static const std::vector<PasoEsquema> pasos = leePasos(QStringLiteral(":/pasos"));
-    return pasos;
+    return leePasos(QDir(carpetaEsquema).filePath(QStringLiteral("pasos")));
 }
 
-int VersionEsquemaPrograma() { return PasosEsquema().empty() ? 0 : PasosEsquema().back().numero; }
-
-int VersionEsquemaDeCarpeta(const QString& carpetaEsquema)
+std::set<int> PasosDeLaVersionUnica(int version)
 {
-    const auto pasos = leePasos(QDir(carpetaEsquema).filePath(QStringLiteral("pasos")));
-    return pasos.empty() ? 0 : pasos.back().numero;
+    std::set<int> r;
+    for (const auto& p : PasosEsquema())
+        if (p.numero <= version && p.numero <= UltimoPasoDeLaVersionUnica())
+            r.insert(p.numero);
+    return r;
 }
 
-bool SellaVersionEsquema(sqlite3* db, int version, QString* error)
+bool SellaPasosEsquema(sqlite3* db, const std::vector<PasoEsquema>& pasos, QString* error)
 {
-    if (!existeObjeto(db, "table", TablaVersionEsquema())) {
-        const auto r = platform::db::SchemaApplier::applyText(db, QString::fromLatin1(DefinicionTablaVersion),
-                                                              TablaVersionEsquema());
-        if (!r.ok) {
-            if (error)
-                *error = r.message;
-            return false;
-        }
-    }
-    QString fallo;
-    const QByteArray sql = QStringLiteral("DELETE FROM TA_VERSION_ESQUEMA; INSERT INTO TA_VERSION_ESQUEMA (Version) VALUES (%1)")
-                               .arg(version)
-                               .toUtf8();
-    if (ejecuta(db, sql.constData(), fallo))
-        return true;
-    if (error)
-        *error = fallo;
-    return false;
+    return registra(db, pasos, error);
 }
 
 ActualizacionEsquema ActualizaArchivoEsquema(const QString& archivo, const std::function<void(int, int)>& aviso)
 {
     using Estado = ActualizacionEsquema::Estado;
     ActualizacionEsquema r;
-    const int programa = VersionEsquemaPrograma();
     const auto falla = [&](const QString& detalle) {
         r.estado = Estado::Falla;
         r.mensaje = QStringLiteral("No se pudo actualizar la base de datos %1: %2").arg(QDir::toNativeSeparators(archivo), detalle);
@@ -263,40 +363,44 @@ ActualizacionEsquema ActualizaArchivoEsquema(const QString& archivo, const std::
         return falla(abierta.errors.empty() ? QStringLiteral("no se pudo abrir el archivo.") : abierta.errors.front().Description);
     const auto cierra = qScopeGuard([db] { sqlite3_close_v2(db); });
 
-    const auto masNueva = [&] {
+    const auto masNueva = [&](const QStringList& pasos) {
         r.estado = Estado::MasNueva;
         r.mensaje = QStringLiteral("La base de datos %1 fue actualizada por una versión más nueva del programa "
-                                   "(versión %2 de la base; este programa llega a la %3). "
+                                   "(tiene los pasos %2, que este programa no conoce; este programa llega al paso %3). "
                                    "Instale la versión nueva del programa para usarla.")
-                        .arg(QDir::toNativeSeparators(archivo))
-                        .arg(r.versionBase)
-                        .arg(programa);
+                        .arg(QDir::toNativeSeparators(archivo), pasos.join(QStringLiteral(", ")))
+                        .arg(VersionEsquemaPrograma());
         return r;
     };
     // A quick look without a lock first: a file already up to date (every
     // opening but the first after an update) takes no write lock at all.
-    r.versionBase = versionDelArchivo(db);
-    if (r.versionBase < 0 || r.versionBase == programa)
+    Tenidos t = tenidosDelArchivo(db);
+    r.versionBase = t.version;
+    if (!t.tienda)
         return r;
-    if (r.versionBase > programa)
-        return masNueva();
+    if (const QStringList otros = desconocidos(t); !otros.isEmpty())
+        return masNueva(otros);
+    if (t.conRegistro && faltantes(t).empty())
+        return r;
 
     QString error;
     // Another till opening the same file at the same time waits here, and then
     // finds the steps applied.
     if (!ejecuta(db, "BEGIN IMMEDIATE", error))
         return falla(error);
-    r.versionBase = versionDelArchivo(db);
-    if (r.versionBase >= programa) {
+    t = tenidosDelArchivo(db);
+    r.versionBase = t.version;
+    if (const QStringList otros = desconocidos(t); !otros.isEmpty()) {
         ejecuta(db, "ROLLBACK", error);
-        return r.versionBase > programa ? masNueva() : r;
+        return masNueva(otros);
     }
-    std::vector<const PasoEsquema*> faltan;
-    for (const auto& p : PasosEsquema())
-        if (p.numero > r.versionBase)
-            faltan.push_back(&p);
+    if (t.conRegistro && faltantes(t).empty()) {
+        ejecuta(db, "ROLLBACK", error);
+        return r;
+    }
+    const std::vector<const PasoEsquema*> faltan = faltantes(t);
     const int total = static_cast<int>(faltan.size());
-    if (aviso)
+    if (aviso && total > 0)
         aviso(0, total);
     for (int i = 0; i < total; ++i) {
         for (const QString& lote : lotes(faltan[i]->texto)) {
@@ -306,10 +410,16 @@ ActualizacionEsquema ActualizaArchivoEsquema(const QString& archivo, const std::
                 return falla(QStringLiteral("paso %1: %2").arg(faltan[i]->nombre, hecho.message));
             }
         }
+        r.aplicados << faltan[i]->nombre;
         if (aviso)
             aviso(i + 1, total);
     }
-    if (!SellaVersionEsquema(db, programa, &error) || !ejecuta(db, "COMMIT", error)) {
+    // The record names what the file now holds: the steps it held (a file of
+    // the builds before the record gets its rows here) and those just applied.
+    std::vector<PasoEsquema> tenidos;
+    for (const auto& p : PasosEsquema())
+        tenidos.push_back({p.numero, p.nombre, {}});
+    if (!registra(db, tenidos, &error) || !ejecuta(db, "COMMIT", error)) {
         ejecuta(db, "ROLLBACK", error);
         return falla(error);
     }
@@ -317,36 +427,79 @@ ActualizacionEsquema ActualizaArchivoEsquema(const QString& archivo, const std::
     return r;
 }
 
-QStringList ObjetosDelEsquemaQueFaltan(DB_Dll& d)
+QStringList PasosQueFaltan(DB_Dll& d)
 {
-    QStringList faltan;
-    for (const auto& p : PasosEsquema())
-        for (const QString& lote : lotes(p.texto)) {
-            const Guarda g = guardaDe(lote);
-            QString objeto;
-            if ((g.tipo == Guarda::Tipo::Tabla || g.tipo == Guarda::Tipo::Vista) && !d.ExisteTablaDB(g.tabla))
-                objeto = g.tabla;
-            else if (g.tipo == Guarda::Tipo::Columna && d.ExisteTablaDB(g.tabla) && !d.ExisteCampoDB(g.tabla, g.nombre))
-                objeto = g.tabla + u'.' + g.nombre;
-            if (!objeto.isEmpty() && !faltan.contains(objeto, Qt::CaseInsensitive))
-                faltan << objeto;
-        }
-    return faltan;
+    Tenidos t;
+    t.tienda = true;
+    if (d.ExisteTablaDB(TablaPasosEsquema())) {
+        t.conRegistro = true;
+        platform::db::Recordset rs;
+        QString sql = QStringLiteral("SELECT Paso FROM TA_PASOS_ESQUEMA");
+        d.AbrirRecordset(sql, rs, &d.gCnn, 0, 1);
+        for (; rs.State() != 0 && !rs.Eof(); rs.MoveNext())
+            t.pasos.insert(static_cast<int>(rs.Fields(0).Value().toLong()));
+        d.CierraRecordset(rs);
+    } else if (d.ExisteTablaDB(TablaVersionEsquema())) {
+        t.pasos = PasosDeLaVersionUnica(
+            static_cast<int>(d.BuscaMaximo(TablaVersionEsquema(), QStringLiteral("Version"), 3).toLong()));
+    }
+    QStringList r;
+    for (const PasoEsquema* p : faltantes(t))
+        r << p->nombre;
+    return r;
 }
+
+namespace {
+
+// The index hints of a batch, "WITH (INDEX(name))" after a table, each with the
+// index it names.
+const QRegularExpression& sugerenciaDeIndice()
+{
+    static const QRegularExpression re(QStringLiteral(R"(\s+WITH\s*\(\s*INDEX\s*\(\s*\[?(\w+)\]?\s*\)\s*\))"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    return re;
+}
+
+// The hints on indexes no step creates left out: they pin a plan the embedded
+// engine gets wrong, where the index comes with the schema; a shop's SQL Server
+// database may lack it, and a hint on a missing index is an error there.
+QString sinSugerenciasAjenas(QString lote, const QStringList& indicesCreados)
+{
+    QRegularExpressionMatchIterator it = sugerenciaDeIndice().globalMatch(lote);
+    std::vector<std::pair<qsizetype, qsizetype>> quitar;
+    while (it.hasNext()) {
+        const auto m = it.next();
+        if (!indicesCreados.contains(m.captured(1), Qt::CaseInsensitive))
+            quitar.emplace_back(m.capturedStart(), m.capturedLength());
+    }
+    for (auto q = quitar.rbegin(); q != quitar.rend(); ++q)
+        lote.remove(q->first, q->second);
+    return lote;
+}
+
+} // namespace
 
 QString ScriptSqlServer()
 {
     const int version = VersionEsquemaPrograma();
+    QStringList indicesCreados;
+    for (const auto& p : PasosEsquema())
+        for (const QString& lote : lotes(p.texto))
+            if (const Guarda g = guardaDe(lote); g.tipo == Guarda::Tipo::Indice)
+                indicesCreados << g.nombre;
     QString s;
     s += QStringLiteral(
         "-- The objects of ours the point-of-sale terminal needs in a shop's SQL Server\n"
-        "-- database, up to its version %1. Made by the build from schema/pasos/; every\n"
+        "-- database, up to its step %1. Made by the build from schema/pasos/; every\n"
         "-- statement is guarded, so the script can be run again on a database that has\n"
-        "-- some or all of them. Run it as a user that may alter the database, stopping\n"
-        "-- at the first error (the whole script is one transaction):\n"
+        "-- some or all of them, and each step is recorded in TA_PASOS_ESQUEMA. Run it as\n"
+        "-- a user that may alter the database, stopping at the first error (the whole\n"
+        "-- script is one transaction):\n"
         "--   sqlcmd -S <servidor> -d <base> -b -i actualiza_sqlserver.sql\n"
         "SET XACT_ABORT ON\nGO\nBEGIN TRANSACTION\nGO\n")
              .arg(version);
+    s += QStringLiteral("IF OBJECT_ID(N'dbo.TA_PASOS_ESQUEMA', N'U') IS NULL\n") + QString::fromLatin1(DefinicionTablaPasos)
+         + QStringLiteral("GO\n");
     for (const auto& p : PasosEsquema()) {
         s += QStringLiteral("-- Paso %1\n").arg(p.nombre);
         for (const QString& lote : lotes(p.texto)) {
@@ -367,12 +520,20 @@ QString ScriptSqlServer()
             case Guarda::Tipo::Vista:
                 s += QStringLiteral("IF OBJECT_ID(%1, N'V') IS NOT NULL DROP VIEW dbo.%2\nGO\n").arg(tabla, g.tabla);
                 break;
+            case Guarda::Tipo::QuitaTabla:
+                s += QStringLiteral("IF OBJECT_ID(%1, N'U') IS NOT NULL\n").arg(tabla);
+                break;
             case Guarda::Tipo::Ninguna:
                 break;
             }
-            s += lote.trimmed() + QStringLiteral("\nGO\n");
+            s += sinSugerenciasAjenas(lote, indicesCreados).trimmed() + QStringLiteral("\nGO\n");
         }
+        s += QStringLiteral("IF NOT EXISTS (SELECT * FROM dbo.TA_PASOS_ESQUEMA WHERE Paso = %1)\n"
+                            "INSERT INTO dbo.TA_PASOS_ESQUEMA (Paso, Nombre) VALUES (%1, %2)\nGO\n")
+                 .arg(p.numero)
+                 .arg(literal(p.nombre));
     }
+    // The builds before the record read only the highest step held.
     s += QStringLiteral("IF OBJECT_ID(N'dbo.TA_VERSION_ESQUEMA', N'U') IS NULL\n") + QString::fromLatin1(DefinicionTablaVersion)
          + QStringLiteral("GO\n");
     s += QStringLiteral("IF NOT EXISTS (SELECT * FROM dbo.TA_VERSION_ESQUEMA WHERE Version >= %1)\nBEGIN\n"

@@ -1,15 +1,24 @@
 #pragma once
 // The shop database across builds. Every object of ours a build adds to the
 // shop database (a column, a table, a view that changed) is also a numbered
-// step, schema/pasos/NNN_<name>.sql, built into the program. The database
-// carries the number of the last step it has in a table of ours,
-// TA_VERSION_ESQUEMA; the program brings an embedded file up to its own
-// steps when it opens it, and writes the same steps out as one script for a
-// SQL Server shop.
+// step, schema/pasos/NNN_<name>.sql, built into the program as source (the
+// build writes them, cmake/pasos_esquema.cmake: a program without steps does
+// not build). The database records each step it holds, one row per step in a
+// table of ours, TA_PASOS_ESQUEMA, so that a step merged after others of higher
+// number still runs; the program brings an embedded file up to its own steps
+// when it opens it, tells a SQL Server database which steps it lacks, and
+// writes the same steps out as one script for a SQL Server shop.
+//
+// Files of the builds before the record carry only the number of the last step
+// they have (TA_VERSION_ESQUEMA, one row): they hold every step of that number
+// or lower among those of the builds that kept that number (up to
+// UltimoPasoDeLaVersionUnica()). The program keeps writing that number, the
+// highest step held, for those builds, which refuse a file beyond it.
 
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <set>
 #include <vector>
 
 struct sqlite3;
@@ -23,42 +32,54 @@ struct PasoEsquema {
     QString texto;
 };
 
-// The table that holds the database's version (one row, column Version).
+// The table that records the steps a database holds (Paso, Nombre).
+QString TablaPasosEsquema();
+// The table of the builds before the record: the highest step held.
 QString TablaVersionEsquema();
+// The last step number of the builds that kept only the highest step held.
+int UltimoPasoDeLaVersionUnica();
 
-// The steps built into the program, in number order.
+// The steps built into the program, in number order (written by the build).
 const std::vector<PasoEsquema>& PasosEsquema();
-// The version this program brings a database to: its last step's number.
+// The highest step number of the program.
 int VersionEsquemaPrograma();
-// The version of a database made new from `carpetaEsquema`: the last number of
-// its pasos/ folder, 0 when it has none (an earlier build's schema).
-int VersionEsquemaDeCarpeta(const QString& carpetaEsquema);
-// Writes `version` as the database's version on a file opened by the embedded
-// provider. False with `error` when it could not.
-bool SellaVersionEsquema(sqlite3* db, int version, QString* error = nullptr);
+// The steps of a schema folder's pasos/ (none for an earlier build's schema).
+std::vector<PasoEsquema> PasosDeCarpeta(const QString& carpetaEsquema);
+// Records `pasos` as held by a file opened by the embedded provider (a file
+// made new from the schema folder they come from). False with `error` when it
+// could not.
+bool SellaPasosEsquema(sqlite3* db, const std::vector<PasoEsquema>& pasos, QString* error = nullptr);
+
+// The step numbers a file of the builds before the record holds, by its
+// highest step: the program's steps of that number or lower that those builds had.
+std::set<int> PasosDeLaVersionUnica(int version);
 
 struct ActualizacionEsquema {
     enum class Estado { AlDia, Actualizada, MasNueva, Falla };
     Estado estado = Estado::AlDia;
-    int versionBase = 0;   // the version the file had
+    int versionBase = 0;   // the highest step the file held
+    QStringList aplicados; // the steps applied, by name
     QString mensaje;       // what the operator is told when it is refused
 };
 
 // Brings the embedded shop file `archivo` to this program's steps: the steps
-// after its version, in number order, all in one transaction with the new
-// version, or none. `aviso(hechos, total)` is told before the first step and
-// after each. A file newer than the program is left as it is and refused; a
-// file without the configuration table (not a shop database) is left alone.
+// it lacks, in number order, all in one transaction with their record, or
+// none. `aviso(hechos, total)` is told before the first step and after each. A
+// file that holds a step the program does not know (a newer build's) is left
+// as it is and refused; a file without the configuration table (not a shop
+// database) is left alone.
 ActualizacionEsquema ActualizaArchivoEsquema(const QString& archivo,
                                               const std::function<void(int, int)>& aviso = {});
 
-// The objects of ours (tables, "TABLA.Columna", views) that the database of
-// `d`'s connection lacks, probed by name in its catalogue; the views that a
-// step changed but that exist are not told.
-QStringList ObjetosDelEsquemaQueFaltan(DB_Dll& d);
+// The program's steps that the database of `d`'s connection does not record
+// (by name, in number order): a step never run there, or one merged after the
+// script it ran; a view such a step changes is still in its old form.
+QStringList PasosQueFaltan(DB_Dll& d);
 
 // The steps as one script for SQL Server, each statement guarded so that it
-// can be run again, ending with the database's new version.
+// can be run again, each step recorded as it runs. It names only objects it
+// creates or the suite's own schema has: a table hint on an index that no step
+// creates (a plan pinned for the embedded engine) is left out.
 QString ScriptSqlServer();
 
 } // namespace db

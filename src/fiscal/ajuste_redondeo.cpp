@@ -16,7 +16,6 @@
 #include "common/registro_acciones.h"
 #include "db/db_dll.h"
 #include "fiscal/lineas_fiscales.h"
-#include "lookup/saldos_cuenta.h"
 #include "platform/corvprint2/utiles.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/dialog_service.h"
@@ -192,15 +191,6 @@ bool ImpresionFiscal::EscribeAjuste(bool& escrito, QString& error)
             if (antes < 0 || despues != antes + 1) {
                 error = QStringLiteral("No se pudo registrar la acción del comprobante.");
             } else {
-                // Outside the save the rewrite moves the account's running
-                // balance itself; inside it, the save does once all is in.
-                ModGlobal::MovimientoSaldos saldos;
-                if (!enLaGrabacion)
-                    saldos.Agrega(util.FormatoCodigo(pTC, 4), identificador);
-                if (!saldos.vacio()) {
-                    QString quita = saldos.Quita();
-                    d.EjecutaConsultaSQL(quita);
-                }
                 long filas = 0;
                 QString texto = sql;
                 if (!primerError())
@@ -214,11 +204,6 @@ bool ImpresionFiscal::EscribeAjuste(bool& escrito, QString& error)
                         ok = !primerError();
                     } else {
                         ok = true;
-                    }
-                    if (ok && !saldos.vacio()) {
-                        QString pone = saldos.Pone();
-                        d.EjecutaConsultaSQL(pone);
-                        ok = !primerError();
                     }
                 }
             }

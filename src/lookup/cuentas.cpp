@@ -65,14 +65,31 @@ platform::Currency ObtieneSaldoCuenta(Session& Sesion, const platform::Variant& 
                               + QStringLiteral("' and idvendedor = '") + literal(vendedor) + QStringLiteral("'")),
                           rs, nullptr, 0, 1);
         leeMoneda(rs, QStringLiteral("Saldo"), resultado);
-    } else {
-        // The running balance the saves keep: one row, whatever the length of
-        // the account's history. The whole balance under an empty seller.
-        const QString vendedor = Vendedor.isEmpty() ? QString() : s.gObjUtil().FormatoCodigo(Vendedor, 4);
-        db.AbrirRecordset(QString(QStringLiteral("Select Saldo from VT_SALDOS_CUENTA where Cuenta = '") + literal(cuenta)
-                              + QStringLiteral("' and IdVendedor = '") + literal(vendedor) + QStringLiteral("'")),
+    } else if (Vendedor.isEmpty()) {
+        // Read from the vouchers themselves, whoever wrote them (the suite's
+        // other programs record receipts and invoices on account with their own
+        // statements): the account's vouchers by IX_V_MV_CPTE_CUENTA, each
+        // one's applications and entry lines by their indexes.
+        db.AbrirRecordset(QString(QStringLiteral("Select * from Ve_SaldosCta where Cuenta = '") + literal(cuenta)
+                              + QStringLiteral("'")),
                           rs, nullptr, 0, 1);
         leeMoneda(rs, QStringLiteral("Saldo"), resultado);
+    } else {
+        const QString vendedor = s.gObjUtil().FormatoCodigo(Vendedor, 4);
+        platform::Currency debe, haber;
+        db.AbrirRecordset(QString(QStringLiteral("Select SUM(SALDO) AS TOTALDEBE from VE_CPTES_IMPAGOS where Cuenta = '")
+                              + literal(cuenta) + QStringLiteral("' AND IdVendedor = '") + literal(vendedor)
+                              + QStringLiteral("'")),
+                          rs, nullptr, 0, 1);
+        leeMoneda(rs, QStringLiteral("TOTALDEBE"), debe);
+        db.CierraRecordset(rs);
+        db.AbrirRecordset(QString(QStringLiteral("Select SUM(SALDO) AS TOTALHABER from VE_CPTES_CREDITOS_PENDIENTES where "
+                                                 "Cuenta = '")
+                              + literal(cuenta) + QStringLiteral("' AND IdVendedor = '") + literal(vendedor)
+                              + QStringLiteral("'")),
+                          rs, nullptr, 0, 1);
+        leeMoneda(rs, QStringLiteral("TOTALHABER"), haber);
+        resultado = debe - haber;
     }
     db.CierraRecordset(rs);
     return resultado;

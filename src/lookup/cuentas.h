@@ -23,9 +23,10 @@ namespace ModGlobal {
 // The customer's balance, positive when the customer owes: the whole balance
 // with an empty seller, else the seller's share. The final-consumer account
 // ("CuentaConsunmidorFinal") is always 0. With a terminal server its running
-// balances (MA_CUENTAS_SALDOS) answer; otherwise the running balance the saves
-// keep of the account views (VT_SALDOS_CUENTA, lookup/saldos_cuenta.h): one
-// row read, whatever the account's history. Traps no error.
+// balances (MA_CUENTAS_SALDOS) answer; otherwise the account views over the
+// stored vouchers (Ve_SaldosCta; for a seller VE_CPTES_IMPAGOS less
+// VE_CPTES_CREDITOS_PENDIENTES), which count every voucher whoever wrote it,
+// read by the indexes of the account's vouchers. Traps no error.
 platform::Currency ObtieneSaldoCuenta(Session& Sesion, const platform::Variant& Cuenta, const QString& Vendedor);
 
 // Finds an account of Tabla by code, then by optional code (Codigo then takes

@@ -9,7 +9,6 @@
 #include "accounting/contrapartidas.h"
 #include "common/formato_numeros.h"
 #include "db/db_dll.h"
-#include "lookup/saldos_cuenta.h"
 #include "platform/basic/vbstrings.h"
 #include "platform/corvprint2/utiles.h"
 #include "platform/db/recordset.h"
@@ -63,12 +62,6 @@ void ComprobanteVenta::AnulaComprobante(const QString& TC, const QString& SucNro
         tcAsiento = tc4;
     tcAsiento = utiles().FormatoCodigo(tcAsiento.trimmed(), 4);
 
-    // Its share of the account's running balance goes out first, and comes back
-    // (nothing, voided, with what it had applied given back) once all is done.
-    ModGlobal::MovimientoSaldos saldos;
-    saldos.Agrega(tc4, clave);
-    Sentencias.push_back(saldos.Quita());
-
     // The prepared order notes it invoiced have again what it took of them (before the
     // voided mark, which stops a second void from giving it twice).
     Sentencias.push_back(SentenciaDevuelvePedidosPreparados(tc4, clave));
@@ -109,7 +102,6 @@ void ComprobanteVenta::AnulaComprobante(const QString& TC, const QString& SucNro
         Sentencias.push_back(QStringLiteral("DELETE MV_ASIENTOS WHERE TC_ORIGEN = 'NCPE' AND CPTE_ORIGEN = '") + textoSql(ap)
                              + QStringLiteral("'"));
     }
-    Sentencias.push_back(saldos.Pone());
 }
 
 void ComprobanteVenta::ConciliaNotaCreditoPendiente(std::vector<QString>& ListaDeSentencias)

@@ -95,10 +95,10 @@ bool CreaBaseDemo(const QString& carpeta, const QString& nombre, const QDate& ho
         r = platform::db::SchemaApplier::applyText(db, filasDelEjercicio(hoy), QStringLiteral("ejercicio"));
     // Made from this schema, the file has every step of its folder: the next
     // opening applies none of them again.
-    if (const int version = db::VersionEsquemaDeCarpeta(carpetaEsquema); r.ok && version > 0) {
+    if (const auto pasos = db::PasosDeCarpeta(carpetaEsquema); r.ok && !pasos.empty()) {
         QString sello;
-        if (!db::SellaVersionEsquema(db, version, &sello))
-            r = {false, QStringLiteral("versión"), 0, sello};
+        if (!db::SellaPasosEsquema(db, pasos, &sello))
+            r = {false, QStringLiteral("pasos"), 0, sello};
     }
     // No statistics: taken on the demo's few rows they would tell the planner, for
     // years after, that every table is tiny and every index useless (one voucher's

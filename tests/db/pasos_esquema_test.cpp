@@ -1,6 +1,8 @@
 // The schema steps: a shop file made by an earlier build's schema reaches
-// today's objects when the program opens it, in one go, and only once; a file
-// newer than the program is refused; a SQL Server database is told what it lacks.
+// today's objects when the program opens it, in one go, and only once; the
+// file records each step it holds, so a step of a low number merged late still
+// runs; a file newer than the program is refused; a SQL Server database is told
+// which steps it lacks; the SQL Server script names only what it creates.
 
 #include "dbdll_fixture.h"
 
@@ -13,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <map>
 #include <sqlite3.h>
 
@@ -59,20 +62,6 @@ std::map<QString, QString> catalogo(const QString& archivo)
     return r;
 }
 
-// The file's version as its table keeps it, "" without one.
-QString version(const QString& archivo)
-{
-    sqlite3* db = abre(archivo);
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "SELECT Version FROM TA_VERSION_ESQUEMA", -1, &st, nullptr);
-    QString v;
-    if (sqlite3_step(st) == SQLITE_ROW)
-        v = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-    sqlite3_finalize(st);
-    sqlite3_close_v2(db);
-    return v;
-}
-
 // The rows a query gives on the file, each as its columns joined by "|", in order.
 QStringList filas(const QString& archivo, const char* sql)
 {
@@ -93,6 +82,23 @@ QStringList filas(const QString& archivo, const char* sql)
     return r;
 }
 
+// The highest step as the builds before the record read it.
+QString version(const QString& archivo) { return filas(archivo, "SELECT Version FROM TA_VERSION_ESQUEMA").join(u' '); }
+// The steps the file records, by name in number order.
+QString pasos(const QString& archivo)
+{
+    return filas(archivo, "SELECT Nombre FROM TA_PASOS_ESQUEMA ORDER BY Paso").join(u' ');
+}
+// Every step of the program, by name in number order.
+QString todos()
+{
+    QStringList r;
+    for (const auto& p : db::PasosEsquema())
+        r << p.nombre;
+    return r.join(u' ');
+}
+
+
 class PasosEsquema : public SesionDePrueba {
 protected:
     // carpeta/<nombre>.sqlite, the demo shop as CreaBaseDemo makes it from `esquema`.
@@ -110,8 +116,10 @@ TEST_F(PasosEsquema, AnEarlierBuildsFileReachesTodaysObjectsOnceAndATodaysFileIs
     ASSERT_GT(db::VersionEsquemaPrograma(), 0);
     const QString hoy = demo(kEsquema, QStringLiteral("HOY"));
     const QString anterior = demo(kEsquemaAnterior, QStringLiteral("ANTERIOR"));
-    // Made from today's schema the file carries the last step; the earlier one none.
+    // Made from today's schema the file records every step; the earlier one none.
+    EXPECT_EQ(pasos(hoy), todos());
     EXPECT_EQ(version(hoy), QString::number(db::VersionEsquemaPrograma()));
+    EXPECT_EQ(pasos(anterior), QString());
     EXPECT_EQ(version(anterior), QString());
     const auto deHoy = catalogo(hoy);
     ASSERT_NE(catalogo(anterior), deHoy);
@@ -124,6 +132,8 @@ TEST_F(PasosEsquema, AnEarlierBuildsFileReachesTodaysObjectsOnceAndATodaysFileIs
     ASSERT_EQ(avisos.size(), static_cast<size_t>(pasos + 1));
     EXPECT_EQ(avisos.front(), std::make_pair(0, pasos));
     EXPECT_EQ(avisos.back(), std::make_pair(pasos, pasos));
+    EXPECT_EQ(r.aplicados.join(u' '), todos());
+    EXPECT_EQ(::pasos(anterior), todos());
     EXPECT_EQ(version(anterior), QString::number(db::VersionEsquemaPrograma()));
     // Every table has today's columns, every view today's text, every index is there.
     const auto actualizado = catalogo(anterior);
@@ -150,11 +160,48 @@ TEST_F(PasosEsquema, StepsRunAgainOnAFileThatHasTheirObjectsChangeNothing)
     const auto antes = catalogo(archivo);
     const auto r = db::ActualizaArchivoEsquema(archivo);
     EXPECT_EQ(r.estado, Estado::Actualizada) << r.mensaje.toStdString();
-    // Only the version's table is new.
+    // Only the record's tables are new.
     auto despues = catalogo(archivo);
     EXPECT_EQ(despues.erase(QStringLiteral("table TA_VERSION_ESQUEMA")), 1u);
+    EXPECT_EQ(despues.erase(QStringLiteral("table TA_PASOS_ESQUEMA")), 1u);
     EXPECT_EQ(despues, antes);
-    EXPECT_EQ(version(archivo), QString::number(db::VersionEsquemaPrograma()));
+    EXPECT_EQ(pasos(archivo), todos());
+}
+
+// A step merged after others of a higher number (here step 004, its view
+// gone and its row out of the record) runs on a file that holds every other
+// step, and only it.
+TEST_F(PasosEsquema, AStepOfALowNumberMergedLateRunsOnAFileThatHoldsHigherOnes)
+{
+    const QString archivo = demo(kEsquema);
+    ASSERT_EQ(pdv::test::sqliteDirecto(archivo, QStringLiteral("DROP VIEW VT_V_MV_CPTEINSUMOS_TOMADO")), QString());
+    ASSERT_EQ(pdv::test::sqliteDirecto(archivo, QStringLiteral("DELETE FROM TA_PASOS_ESQUEMA WHERE Paso = 4")), QString());
+    const auto r = db::ActualizaArchivoEsquema(archivo);
+    EXPECT_EQ(r.estado, Estado::Actualizada) << r.mensaje.toStdString();
+    EXPECT_EQ(r.aplicados, QStringList{QStringLiteral("004_insumos_tomados")});
+    EXPECT_EQ(filas(archivo, "SELECT name FROM sqlite_master WHERE name = 'VT_V_MV_CPTEINSUMOS_TOMADO'"),
+              QStringList{QStringLiteral("VT_V_MV_CPTEINSUMOS_TOMADO")});
+    EXPECT_EQ(pasos(archivo), todos());
+}
+
+// A file of the builds that kept only the highest step holds every step up to
+// it that those builds had: it takes only the steps after, and gets its record.
+TEST_F(PasosEsquema, AFileThatKeptOnlyItsHighestStepTakesTheStepsAfterIt)
+{
+    const QString archivo = demo(kEsquema);
+    ASSERT_EQ(pdv::test::sqliteDirecto(archivo, QStringLiteral("DROP TABLE TA_PASOS_ESQUEMA")), QString());
+    ASSERT_EQ(pdv::test::sqliteDirecto(archivo, QStringLiteral("UPDATE TA_VERSION_ESQUEMA SET Version = 4")), QString());
+    const auto r = db::ActualizaArchivoEsquema(archivo);
+    EXPECT_EQ(r.estado, Estado::Actualizada) << r.mensaje.toStdString();
+    EXPECT_EQ(r.versionBase, 4);
+    QStringList despues;
+    for (const auto& p : db::PasosEsquema())
+        if (p.numero > 4)
+            despues << p.nombre;
+    EXPECT_EQ(r.aplicados, despues);
+    EXPECT_EQ(pasos(archivo), todos());
+    EXPECT_EQ(db::PasosDeLaVersionUnica(51).size(), 6u);
+    EXPECT_EQ(db::PasosDeLaVersionUnica(0).size(), 0u);
 }
 
 // The demo shop of an earlier build issues its ticket-invoice B on the fiscal
@@ -176,8 +223,10 @@ TEST_F(PasosEsquema, TheDemoShopsTicketInvoiceOfLetterBReachesAnEarlierBuildsDem
     ASSERT_EQ(db::ActualizaArchivoEsquema(anterior).estado, Estado::Actualizada);
     EXPECT_EQ(filas(anterior, libro), libroDeHoy);
     EXPECT_EQ(filas(anterior, destinos), destinosDeHoy);
-    // Again: nothing more (the steps once more on a file that lost its version).
-    ASSERT_EQ(pdv::test::sqliteDirecto(anterior, QStringLiteral("DELETE FROM TA_VERSION_ESQUEMA")), QString());
+    // Again: nothing more (the step once more on a file that lost its record of it).
+    ASSERT_EQ(pdv::test::sqliteDirecto(anterior, QStringLiteral("DELETE FROM TA_PASOS_ESQUEMA WHERE Nombre = "
+                                                                "'053_demo_tique_factura_b'")),
+              QString());
     ASSERT_EQ(db::ActualizaArchivoEsquema(anterior).estado, Estado::Actualizada);
     EXPECT_EQ(filas(anterior, libro), libroDeHoy);
     EXPECT_EQ(filas(anterior, destinos), destinosDeHoy);
@@ -195,13 +244,16 @@ TEST_F(PasosEsquema, TheDemoShopsTicketInvoiceOfLetterBReachesAnEarlierBuildsDem
 TEST_F(PasosEsquema, AFileNewerThanTheProgramIsRefusedAndLeftAsItIs)
 {
     const QString archivo = demo(kEsquema);
-    const QString mas = QString::number(db::VersionEsquemaPrograma() + 1);
-    ASSERT_EQ(pdv::test::sqliteDirecto(archivo, QStringLiteral("UPDATE TA_VERSION_ESQUEMA SET Version = %1").arg(mas)),
+    // A step this program does not know, even of a number below its last.
+    ASSERT_EQ(pdv::test::sqliteDirecto(archivo, QStringLiteral("INSERT INTO TA_PASOS_ESQUEMA (Paso, Nombre) VALUES (49, "
+                                                               "'049_de_otra_version')")),
               QString());
+    const auto antes = pasos(archivo);
     const auto r = db::ActualizaArchivoEsquema(archivo);
     EXPECT_EQ(r.estado, Estado::MasNueva);
-    EXPECT_TRUE(r.mensaje.contains(QStringLiteral("versión más nueva del programa"))) << r.mensaje.toStdString();
-    EXPECT_EQ(version(archivo), mas);
+    EXPECT_TRUE(r.mensaje.contains(QStringLiteral("versión más nueva del programa (tiene los pasos 049,")))
+        << r.mensaje.toStdString();
+    EXPECT_EQ(pasos(archivo), antes);
 }
 
 // The steps go in one transaction: one that fails (here a view's name taken by
@@ -215,7 +267,7 @@ TEST_F(PasosEsquema, AStepThatFailsLeavesTheFileAsItWasAndSaysWhichStep)
     EXPECT_EQ(r.estado, Estado::Falla);
     EXPECT_TRUE(r.mensaje.contains(QStringLiteral("paso 004_insumos_tomados"))) << r.mensaje.toStdString();
     EXPECT_EQ(catalogo(archivo), antes);
-    EXPECT_EQ(version(archivo), QString());
+    EXPECT_EQ(pasos(archivo), QString());
 }
 
 // The session's opening of an embedded shop file applies the steps with the
@@ -234,7 +286,8 @@ TEST_F(PasosEsquema, OpeningTheShopFileAppliesTheStepsOrRefusesANewerFile)
     EXPECT_EQ(dialogos().progressNotices().front().text, QStringLiteral("Actualizando la base de datos..."));
     d.gCnn.Close();
 
-    ASSERT_EQ(pdv::test::sqliteDirecto(archivo, QStringLiteral("UPDATE TA_VERSION_ESQUEMA SET Version = 999")),
+    ASSERT_EQ(pdv::test::sqliteDirecto(archivo, QStringLiteral("INSERT INTO TA_PASOS_ESQUEMA (Paso, Nombre) VALUES (999, "
+                                                               "'999_de_otra_version')")),
               QString());
     dialogos().expectMsgBox(testsupport::contains(QStringLiteral("fue actualizada por una versión más nueva del programa")),
                             dbdlltest::mr::OK);
@@ -243,28 +296,41 @@ TEST_F(PasosEsquema, OpeningTheShopFileAppliesTheStepsOrRefusesANewerFile)
     EXPECT_TRUE(dialogos().allConsumed());
 }
 
-// What a SQL Server shop is told it lacks: the probe names each missing object.
-TEST_F(PasosEsquema, TheObjectsADatabaseLacksAreNamed)
+// What a SQL Server shop is told it lacks: the steps its record does not
+// hold, by name; a step that changed a view the database has in its old form
+// is among them. Without a record, a database of the builds that kept only
+// the highest step lacks the steps after it; one with neither lacks all.
+TEST_F(PasosEsquema, TheStepsADatabaseLacksAreNamedFromItsRecord)
 {
     demo(kEsquemaAnterior);
-    demo(kEsquema, QStringLiteral("HOY"));
-    DB_Dll& d = sesion.gDB();
-    d.gServidor = QStringLiteral("sqlite:") + carpeta.path();
-    d.gDBName = QStringLiteral("HOY");
-    d.OpenServerADODB(false, 3, QString(), true, false);
-    ASSERT_TRUE(d.gOpenFlag);
-    EXPECT_TRUE(db::ObjetosDelEsquemaQueFaltan(d).isEmpty()) << db::ObjetosDelEsquemaQueFaltan(d).join(u' ').toStdString();
-    // A second database of the server is never brought up to date: it is not the shop's.
-    DB_Dll& otra = sesion.gDBSecundaria();
-    otra.gServidor = QStringLiteral("sqlite:") + carpeta.path();
-    otra.gDBName = QStringLiteral("DEMO");
-    otra.OpenServerADODB(false, 3, QString(), true, false);
-    ASSERT_TRUE(otra.gOpenFlag);
-    const QStringList faltan = db::ObjetosDelEsquemaQueFaltan(otra);
-    for (const char* objeto : {"V_MV_CPTE.ImporteIVA3", "MV_APLICACION_INSUMOS.DevuelveAFacturar",
-                               "VT_V_MV_CPTEINSUMOS_TOMADO", "VT_V_MV_CPTEINSUMOS_LINEA"})
-        EXPECT_TRUE(faltan.contains(QString::fromLatin1(objeto))) << objeto << ": " << faltan.join(u' ').toStdString();
-    EXPECT_FALSE(faltan.contains(QStringLiteral("MV_APLICACION_INSUMOS.IdLineaOrigen")));
+    const QString hoy = demo(kEsquema, QStringLiteral("HOY"));
+    // The session's own connection on the up-to-date file (it applies nothing);
+    // the probes go through a second database of the server, never brought up to date.
+    DB_Dll& tienda = sesion.gDB();
+    tienda.gServidor = QStringLiteral("sqlite:") + carpeta.path();
+    tienda.gDBName = QStringLiteral("HOY");
+    tienda.OpenServerADODB(false, 3, QString(), true, false);
+    ASSERT_TRUE(tienda.gOpenFlag);
+    const auto faltan = [&](const QString& nombre) {
+        DB_Dll& d = sesion.gDBSecundaria();
+        d.gServidor = QStringLiteral("sqlite:") + carpeta.path();
+        d.gDBName = nombre;
+        d.OpenServerADODB(false, 3, QString(), true, false);
+        EXPECT_TRUE(d.gOpenFlag);
+        return db::PasosQueFaltan(d).join(u' ');
+    };
+    EXPECT_EQ(faltan(QStringLiteral("HOY")), QString());
+    EXPECT_EQ(faltan(QStringLiteral("DEMO")), todos());
+    // Step 052 out of the record: named, though every object it touches may be as it was.
+    ASSERT_EQ(pdv::test::sqliteDirecto(hoy, QStringLiteral("DELETE FROM TA_PASOS_ESQUEMA WHERE Paso = 52")), QString());
+    EXPECT_EQ(faltan(QStringLiteral("HOY")), QStringLiteral("052_saldo_desde_comprobantes"));
+    ASSERT_EQ(pdv::test::sqliteDirecto(hoy, QStringLiteral("DROP TABLE TA_PASOS_ESQUEMA")), QString());
+    ASSERT_EQ(pdv::test::sqliteDirecto(hoy, QStringLiteral("UPDATE TA_VERSION_ESQUEMA SET Version = 50")), QString());
+    QStringList despues;
+    for (const auto& p : db::PasosEsquema())
+        if (p.numero > 50)
+            despues << p.nombre;
+    EXPECT_EQ(faltan(QStringLiteral("HOY")), despues.join(u' '));
 }
 
 // The SQL Server script guards every statement and ends with the version.
@@ -278,9 +344,48 @@ TEST(PasosEsquemaScript, EveryStatementIsGuardedAndTheVersionIsWrittenLast)
     EXPECT_TRUE(s.trimmed().endsWith(QStringLiteral("COMMIT TRANSACTION\nGO")));
     EXPECT_TRUE(s.contains(QStringLiteral("INSERT INTO dbo.TA_VERSION_ESQUEMA (Version) VALUES (%1)")
                                .arg(db::VersionEsquemaPrograma())));
+    // The record is made first, and each step is recorded after its batches.
+    EXPECT_LT(s.indexOf(QStringLiteral("IF OBJECT_ID(N'dbo.TA_PASOS_ESQUEMA', N'U') IS NULL\nCREATE TABLE dbo.TA_PASOS_ESQUEMA")),
+              s.indexOf(QStringLiteral("-- Paso ")));
+    for (const auto& p : db::PasosEsquema()) {
+        const auto registro = s.indexOf(QStringLiteral("IF NOT EXISTS (SELECT * FROM dbo.TA_PASOS_ESQUEMA WHERE Paso = %1)\n"
+                                                       "INSERT INTO dbo.TA_PASOS_ESQUEMA (Paso, Nombre) VALUES (%1, N'%2')\n")
+                                            .arg(p.numero)
+                                            .arg(p.nombre));
+        EXPECT_GT(registro, s.indexOf(QStringLiteral("-- Paso ") + p.nombre)) << p.nombre.toStdString();
+    }
+    EXPECT_TRUE(s.contains(QStringLiteral("IF OBJECT_ID(N'dbo.VT_SALDOS_CUENTA', N'U') IS NOT NULL\nDROP TABLE "
+                                          "dbo.VT_SALDOS_CUENTA\n")));
     // A statement unguarded would be an ALTER, CREATE TABLE or CREATE VIEW right after a GO.
     for (const char* suelto : {"GO\nALTER TABLE", "GO\nCREATE TABLE", "GO\nCREATE INDEX"})
         EXPECT_FALSE(s.contains(QString::fromLatin1(suelto))) << suelto;
+}
+
+// A shop's SQL Server database has the suite's own indexes, not those of our
+// schema: the script hints no index it does not create itself (a plan pinned
+// for the embedded engine stays there), and the views keep their text otherwise.
+TEST(PasosEsquemaScript, TheScriptHintsNoIndexItDoesNotCreate)
+{
+    const QString s = db::ScriptSqlServer();
+    QStringList creados;
+    static const QRegularExpression crea(QStringLiteral(R"(CREATE\s+(?:UNIQUE\s+)?(?:(?:NON)?CLUSTERED\s+)?INDEX\s+\[?(\w+))"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    for (auto it = crea.globalMatch(s); it.hasNext();)
+        creados << it.next().captured(1);
+    static const QRegularExpression sugerencia(QStringLiteral(R"(WITH\s*\(\s*INDEX\s*\(\s*\[?(\w+))"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    for (auto it = sugerencia.globalMatch(s); it.hasNext();) {
+        const QString indice = it.next().captured(1);
+        EXPECT_TRUE(creados.contains(indice, Qt::CaseInsensitive)) << indice.toStdString();
+    }
+    // The pending delivery notes' view is still made, over the same tables.
+    EXPECT_TRUE(s.contains(QStringLiteral("CREATE VIEW dbo.V_RemitosPendientes")));
+    EXPECT_TRUE(s.contains(QStringLiteral("FROM dbo.MV_APLICACION a\n            INNER JOIN dbo.V_MV_CPTE v")));
+    // The embedded engine keeps its pin: the step's own text still hints it.
+    const auto paso = std::find_if(db::PasosEsquema().begin(), db::PasosEsquema().end(),
+                                   [](const db::PasoEsquema& p) { return p.numero == 51; });
+    ASSERT_NE(paso, db::PasosEsquema().end());
+    EXPECT_TRUE(paso->texto.contains(QStringLiteral("WITH (INDEX(IX_MV_APLICACION_ORIGEN))")));
 }
 
 } // namespace

@@ -1,7 +1,6 @@
 #include "common/sesion_comun.h"
 #include "lookup/cuentas.h"
 #include "lookup/cuentas_configuracion.h"
-#include "lookup/saldos_cuenta.h"
 #include "platform/db/recordset.h"
 #include "session/configuracion.h"
 
@@ -35,14 +34,11 @@ protected:
 
     ConfiguracionCuentas& cuentas() { return sesion->configuracion().parte<ConfiguracionCuentas>(); }
 
-    // Vouchers written as a save writes them: the accounts' running balance
-    // moved, in the same batch, by the share of the vouchers named.
-    void registra(const QStringList& comprobantes, const QStringList& sentencias)
+    // Vouchers written with plain statements, as any program of the suite
+    // writes them: nothing but the vouchers tells the balance.
+    void registra(const QStringList& sentencias)
     {
-        ModGlobal::MovimientoSaldos m;
-        for (const QString& c : comprobantes)
-            m.Agrega(c.section(u' ', 0, 0), c.section(u' ', 1, 1));
-        ejecuta(m.Quita() + sentencias.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n") + m.Pone());
+        ejecuta(sentencias.join(QStringLiteral("\r\n")));
     }
 };
 
@@ -50,9 +46,7 @@ TEST_F(Cuentas, SellerBalanceIsUnpaidLessPendingCreditsAndZeroWhenTheSellerHasNo
 {
     // Unpaid: 120 less 20 applied, 50; another seller's 999 and a voided invoice do not count.
     // Pending credit: a credit note of 20.
-    registra({QStringLiteral("FC 000100000001A"), QStringLiteral("FC 000100000002A"), QStringLiteral("FC 000100000003A"),
-              QStringLiteral("FC 000100000004A"), QStringLiteral("NC 000100000001A")},
-             {QStringLiteral(
+    registra({QStringLiteral(
                   "INSERT INTO V_MV_CPTE (TC, IdComprobante, IdComplemento, SUCURSAL, NUMERO, LETRA, Cuenta, IdVendedor, "
                   "Importe, ANULADA) VALUES ('FC', '000100000001A', 0, '0001', '00000001', 'A', '2001', '   7', 120, 0), "
                   "('FC', '000100000002A', 0, '0001', '00000002', 'A', '2001', '   7', 50, 0), "
@@ -74,8 +68,7 @@ TEST_F(Cuentas, WholeBalanceComesFromTheVouchersOrTheTerminalServersRunningBalan
                            "('2001', '   7', 12)"));
     // Without a terminal server nothing keeps those rows: the vouchers tell,
     // every seller's together.
-    registra({QStringLiteral("FC 000100000001A"), QStringLiteral("FC 000100000003A"), QStringLiteral("NC 000100000001A")},
-             {QStringLiteral("INSERT INTO V_MV_CPTE (TC, IdComprobante, IdComplemento, SUCURSAL, NUMERO, LETRA, Cuenta, "
+    registra({QStringLiteral("INSERT INTO V_MV_CPTE (TC, IdComprobante, IdComplemento, SUCURSAL, NUMERO, LETRA, Cuenta, "
                              "IdVendedor, Importe, ANULADA) VALUES ('FC', '000100000001A', 0, '0001', '00000001', 'A', "
                              "'2001', '   7', 120, 0), ('FC', '000100000003A', 0, '0001', '00000003', 'A', '2001', '   8', "
                              "30.25, 0), ('NC', '000100000001A', 0, '0001', '00000001', 'A', '2001', NULL, 20, 0)")});

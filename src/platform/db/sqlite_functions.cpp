@@ -280,6 +280,10 @@ int configureShopConnection(sqlite3* db, int busyTimeoutMs)
     int rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)
         return rc;
+    // Reads map the file instead of copying each page in through a system call:
+    // a customer's balance reads the account's vouchers, ten thousand rows of
+    // the widest table on an old customer, well beyond the page cache.
+    sqlite3_exec(db, "PRAGMA mmap_size=1073741824", nullptr, nullptr, nullptr);
     return sqlite3_exec(db, "PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr);
 }
 

@@ -421,24 +421,6 @@ QString GrabacionVenta::VerificaMarcasEsperadas()
     return {};
 }
 
-void GrabacionVenta::NombraMovimientoSaldos(const QString& tcBase, const QString& tcCabecera)
-{
-    CorvPrint2::Utiles& u = utiles();
-    ModGlobal::MovimientoSaldos m;
-    m.Agrega(tcCabecera, SucNroLetra);
-    if (Form.totales().mTienePagos && !IdRecibo.trimmed().isEmpty())
-        m.Agrega(esUnoDe(vb::Trim(tcBase), {"FP", "NCFP"}) ? QStringLiteral("CBFP") : QStringLiteral("CBCT"),
-                 IdRecibo);
-    // The voucher it applies to: the application is new, so it is named.
-    if (!AP_TC.trimmed().isEmpty())
-        m.Agrega(u.FormatoCodigo(AP_TC.trimmed(), 4), AP_SucNroLetra);
-    // The stored voucher it replaces, and through its applications its receipt.
-    if (Form.mReemplazoCpte)
-        m.Agrega(u.FormatoCodigo(Form.mReemplazoCpte->TC.trimmed(), 4),
-                 Form.mReemplazoCpte->Sucursal + Form.mReemplazoCpte->Numero + Form.mReemplazoCpte->Letra);
-    SaldosCuenta = std::move(m);
-}
-
 QString GrabacionVenta::ArmaTextoLote() const
 {
     // The head is made first and the batch written once, in its final order: the entries run
@@ -455,17 +437,13 @@ QString GrabacionVenta::ArmaTextoLote() const
     if (Form.mModificacionPedidos)
         Form.SqlEliminaCpte(eliminacion);
 
-    // The vouchers' share of the running balances goes out before any of their rows change.
-    const QString saldos = SaldosCuenta ? SaldosCuenta->Quita() : QString();
-
-    qsizetype largo = kInicio.size() + saldos.size() + reemplazo.size() + eliminacion.size() + ScriptCCosto.size() + 5;
+    qsizetype largo = kInicio.size() + reemplazo.size() + eliminacion.size() + ScriptCCosto.size() + 5;
     for (const QString& e : ListaDeSentencias)
         largo += e.size() + 1;
     QString texto(largo, Qt::Uninitialized);
     QChar* p = texto.data();
     const auto copia = [&p](QStringView t) { p = std::copy(t.begin(), t.end(), p); };
     copia(kInicio);
-    copia(saldos);
     copia(reemplazo);
     copia(eliminacion);
     copia(ScriptCCosto);
@@ -794,8 +772,7 @@ bool GrabacionVenta::ComponeLote(const QString& tcCabecera)
         // its transaction: a failed save leaves both as they were.
         Paso([this, tcBase, tcCabecera] { return PasoLibroDeComprobantes(tcBase, tcCabecera); }),
         // 17. Join.
-        Paso([this, tcBase, tcCabecera] {
-            NombraMovimientoSaldos(tcBase, tcCabecera);
+        Paso([this] {
             TextoLote = ArmaTextoLote();
             return true;
         }),
@@ -978,8 +955,6 @@ GrabacionVenta::FinLote GrabacionVenta::EjecutaLote(bool ultimo, const QString& 
             HayError = true;
             return FinLote::Terminado;
         }
-        if (!PoneSaldosCuenta())
-            return FinLote::Terminado;
         return ConfirmaLote();
     } catch (const std::exception& ex) {
         return ErrorAlEjecutar(ex, ultimo, tcPropio);
@@ -1008,27 +983,6 @@ GrabacionVenta::FinLote GrabacionVenta::LoteFallido(const platform::db::Errors& 
         Form.rechaza(descripcion, int(nativo));
     }
     return FinLote::Terminado;
-}
-
-bool GrabacionVenta::PoneSaldosCuenta()
-{
-    // After the fiscal printer's adjustment, which may rewrite the voucher's
-    // amount and its receipt's, and still before the commit.
-    if (!SaldosCuenta || SaldosCuenta->vacio())
-        return true;
-    DB_Dll& d = db();
-    QString texto = SaldosCuenta->Pone();
-    d.EjecutaConsultaSQL(texto);
-    if (d.gCnn.errors().Count() == 0)
-        return true;
-    const platform::db::DbError e = d.gCnn.errors().Item(0);
-    ModGlobal::GrabaErrorSQL(sesion(), texto, nombreProceso(), e.NativeError, e.Description);
-    Deshace();
-    Renumerar = false;
-    HayError = true;
-    msgBox(QString::number(e.NativeError) + QStringLiteral(" ") + e.Description, mb::Critical | mb::OkOnly, kAvisoOperador);
-    Form.rechaza(e.Description, int(e.NativeError));
-    return false;
 }
 
 GrabacionVenta::FinLote GrabacionVenta::ConfirmaLote()

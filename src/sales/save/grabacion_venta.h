@@ -11,7 +11,6 @@
 
 #include "platform/basic/currency.h"
 #include "platform/basic/error_trap.h"
-#include "lookup/saldos_cuenta.h"
 #include "sales/resultado_grabacion.h"
 #include "sales/save/cuentas_venta.h"
 #include "sales/save/linea_asiento.h"
@@ -154,12 +153,6 @@ public:
     // The joined text sent to the server: BEGIN TRANSACTION, the deletes of an
     // edited voucher, the cost-centre script, every entry of the batch.
     QString ArmaTextoLote() const;
-    // The vouchers whose share of their accounts' running balances the batch
-    // takes out first and puts back once the voucher, its receipt and the
-    // fiscal printer's adjustment are all in (step 17).
-    void NombraMovimientoSaldos(const QString& tcBase, const QString& tcCabecera);
-    bool PoneSaldosCuenta();
-    std::optional<ModGlobal::MovimientoSaldos> SaldosCuenta;
     // The last joined text (kept for the error rows and for tests).
     QString TextoLote;
     // The entry numbers the batch takes are refused by the books' unique key

@@ -66,6 +66,7 @@ TEST_F(BaseDeOtraVersion, AShopFileOfTheBuildBeforeTheThirdRateAndTheLineTiesSel
     ASSERT_NO_FATAL_FAILURE(creaYAbre(QStringLiteral(PDV_FIXTURES_DIR "/esquema_anterior")));
     ASSERT_TRUE(gDB().gOpenFlag) << vistos();
     EXPECT_TRUE(avisoDeActualizacion());
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM TA_PASOS_ESQUEMA")), QString::number(db::PasosEsquema().size()));
     EXPECT_EQ(valor(QStringLiteral("SELECT Version FROM TA_VERSION_ESQUEMA")),
               QString::number(db::VersionEsquemaPrograma()));
     ASSERT_NO_FATAL_FAILURE(vende104());
@@ -84,7 +85,7 @@ TEST_F(BaseDeOtraVersion, AShopFileNewerThanTheProgramIsRefusedAtTheOpening)
     dialogos().expectMsgBox(testsupport::contains(QStringLiteral("fue actualizada por una versión más nueva del programa")),
                             platform::ui::mr::OK);
     ASSERT_NO_FATAL_FAILURE(creaYAbre(QStringLiteral(PDV_SOURCE_DIR "/schema"),
-                                      QStringLiteral("UPDATE TA_VERSION_ESQUEMA SET Version = %1")
+                                      QStringLiteral("INSERT INTO TA_PASOS_ESQUEMA (Paso, Nombre) VALUES (%1, 'otro')")
                                           .arg(db::VersionEsquemaPrograma() + 1)));
     EXPECT_FALSE(gDB().gOpenFlag);
     EXPECT_TRUE(dialogos().allConsumed());

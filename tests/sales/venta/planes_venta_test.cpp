@@ -360,14 +360,10 @@ TEST_F(PlanesVenta, NoStatementOfTheSaleReadsAGrowingTableWholeWhateverTheStatis
     ASSERT_TRUE(std::any_of(capturadas.begin(), capturadas.end(), [](const QString& sql) {
         return sql.contains(QStringLiteral("ORDER BY IDCOMPROBANTE DESC"), Qt::CaseInsensitive);
     })) << "the voucher query's statements were not captured";
-    // The credit check read the customer's running balance, and the saves moved it.
+    // The credit check read the customer's balance from the account's vouchers.
     ASSERT_TRUE(std::any_of(capturadas.begin(), capturadas.end(), [](const QString& sql) {
-        return sql.contains(QStringLiteral("from VT_SALDOS_CUENTA where"), Qt::CaseInsensitive);
+        return sql.contains(QStringLiteral("from Ve_SaldosCta where"), Qt::CaseInsensitive);
     })) << "the balance read was not captured";
-    ASSERT_TRUE(std::any_of(capturadas.begin(), capturadas.end(), [](const QString& sql) {
-        return sql.contains(QStringLiteral("FROM VT_SALDOS_CUENTA_PASO p CROSS JOIN VE_CPTES_SALDO_CUENTA m"),
-                            Qt::CaseInsensitive);
-    })) << "the running balance's moves were not captured";
     const QSet<QString> sentencias = capturadas;
 
     struct Caso {

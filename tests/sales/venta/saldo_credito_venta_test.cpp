@@ -1,7 +1,7 @@
 // A customer who buys on account owes it on any till: the balance the sale
 // reads (the credit check, the balance line of a credit ticket-invoice) is
-// what the stored vouchers leave unpaid, also on a till without a central
-// server, where no running balance is kept.
+// what the stored vouchers leave unpaid, whoever wrote them (this till or the
+// suite's back office), also on a till without a central server.
 
 #include "venta_fixture.h"
 
@@ -25,6 +25,34 @@ protected:
     // An invoice to 1103010 on its 30-day account: `cantidad` of YERBA MATE
     // (3850 each), nothing collected (the payment screen proposes no cash),
     // without a seller, so that the customer's overall limit alone applies.
+    void limite(const QString& cuenta, Currency l)
+    {
+        ejecuta(QStringLiteral("UPDATE MA_CUENTASADIC SET LIMITE_CREDITO = %1 WHERE CODIGO = '%2'").arg(l.toString(), cuenta));
+    }
+
+    // The limit one below what one more invoice of 15 400 (4 × 101, no seller)
+    // would leave owed on a balance of `debe`: the credit check refuses it,
+    // showing the balance the sale read.
+    void rechazadaConSaldo(const QString& cuenta, Currency debe)
+    {
+        limite(cuenta, debe + Currency::fromInt(15400 - 1));
+        auto w = abreVenta();
+        ASSERT_TRUE(w->eligeTipo(QStringLiteral("FC"))) << vistos();
+        ASSERT_TRUE(w->ponCliente(cuenta)) << vistos();
+        ASSERT_TRUE(w->ponCampo(QStringLiteral("IDVENDEDOR"), QString())) << vistos();
+        ASSERT_TRUE(w->agregaArticulo(QStringLiteral("101"), QStringLiteral("4"))) << vistos();
+        ASSERT_EQ(w->totales().total, Currency::fromInt(15400));
+        for (int i = 0; i < 2; ++i)
+            services.scripted->expectMsgBox(
+                testsupport::TextMatcher::containing(QStringLiteral(" Saldo Actual: ")
+                                                     + debe.toString().replace(u'.', u',') + QStringLiteral("\r")),
+                platform::ui::mr::OK, QStringLiteral("ATENCIóN!!!"));
+        services.scripted->expectMsgBox(QStringLiteral("No puede Grabar el comprobante con el Credito Excedido!"),
+                                        platform::ui::mr::OK, QStringLiteral("Aviso al Operador!"));
+        EXPECT_FALSE(w->graba());
+        services.scripted->verify();
+    }
+
     std::unique_ptr<ventas::Venta> facturaACuenta(const QString& cantidad)
     {
         configura(QStringLiteral("MedioDePagoContado"), QString());
@@ -99,14 +127,11 @@ TEST_F(SaldoCredito, AfterEachSaleTheBalanceAndTheCreditCheckReadWhatIsOwed)
         {"proforma paid in full (CBFP)", "FP", Cobro::Todo, 1},
     };
     const QString cuenta = QStringLiteral("1103010");
-    const auto limite = [this, &cuenta](Currency l) {
-        ejecuta(QStringLiteral("UPDATE MA_CUENTASADIC SET LIMITE_CREDITO = %1 WHERE CODIGO = '%2'").arg(l.toString(), cuenta));
-    };
     Currency debe = saldo(cuenta);
     ASSERT_EQ(saldoDeLaVista(cuenta), debe);
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
-        limite(Currency::fromInt(10000000));
+        limite(cuenta, Currency::fromInt(10000000));
         configura(QStringLiteral("MedioDePagoContado"), QString());
         // The shop sells proformas.
         sesion->configuracion().gUsaFacturaProforma = true;
@@ -134,32 +159,68 @@ TEST_F(SaldoCredito, AfterEachSaleTheBalanceAndTheCreditCheckReadWhatIsOwed)
         EXPECT_EQ(saldo(cuenta), debe);
         EXPECT_EQ(saldoDeLaVista(cuenta), debe);
 
-        // The limit one below what one more invoice of 15 400 would leave
-        // owed: the check refuses it, showing the balance it read.
-        limite(debe + Currency::fromInt(15400 - 1));
-        auto w = abreVenta();
-        ASSERT_TRUE(w->eligeTipo(QStringLiteral("FC"))) << vistos();
-        ASSERT_TRUE(w->ponCliente(cuenta)) << vistos();
-        ASSERT_TRUE(w->ponCampo(QStringLiteral("IDVENDEDOR"), QString())) << vistos();
-        ASSERT_TRUE(w->agregaArticulo(QStringLiteral("101"), QStringLiteral("4"))) << vistos();
-        for (int i = 0; i < 2; ++i)
-            services.scripted->expectMsgBox(
-                testsupport::TextMatcher::containing(QStringLiteral(" Saldo Actual: ")
-                                                     + debe.toString().replace(u'.', u',') + QStringLiteral("\r")),
-                platform::ui::mr::OK, QStringLiteral("ATENCIóN!!!"));
-        services.scripted->expectMsgBox(QStringLiteral("No puede Grabar el comprobante con el Credito Excedido!"),
-                                        platform::ui::mr::OK, QStringLiteral("Aviso al Operador!"));
-        EXPECT_FALSE(w->graba());
-        services.scripted->verify();
+        ASSERT_NO_FATAL_FAILURE(rechazadaConSaldo(cuenta, debe));
         EXPECT_EQ(saldo(cuenta), debe);
     }
+}
+
+// The suite's back office records an invoice on account and then a receipt
+// for part of it with its own statements, never through this terminal: the
+// balance the sale's credit check reads follows both. Before the receipt a sale
+// that would pass the limit is refused showing the invoice in the balance;
+// after it the same sale fits and is saved.
+TEST_F(SaldoCredito, WhatAnotherProgramWritesWithItsOwnStatementsMovesTheBalanceTheSaleReads)
+{
+    const QString cuenta = QStringLiteral("1103010");
+    configura(QStringLiteral("MedioDePagoContado"), QString());
+    const Currency antes = saldo(cuenta);
+
+    // An invoice on account of 20 000, point of sale 0050 (the back office's).
+    ejecuta(QStringLiteral("INSERT INTO V_MV_CPTE (TC, IdComprobante, IdComplemento, SUCURSAL, NUMERO, LETRA, Cuenta, "
+                           "IdVendedor, Importe, ANULADA) VALUES ('FC', '005000000001A', 0, '0050', '00000001', 'A', '%1', "
+                           "NULL, 20000, 0)")
+                .arg(cuenta));
+    EXPECT_EQ(saldo(cuenta), antes + Currency::fromInt(20000));
+    ASSERT_NO_FATAL_FAILURE(rechazadaConSaldo(cuenta, antes + Currency::fromInt(20000)));
+
+    // Its receipt for 12 000: the header, the customer's line of its entry
+    // (under the shop's accounting type of receipts) and its application.
+    ejecuta(QStringLiteral("INSERT INTO V_MV_CPTE (TC, IdComprobante, IdComplemento, SUCURSAL, NUMERO, LETRA, Cuenta, "
+                           "IdVendedor, Importe, ANULADA) VALUES ('CBCT', '005000000002A', 0, '0050', '00000002', 'A', "
+                           "'%1', NULL, 12000, 0)")
+                .arg(cuenta));
+    ejecuta(QStringLiteral("INSERT INTO MV_ASIENTOS (TC, SUCURSAL, NUMERO, LETRA, SECUENCIA, [NUMERO ASIENTO], "
+                           "MES_OPERATIVO, PERIODO, TIPO_REG, Cuenta, Importe, [DEBE-HABER]) VALUES ((SELECT "
+                           "LTRIM(RTRIM(VALOR)) FROM TA_CONFIGURACION WHERE CLAVE = 'EQU_CBCT'), '0050', '00000002', 'A', "
+                           "1, 990050, 12, 2026, 'SUITE', '%1', 12000, 'H')")
+                .arg(cuenta));
+    ejecuta(QStringLiteral("INSERT INTO MV_APLICACION (CUENTA, TC, SUCURSAL, NUMERO, LETRA, TCO_ORIGEN, SUCURSAL_ORIGEN, "
+                           "NUMERO_ORIGEN, LETRA_ORIGEN, IMPORTE) VALUES ('%1', 'CBCT', '0050', '00000002', 'A', 'FC', "
+                           "'0050', '00000001', 'A', 12000)")
+                .arg(cuenta));
+    const Currency debe = antes + Currency::fromInt(8000);
+    EXPECT_EQ(saldo(cuenta), debe);
+    EXPECT_EQ(saldoDeLaVista(cuenta), debe);
+    ASSERT_NO_FATAL_FAILURE(rechazadaConSaldo(cuenta, debe));
+
+    // With room for one more invoice of 15 400 the same sale is saved.
+    limite(cuenta, debe + Currency::fromInt(15400));
+    auto v = abreVenta();
+    ASSERT_TRUE(v->eligeTipo(QStringLiteral("FC"))) << vistos();
+    ASSERT_TRUE(v->ponCliente(cuenta)) << vistos();
+    ASSERT_TRUE(v->ponCampo(QStringLiteral("IDVENDEDOR"), QString())) << vistos();
+    ASSERT_TRUE(v->agregaArticulo(QStringLiteral("101"), QStringLiteral("4"))) << vistos();
+    const auto r = v->graba();
+    ASSERT_TRUE(r) << r.mensaje().toStdString() << " | " << vistos();
+    EXPECT_TRUE(services.scripted->allConsumed());
+    EXPECT_EQ(saldo(cuenta), debe + Currency::fromInt(15400));
 }
 
 // Each account voucher, signed, less what was applied; per account and all
 // sellers together; the vouchers that never post to the account count for
 // neither. A receipt counts by its entry's customer line, whatever its header
-// repeats of the sale. (Rows written here, not through a save: the running
-// balance is the saves' own and is not asked here.)
+// repeats of the sale. (Rows written here with plain statements, as any
+// program of the suite writes them.)
 TEST_F(SaldoCredito, TheBalanceIsTheUnpaidVouchersLessThePendingCredits)
 {
     const auto cabecera = [this](const char* tc, const char* id, const char* cuenta, const char* vendedor,

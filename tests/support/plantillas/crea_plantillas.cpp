@@ -28,21 +28,21 @@ bool reemplaza(const QString& provisorio, const QString& destino)
     return QFile::rename(provisorio, destino);
 }
 
-// The shop made from a schema folder carries the version of its steps, as the
+// The shop made from a schema folder records the steps of its folder, as the
 // demo does, so that a session opened on a copy applies none of them again.
-bool sellaVersion(const QString& archivo, int version)
+bool sellaPasos(const QString& archivo, const std::vector<db::PasoEsquema>& pasos)
 {
-    if (version == 0)
+    if (pasos.empty())
         return true;
     platform::db::TsqlSessionState estado;
     platform::db::Outcome abierta;
     sqlite3* db = platform::db::SqliteProvider::openFile(archivo, false, 5000, &estado, abierta);
     QString error;
-    const bool ok = db && db::SellaVersionEsquema(db, version, &error);
+    const bool ok = db && db::SellaPasosEsquema(db, pasos, &error);
     if (db)
         sqlite3_close_v2(db);
     if (!ok)
-        std::fprintf(stderr, "crea_plantillas: versión: %s\n", qPrintable(error));
+        std::fprintf(stderr, "crea_plantillas: pasos: %s\n", qPrintable(error));
     return ok;
 }
 
@@ -55,7 +55,7 @@ bool creaEsquema(const QString& carpetaEsquema, const QString& destino)
         std::fprintf(stderr, "crea_plantillas: %s, lote %d: %s\n", qPrintable(r.file), r.batch, qPrintable(r.message));
         return false;
     }
-    if (!sellaVersion(provisorio, db::VersionEsquemaDeCarpeta(carpetaEsquema)))
+    if (!sellaPasos(provisorio, db::PasosDeCarpeta(carpetaEsquema)))
         return false;
     return reemplaza(provisorio, destino);
 }
