@@ -516,6 +516,10 @@ bool AgregaFilasTareas(CpteAuxiliar& c)
                 f.texto(Col::Columna6, fmtMoneda(c.s->configuracion(), textoRegional(rs, QStringLiteral("Total"))));
             }
             f.texto(Col::Columna7, fmtMoneda(c.s->configuracion(), textoRegional(rs, QStringLiteral("valorHora_S_Iva"))));
+            // The task's VAT rate, where an article line prints its own; an
+            // exempt task has none to print.
+            if (vb::Val(texto(rs, QStringLiteral("Exento"))) == 0)
+                f.numero(Col::Columna17, util(c).SinNulo(campo(rs, QStringLiteral("AlicIVA"))));
             c.Filas.push_back(std::move(f));
         }
         CierraLineasNetas(c, netas, c.ImporteServicios, formato);
