@@ -96,6 +96,16 @@ QMap<QString, platform::Currency> IvaPorTasaImpresora(const QJsonObject& documen
 // figures. Empty: the voucher adds up.
 QStringList FaltasDelComprobante(const ComprobanteGuardado& c, const LoMostrado& visto);
 
+// The faults of the printed letter-A invoice of the voucher `tc` `id` as its
+// report reads it, from the rows its print staging left (AUX_MV_CPTE): each
+// printed line, article or task, whose unit times its quantity, less its
+// discount, worked in decimal and rounded to the cent as a buyer rounds by hand
+// (halves up), is not its printed amount; lines (and other concepts) that do
+// not add up to the net printed below them ("Neto Gravado" and "No Gravado");
+// a task without its VAT rate; any text staged as RTF. Empty when there are no
+// staged lines is a fault too: the staging must have run.
+QStringList FaltasDeLaFacturaImpresa(platform::db::Connection& cn, const QString& tc, const QString& id);
+
 // One text of the voucher's figures, for a failure.
 QString Describe(const ComprobanteGuardado& c);
 

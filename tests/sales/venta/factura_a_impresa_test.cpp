@@ -5,6 +5,7 @@
 #include "venta_fixture.h"
 
 #include "printing/auxiliar_comprobantes.h"
+#include "support/comprobante_guardado.h"
 
 #include <cmath>
 
@@ -34,40 +35,11 @@ protected:
         return p.size() == 2 ? p[0].toDouble() + p[1].toDouble() / 60.0 : numero(t);
     }
 
-    // The faults of the staged lines of `id` ("IN" articles, "TA" tasks): a
-    // unit that times its quantity (less its discount) is not the line's
-    // amount to the cent, lines that do not add up to the net printed below
-    // them, any text in RTF.
+    // The faults of the staged lines of `id`, as the stored-voucher checker
+    // reads a printed letter-A invoice.
     QStringList faltasDeLaImpresion(const QString& id)
     {
-        QStringList faltas;
-        const QStringList lineas = filas(QStringLiteral("SELECT TIPO, Columna1, Columna4, Columna6, Columna7, "
-                                                        "COALESCE(Columna10, '0') FROM AUX_MV_CPTE WHERE IDCOMPROBANTE "
-                                                        "= '%1' AND TIPO IN ('IN', 'TA') ORDER BY ID")
-                                             .arg(id));
-        if (lineas.isEmpty())
-            faltas << QStringLiteral("sin líneas");
-        double suma = 0;
-        for (const QString& fila : lineas) {
-            const QStringList c = fila.split(u'|');
-            const double cantidad = c[0] == QLatin1String("TA") ? horas(c[2]) : numero(c[2]);
-            const double linea = numero(c[3]);
-            const double unidad = numero(c[4]);
-            suma += linea;
-            if (std::llround(unidad * cantidad * (1.0 - numero(c[5]) / 100.0) * 100.0) != std::llround(linea * 100.0))
-                faltas << QStringLiteral("%1 %2: %3 x %4 <> %5").arg(c[0], c[1], c[4], c[2], c[3]);
-        }
-        const Currency neto = importe(QStringLiteral("SELECT NetoGravado + NetoNoGravado FROM V_MV_CPTE WHERE TC = 'FC' "
-                                                     "AND IdComprobante = '%1' AND IdComplemento = 0")
-                                          .arg(id));
-        if (std::llround(suma * 100.0) != std::llround(neto.toDouble() * 100.0))
-            faltas << QStringLiteral("las líneas suman %1, el neto es %2: %3")
-                          .arg(suma)
-                          .arg(neto.toString(), lineas.join(QLatin1String(" / ")));
-        for (const QString& fila : filas(QStringLiteral("SELECT * FROM AUX_MV_CPTE WHERE IDCOMPROBANTE = '%1'").arg(id)))
-            if (fila.contains(QLatin1String("{\\rtf")))
-                faltas << QStringLiteral("texto RTF: ") + fila;
-        return faltas;
+        return pdv::test::FaltasDeLaFacturaImpresa(gDB().gCnn, QStringLiteral("FC"), id);
     }
 };
 
@@ -162,10 +134,14 @@ TEST_F(FacturaImpresa, EveryPrintedLineOfALetterAInvoiceIsItsUnitTimesItsQuantit
         std::vector<std::pair<const char*, const char*>> articulos;
         const char* descuento;   // on the last article, "" for none
         std::vector<std::pair<const char*, const char*>> tareas;   // duration, hourly rate typed
+        const char* precio = "";   // typed over the last article's, "" for the list's
     } casos[] = {
         {"102 x 7", {{"102", "7"}}, "", {}},
         {"varias cantidades", {{"70020", "3"}, {"101", "13"}, {"104", "11"}, {"103", "6"}, {"102", "7"}}, "", {}},
         {"con descuento", {{"105", "5"}, {"101", "9"}}, "7", {}},
+        // 112 x 5 typed at 801,00: unit net 724,8869, line 3 624,43; at three
+        // decimals 724,887 x 5 = 3 624,435 is 3 624,44 by hand.
+        {"112 x 5 a 801,00", {{"112", "5"}}, "", {{"0:37", "545,02"}}, "801,00"},
         {"con tareas", {{"102", "7"}, {"104", "3"}}, "", {{"3:10", "186,20"}, {"1:07", "101,01"}}},
     };
     for (const auto& caso : casos) {
@@ -177,6 +153,8 @@ TEST_F(FacturaImpresa, EveryPrintedLineOfALetterAInvoiceIsItsUnitTimesItsQuantit
             ASSERT_TRUE(v->agregaArticulo(QLatin1String(articulo), QLatin1String(cantidad))) << vistos();
         if (*caso.descuento)
             ASSERT_TRUE(v->cambiaDescuento(int(caso.articulos.size()), QLatin1String(caso.descuento))) << vistos();
+        if (*caso.precio)
+            ASSERT_TRUE(v->cambiaPrecio(int(caso.articulos.size()), QLatin1String(caso.precio))) << vistos();
         const char* codigos[] = {"71", "72"};
         int n = 0;
         for (const auto& [duracion, valorHora] : caso.tareas)
@@ -189,6 +167,14 @@ TEST_F(FacturaImpresa, EveryPrintedLineOfALetterAInvoiceIsItsUnitTimesItsQuantit
         ASSERT_NO_FATAL_FAILURE(imprime(id));
         const QStringList faltas = faltasDeLaImpresion(id);
         EXPECT_TRUE(faltas.isEmpty()) << faltas.join(u'\n').toStdString();
+        if (*caso.precio) {
+            // 0:37 at 545,02 an hour with VAT nets 450,4298 an hour, 277,765043
+            // for the time: 277,77, rounded once; the task prints its rate.
+            EXPECT_EQ(filas(QStringLiteral("SELECT Columna6, COLUMNA17 FROM AUX_MV_CPTE WHERE TIPO = 'TA'")),
+                      QStringList{QStringLiteral("277,77|21")});
+            EXPECT_EQ(filas(QStringLiteral("SELECT Columna7, Columna6 FROM AUX_MV_CPTE WHERE TIPO = 'IN'")),
+                      QStringList{QStringLiteral("724,8869|3624,43")});
+        }
     }
     // The unit that checks, to the decimals it needs: 1066,116 x 7 = 7462,81.
     EXPECT_EQ(filas(QStringLiteral("SELECT Columna7, Columna6 FROM AUX_MV_CPTE WHERE TIPO = 'IN' AND Columna1 = '102' "
