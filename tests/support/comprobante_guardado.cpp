@@ -155,6 +155,24 @@ ComprobanteGuardado LeeComprobanteGuardado(platform::db::Connection& cn, const Q
                                                   "NUMERO + LETRA = %1 AND [DEBE-HABER] = 'H'")
                                        .arg(q(c.recibo))))
             c.reciboHaber = importe(f, "S");
+        // The rounding account the save moves a printer's cents to.
+        QString redondeo;
+        for (const char* clave : {"CompraCuentaRedondeo", "CuentaDesCuentosOtorgados"})
+            if (redondeo.isEmpty())
+                if (Filas f = consulta(cn, QStringLiteral("SELECT VALOR FROM TA_CONFIGURACION WHERE CLAVE = '%1'")
+                                               .arg(QString::fromLatin1(clave))))
+                    redondeo = texto(f, "VALOR").trimmed();
+        for (Filas f = consulta(cn, QStringLiteral("SELECT Cuenta, Importe, [DEBE-HABER] AS DH FROM MV_ASIENTOS WHERE TC = "
+                                                   "'CBCT' AND SUCURSAL + NUMERO + LETRA = %1")
+                                        .arg(q(c.recibo)));
+             f; f.rs->MoveNext()) {
+            const Currency i = importe(f, "Importe");
+            const bool debe = texto(f, "DH") == QLatin1String("D");
+            if (!redondeo.isEmpty() && texto(f, "Cuenta").trimmed() == redondeo)
+                c.reciboRedondeo += debe ? i : -i;
+            else if (debe)
+                c.reciboCobrado += i;
+        }
     }
     for (Filas f = consulta(cn, QStringLiteral("SELECT IdArticulo, Cantidad FROM V_MV_STOCK") + cpte); f; f.rs->MoveNext())
         c.stock[texto(f, "IdArticulo").trimmed()] += numero(f, "Cantidad");
@@ -312,7 +330,9 @@ QStringList FaltasDelComprobante(const ComprobanteGuardado& c, const LoMostrado&
                 bases[tasa(alicuota)] += l.total;
                 alicuotas[tasa(alicuota)] = alicuota;
             }
-        const bool soloLineas = soloArticulos && c.porcRecargo.isZero() && c.descuentos.isZero() && !c.documentoFiscal;
+        // A printed voucher's VAT is the printer's, and the printer works
+        // each rate once on the rate's whole amount as the books do: the same.
+        const bool soloLineas = soloArticulos && c.porcRecargo.isZero() && c.descuentos.isZero();
         for (auto it = bases.cbegin(); it != bases.cend(); ++it) {
             const Currency esperado = ivaIncluido(it.value(), alicuotas[it.key()]);
             if (esperado.isZero())
@@ -323,6 +343,17 @@ QStringList FaltasDelComprobante(const ComprobanteGuardado& c, const LoMostrado&
                 f << QStringLiteral("IVA de la tasa %1 %: cabecera %2 <> %3 de sus líneas (%4)")
                          .arg(it.key(), m(ivaCabecera[it.key()]), m(esperado), m(it.value()));
         }
+    }
+    // A voucher taxed at one rate, whatever makes its amount (a surcharge,
+    // discounts, tasks, a printer's adjustment): its VAT is the VAT its taxed
+    // amount holds, worked once on the whole of it.
+    if (ivaCabecera.size() == 1 && c.ivaRec.isZero()) {
+        const Currency alicuota = !c.iva.isZero() ? c.alicuota : !c.iva2.isZero() ? c.alicuota2 : c.alicuota3;
+        const Currency iva = c.iva + c.iva2 + c.iva3;
+        const Currency esperado = ivaIncluido(c.netoGravado + iva, alicuota);
+        if (iva != esperado)
+            f << QStringLiteral("IVA de la única tasa %1 %: %2 <> %3 del gravado con IVA (%4)")
+                     .arg(tasa(alicuota), m(iva), m(esperado), m(c.netoGravado + iva));
     }
     if (c.conLibroIva) {
         igual("IVA de la primera tasa: cabecera = libro", c.iva, c.ivaLibro);
@@ -338,10 +369,18 @@ QStringList FaltasDelComprobante(const ComprobanteGuardado& c, const LoMostrado&
         f << QStringLiteral("asiento de un comprobante que no se asienta: D %1 H %2").arg(m(c.debe), m(c.haber));
     }
     if (visto.conRecibo) {
-        // After a printer's adjustment the cash handed over stays what it was;
-        // its cents against the printed total go to the rounding account.
-        if (!c.documentoFiscal || (c.reciboDebe - c.importe).abs() > Currency::fromInt(1))
+        // The receipt takes what was collected, and applies the whole voucher
+        // to it: after a printer's adjustment the cash handed over stays what
+        // it was, and the cents the printed total moved from it, and nothing
+        // else, go to the rounding account.
+        if (visto.cobrado) {
+            igual("recibo: lo cobrado = cobrado", c.reciboCobrado, *visto.cobrado);
+            igual("recibo: cobrado + redondeo = Importe", c.reciboCobrado + c.reciboRedondeo, c.importe);
+        } else {
             igual("recibo = Importe", c.reciboDebe, c.importe);
+        }
+        if (!c.documentoFiscal)
+            igual("redondeo del recibo sin impresora fiscal", c.reciboRedondeo, Currency());
         igual("aplicado = Importe", c.aplicado, c.importe);
         igual("debe = haber del recibo", c.reciboDebe, c.reciboHaber);
     }

@@ -55,6 +55,10 @@ struct ComprobanteGuardado {
     // The cash receipt and its applications to the voucher.
     QString recibo;
     Currency reciboDebe, reciboHaber, aplicado;
+    // The receipt's entry on the rounding account that takes the cents a
+    // printer's total moved from what was collected (debit less credit), and
+    // its debits on every other account: what was collected.
+    Currency reciboRedondeo, reciboCobrado;
     // The stock rows per article.
     QMap<QString, double> stock;
     // The printer's document when the voucher went to the fiscal printer.
