@@ -84,7 +84,7 @@ struct Medida {
             return double(t.size()) * 0.55 * puntosAMm;
         return metricas->horizontalAdvance(t) / kPixeles * puntosAMm;
     }
-    double linea() const { return (metricas ? metricas->lineSpacing() / kPixeles : 1.2) * puntosAMm; }
+    double linea() const { return (metricas ? metricas->lineSpacing() / kPixeles : 1.2) * puntosAMm * 1.03; }
 
     static constexpr int kPixeles = 100;
     double puntosAMm;
@@ -276,7 +276,9 @@ private:
                     // The lines below the first take a line's height each, the
                     // first keeping its place in the box beside the other items.
                     const Medida medida(it.font);
-                    const QStringList lineas = partePorPalabras(p.text, it.box.width(), medida);
+                    // A little short of the box: a printer's font may be a hair
+                    // wider than the one measured here.
+                    const QStringList lineas = partePorPalabras(p.text, it.box.width() * 0.97, medida);
                     p.text = lineas.join(u'\n');
                     p.box.setHeight(it.box.height() + double(lineas.size() - 1) * medida.linea());
                     b.height = std::max(b.height, p.box.bottom());

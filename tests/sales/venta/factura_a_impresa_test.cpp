@@ -4,6 +4,8 @@
 
 #include "venta_fixture.h"
 
+#include "platform/db/connection_data_source.h"
+#include "platform/report/engine.h"
 #include "printing/auxiliar_comprobantes.h"
 #include "support/comprobante_guardado.h"
 
@@ -180,6 +182,59 @@ TEST_F(FacturaImpresa, EveryPrintedLineOfALetterAInvoiceIsItsUnitTimesItsQuantit
     EXPECT_EQ(filas(QStringLiteral("SELECT Columna7, Columna6 FROM AUX_MV_CPTE WHERE TIPO = 'IN' AND Columna1 = '102' "
                                    "AND Columna4 = '7' ORDER BY ID")).value(0),
               QStringLiteral("1066,116|7462,81"));
+}
+
+// The printed Factura A, laid out by its report from the staged rows: a
+// task's long description prints whole, broken between words over the lines
+// it takes with its additional text below, and the task prints its VAT rate
+// beside it as an article does. (How wide a line prints in the real font, with
+// nothing cut at its box, is the report engine's tests' to check, with fonts.)
+TEST_F(FacturaImpresa, TheInvoicePrintsATasksWholeDescriptionAndItsRate)
+{
+    const QString descripcion = QStringLiteral("INSTALACION DE AIRE ACONDICIONADO SPLIT FRIO CALOR CON CAÑERIA DE "
+                                               "COBRE HASTA CUATRO METROS");
+    ejecuta(QStringLiteral("UPDATE V_TA_TAREAS SET Descripcion = '%1' WHERE IDTAREA = '  72'").arg(descripcion));
+    auto v = abreVenta();
+    ASSERT_TRUE(v->eligeTipo(QStringLiteral("FC"))) << vistos();
+    ASSERT_TRUE(v->ponCliente(QStringLiteral("1103010"))) << vistos();
+    ASSERT_TRUE(v->agregaArticulo(QStringLiteral("102"), QStringLiteral("2"))) << vistos();
+    ASSERT_TRUE(v->agregaTarea(QStringLiteral("72"), QStringLiteral("0:37"), QStringLiteral("545,02"))) << vistos();
+    ASSERT_TRUE(v->agregaPago(PagoVenta::Efectivo(v->totales().total))) << vistos();
+    const auto r = v->graba();
+    ASSERT_TRUE(r) << r.mensaje().toStdString() << " | " << vistos();
+    const QString id = v->ultimoComprobante();
+    ASSERT_NO_FATAL_FAILURE(imprime(id));
+    ASSERT_EQ(filas(QStringLiteral("SELECT Columna2 FROM AUX_MV_CPTE WHERE TIPO = 'TA'")), QStringList{descripcion});
+
+    platform::report::ConnectionDataSource datos([this]() -> platform::db::Connection& { return gDB().gCnn; });
+    const QString carpeta = QDir(QStringLiteral(PDV_SOURCE_DIR)).filePath(QStringLiteral("reports"));
+    platform::report::Engine motor(datos, [&](const QString& n) { return QDir(carpeta).filePath(n + QStringLiteral(".rpt")); });
+    platform::report::Request pedido;
+    pedido.file = QDir(carpeta).filePath(QStringLiteral("FC-A.rpt"));
+    pedido.selection = QStringLiteral("{V_MV_CPTE.IdComprobante} = '%1'").arg(id);
+    const platform::report::Rendered hoja = motor.run(pedido);
+    // The task's printed line: its code, its description and its rate.
+    QStringList textos;
+    bool hallada = false;
+    for (const auto& pagina : hoja.pages)
+        for (const auto& linea : pagina.lines) {
+            textos.clear();
+            for (const auto& p : linea.items)
+                textos << p.text;
+            if (textos.contains(QStringLiteral("72"))) {
+                hallada = true;
+                break;
+            }
+        }
+    ASSERT_TRUE(hallada) << hoja.textLines().join(u'\n').toStdString();
+    QString impresa;
+    for (const QString& t : textos)
+        if (t.startsWith(QStringLiteral("INSTALACION")))
+            impresa = t;
+    EXPECT_GT(impresa.count(u'\n'), 0) << impresa.toStdString();
+    EXPECT_EQ(impresa.split(u'\n').join(u' '), descripcion);
+    EXPECT_TRUE(textos.contains(QStringLiteral("21,00"))) << textos.join(u'|').toStdString();
+    EXPECT_TRUE(textos.contains(QStringLiteral("277,77"))) << textos.join(u'|').toStdString();
 }
 
 } // namespace
