@@ -287,10 +287,10 @@ QString unidadNeta(int decimales, Currency neto, const CuentaLinea& cuenta, Curr
         if (da(unidad, k))
             return textoDecimal(unidad, k);
     }
-    // The line over its count (linea / 10^decimales x entre / por) at k decimals.
+    // The line's net, to the four decimals it holds, over its count, at k decimals.
     const auto exacta = [&](int k) {
-        const __int128 a = linea * cuenta.entre * diezALa(k);
-        const __int128 b = cuenta.por * diezALa(decimales);
+        const __int128 a = __int128(neto.raw()) * cuenta.entre * diezALa(k);
+        const __int128 b = cuenta.por * Currency::Scale;
         return b < 0 ? divideRedondeando(-a, -b) : divideRedondeando(a, b);
     };
     for (int k = decimales; k < 6; ++k)
@@ -517,9 +517,9 @@ bool AgregaFilasTareas(CpteAuxiliar& c)
             }
             f.texto(Col::Columna7, fmtMoneda(c.s->configuracion(), textoRegional(rs, QStringLiteral("valorHora_S_Iva"))));
             // The task's VAT rate, where an article line prints its own; an
-            // exempt task has none to print.
-            if (vb::Val(texto(rs, QStringLiteral("Exento"))) == 0)
-                f.numero(Col::Columna17, util(c).SinNulo(campo(rs, QStringLiteral("AlicIVA"))));
+            // exempt task, or one stored without a rate, has none to print.
+            if (vb::Val(texto(rs, QStringLiteral("Exento"))) == 0 && !moneda(c, campo(rs, QStringLiteral("AlicIVA"))).isZero())
+                f.numero(Col::Columna17, campo(rs, QStringLiteral("AlicIVA")));
             c.Filas.push_back(std::move(f));
         }
         CierraLineasNetas(c, netas, c.ImporteServicios, formato);
