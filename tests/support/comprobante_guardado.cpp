@@ -316,6 +316,13 @@ QStringList FaltasDelComprobante(const ComprobanteGuardado& c, const LoMostrado&
                 tasas << tasa(alicuota);
             }
     }
+    // A printer that closed away from the voucher moved the books to its own
+    // figures (its total, its VAT), which need not be the VAT the lines hold:
+    // the receipt's rounding, or what was collected against the stored
+    // amount, tells it.
+    const bool ajustadoPorImpresora =
+        c.documentoFiscal
+        && (!c.reciboRedondeo.isZero() || (visto.cobrado && *visto.cobrado != c.importe) || visto.total != c.importe);
     // Each rate the lines are taxed at is on the header with its VAT: the VAT
     // an amount with VAT holds, worked once on the rate's lines, when nothing
     // but those lines makes the voucher's amount at that rate (a printed
@@ -331,8 +338,9 @@ QStringList FaltasDelComprobante(const ComprobanteGuardado& c, const LoMostrado&
                 alicuotas[tasa(alicuota)] = alicuota;
             }
         // A printed voucher's VAT is the printer's, and the printer works
-        // each rate once on the rate's whole amount as the books do: the same.
-        const bool soloLineas = soloArticulos && c.porcRecargo.isZero() && c.descuentos.isZero();
+        // each rate once on the rate's whole amount as the books do: the same,
+        // unless the printer closed away from the voucher.
+        const bool soloLineas = soloArticulos && c.porcRecargo.isZero() && c.descuentos.isZero() && !ajustadoPorImpresora;
         for (auto it = bases.cbegin(); it != bases.cend(); ++it) {
             const Currency esperado = ivaIncluido(it.value(), alicuotas[it.key()]);
             if (esperado.isZero())
@@ -345,9 +353,9 @@ QStringList FaltasDelComprobante(const ComprobanteGuardado& c, const LoMostrado&
         }
     }
     // A voucher taxed at one rate, whatever makes its amount (a surcharge,
-    // discounts, tasks, a printer's adjustment): its VAT is the VAT its taxed
-    // amount holds, worked once on the whole of it.
-    if (ivaCabecera.size() == 1 && c.ivaRec.isZero()) {
+    // discounts, tasks): its VAT is the VAT its taxed amount holds, worked
+    // once on the whole of it; after a printer's adjustment, the printer's.
+    if (ivaCabecera.size() == 1 && c.ivaRec.isZero() && !ajustadoPorImpresora) {
         const Currency alicuota = !c.iva.isZero() ? c.alicuota : !c.iva2.isZero() ? c.alicuota2 : c.alicuota3;
         const Currency iva = c.iva + c.iva2 + c.iva3;
         const Currency esperado = ivaIncluido(c.netoGravado + iva, alicuota);
@@ -373,14 +381,13 @@ QStringList FaltasDelComprobante(const ComprobanteGuardado& c, const LoMostrado&
         // to it: after a printer's adjustment the cash handed over stays what
         // it was, and the cents the printed total moved from it, and nothing
         // else, go to the rounding account.
-        if (visto.cobrado) {
+        igual("recibo: cobrado + redondeo = Importe", c.reciboCobrado + c.reciboRedondeo, c.importe);
+        if (visto.cobrado)
             igual("recibo: lo cobrado = cobrado", c.reciboCobrado, *visto.cobrado);
-            igual("recibo: cobrado + redondeo = Importe", c.reciboCobrado + c.reciboRedondeo, c.importe);
-        } else {
+        if (!c.documentoFiscal) {
             igual("recibo = Importe", c.reciboDebe, c.importe);
-        }
-        if (!c.documentoFiscal)
             igual("redondeo del recibo sin impresora fiscal", c.reciboRedondeo, Currency());
+        }
         igual("aplicado = Importe", c.aplicado, c.importe);
         igual("debe = haber del recibo", c.reciboDebe, c.reciboHaber);
     }
