@@ -309,11 +309,14 @@ struct LineaNeta {
 
 // The printed nets of a section add up to the net the voucher stores for it:
 // each line's VAT worked back on its own drifts a cent or so from the VAT of
-// the voucher's rates, and the last line takes the drift. A wider gap is no
-// rounding and is left as it stands. Then each line's unit net is printed from
-// its net.
+// the voucher's rates, and the last line takes the drift. The articles' stored
+// net is what the voucher's net leaves once the tasks have taken theirs as they
+// show them, so it holds the tasks' drift too: `otrasLineas` counts the lines
+// of the other sections whose drift the section's net took. A gap wider than
+// a cent a line is no rounding and is left as it stands. Then each line's unit
+// net is printed from its net.
 void CierraLineasNetas(CpteAuxiliar& c, std::vector<LineaNeta>& lineas, const Variant& netoGuardado,
-                       FormatoMoneda& formato)
+                       FormatoMoneda& formato, std::size_t otrasLineas = 0)
 {
     if (lineas.empty())
         return;
@@ -327,7 +330,8 @@ void CierraLineasNetas(CpteAuxiliar& c, std::vector<LineaNeta>& lineas, const Va
         for (const LineaNeta& l : lineas)
             suma += l.neto;
         const Currency deriva = moneda(c, netoGuardado) - suma;
-        if (!deriva.isZero() && deriva.abs() <= Currency::fromDouble(0.01) * static_cast<std::int64_t>(lineas.size())) {
+        const auto cuantas = static_cast<std::int64_t>(lineas.size() + otrasLineas);
+        if (!deriva.isZero() && deriva.abs() <= Currency::fromDouble(0.01) * cuantas) {
             lineas.back().neto += deriva;
             pon(lineas.back().fila, Col::Columna6, formato(lineas.back().neto));
         }
@@ -691,7 +695,10 @@ bool AgregaFilasInsumos(CpteAuxiliar& c)
             }
             c.Filas.push_back(std::move(f));
         }
-        CierraLineasNetas(c, netas, c.ImporteInsumos, formato);
+        // The tasks printed above with their nets, whose drift the articles' net took.
+        const auto tareas = std::count_if(c.Filas.begin(), c.Filas.end(),
+                                          [](const FilaAuxiliar& f) { return f.Tipo == QLatin1String("TA"); });
+        CierraLineasNetas(c, netas, c.ImporteInsumos, formato, letraA ? static_cast<std::size_t>(tareas) : 0);
     }
     AgregaFilaLotes(c, vb::Trim(lotesComprobante));
     return true;

@@ -144,6 +144,10 @@ TEST_F(FacturaImpresa, EveryPrintedLineOfALetterAInvoiceIsItsUnitTimesItsQuantit
         // 112 x 5 typed at 801,00: unit net 724,8869, line 3 624,43; at three
         // decimals 724,887 x 5 = 3 624,435 is 3 624,44 by hand.
         {"112 x 5 a 801,00", {{"112", "5"}}, "", {{"0:37", "545,02"}}, "801,00"},
+        // The tasks' nets drift two cents from the VAT worked on the whole
+        // voucher, and the articles' stored net, the rest, holds them: the
+        // one article line takes them, 267,75 where it nets 267,77 alone.
+        {"deriva de las tareas", {{"70001", "4"}}, "19", {{"3:14", "2367,78"}, {"2:03", "7851,87"}}},
         {"con tareas", {{"102", "7"}, {"104", "3"}}, "", {{"3:10", "186,20"}, {"1:07", "101,01"}}},
     };
     for (const auto& caso : casos) {
