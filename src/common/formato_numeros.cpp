@@ -10,6 +10,7 @@
 #include "session/configuracion.h"
 #include "session/session_state.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace ModGlobal {
@@ -82,6 +83,37 @@ platform::Variant FormateaNumero(const ConfiguracionTienda& Configuracion, const
     if (cuenta == 0 && (texto.endsWith(u'.') || texto.endsWith(u',')))
         texto.chop(1);
     return texto;
+}
+
+platform::Currency ImporteDelTiempo(const ConfiguracionTienda& Configuracion, const platform::Currency& hora,
+                                    double minutos)
+{
+    using platform::Currency;
+    int cuenta = enteroCorto(Val(Configuracion.gCantidadDecimales));
+    if (cuenta == 0)
+        cuenta = platform::LocaleProfile::current().currencyDigits;
+    if (cuenta == -2)
+        cuenta = 0;
+    if (cuenta < 0)
+        platform::raiseError(platform::vberr::InvalidCall, QStringLiteral("ImporteDelTiempo"));
+    // hora (ten-thousandths) x minutos (ten-thousandths) / 60 is the amount in
+    // ten-thousandths times 10^4; one step of the shown decimals is 10^(4-cuenta)
+    // of them.
+    __int128 paso = 1;
+    for (int i = std::min(cuenta, 4); i < 4; ++i)
+        paso *= 10;
+    const __int128 num = static_cast<__int128>(hora.raw()) * Currency::fromDouble(minutos).raw();
+    const __int128 den = __int128(60) * Currency::Scale * paso;
+    const bool negativo = num < 0;
+    const __int128 a = negativo ? -num : num;
+    __int128 q = a / den;
+    const __int128 r = a % den;
+    if (2 * r > den || (2 * r == den && q % 2 != 0))
+        ++q;
+    const __int128 raw = (negativo ? -q : q) * paso;
+    if (raw > Currency::MaxRaw || raw < Currency::MinRaw)
+        platform::raiseError(platform::vberr::Overflow);
+    return Currency::fromRaw(static_cast<std::int64_t>(raw));
 }
 
 platform::Variant ConvierteHora(const QString& Hora, const QString& Horas, const QString& Minutos, bool ComoTexto)

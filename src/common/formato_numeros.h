@@ -3,6 +3,7 @@
 // shop's separators, rounding half to even on the four-decimal amount) and the
 // hours-and-minutes durations of tasks.
 
+#include "platform/basic/currency.h"
 #include "platform/basic/variant.h"
 
 #include <QString>
@@ -20,6 +21,14 @@ namespace ModGlobal {
 // when the configured count is 0); -2 none; n that count. Any other negative
 // count raises error 5.
 platform::Variant FormateaNumero(const ConfiguracionTienda& Configuracion, const QString& Valor, const platform::Variant& Decimales, bool Agrupar);
+
+// `minutos` of a task at the hourly amount `hora`, worked exactly and rounded
+// once, halves to even, to the decimals FormateaNumero takes for -1 (82,6446
+// over 1:30 is 123,97; 450,4298 over 0:37 is 277,765043..., 277,77, where
+// rounding the product to four decimals first gave 277,7650 and then 277,76).
+// The time is taken to four decimals of a minute.
+platform::Currency ImporteDelTiempo(const ConfiguracionTienda& Configuracion, const platform::Currency& hora,
+                                    double minutos);
 
 // Minutes of a duration. With ComoTexto the time text is read as "h:m" or as
 // hours alone (a decimal point accepted: "1.5" is 90). Without it a valid time

@@ -322,9 +322,9 @@ bool ImpresionFiscal::ImprimeLineasTareas()
             if (Trim(campo("Total")).isEmpty()) {
                 V = util.ValorMoneda(campo(Impreso.conIva ? "ValorHora" : "valorHora_S_Iva"));
             } else if (totalNeto && Impreso.conIva) {
-                const totales::ImporteTarea t = totales::ImporteDeTarea(
-                    util.ValorMoneda(campo("valorHora_S_Iva")), util.ValorMoneda(campo("Horas")).toDouble(), alic.toDouble());
-                V = totales::Redondea(s.configuracion(), t.neto + t.iva, -1);
+                V = totales::ImporteDeTarea(s.configuracion(), util.ValorMoneda(campo("valorHora_S_Iva")),
+                                            util.ValorMoneda(campo("Horas")).toDouble(), alic.toDouble())
+                        .cobrado;
             } else if (!totalNeto && !Impreso.conIva) {
                 V = total - IvaDentro(total, TasaEntera(Linea.TasaIva));
             }

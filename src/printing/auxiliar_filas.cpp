@@ -206,52 +206,117 @@ bool lineasConNeto(const CpteAuxiliar& c)
     return vb::sameText(c.Letra, QStringLiteral("A")) && !proformaConIva;
 }
 
+// What a printed line's quantity counts for, as an exact fraction: the unit
+// times `por` / `entre` is the line. An article line counts its quantity less
+// its discount (both stored to four decimals), a task its time in minutes
+// over sixty. Kept in integers so that a unit is checked as a buyer checks it
+// by hand, in decimal: in binary doubles 724,887 x 5 is 3624,43499..., which
+// passes a line of 3624,43 that a buyer makes 3624,44.
+struct CuentaLinea {
+    __int128 por = 0, entre = 1;
+    bool nula() const { return por == 0; }
+};
+
+CuentaLinea cuentaArticulo(double cantidad, double porcDto)
+{
+    const __int128 q = Currency::fromDouble(cantidad).raw();   // ten-thousandths
+    const __int128 d = Currency::fromDouble(porcDto).raw();    // ten-thousandths of a percent
+    return {q * (100 * Currency::Scale - d), __int128(Currency::Scale) * 100 * Currency::Scale};
+}
+
+CuentaLinea cuentaTarea(Currency minutos)
+{
+    return {minutos.raw(), __int128(60) * Currency::Scale};
+}
+
+__int128 diezALa(int n)
+{
+    __int128 r = 1;
+    while (n-- > 0)
+        r *= 10;
+    return r;
+}
+
+// a / b to the nearest whole, halves away from zero, as a buyer rounds a
+// product by hand; b > 0.
+__int128 divideRedondeando(__int128 a, __int128 b)
+{
+    if (a < 0)
+        return -divideRedondeando(-a, b);
+    return (2 * a + b) / (2 * b);
+}
+
+// A figure of `k` decimals (its value times 10^k) as the shop writes it.
+QString textoDecimal(__int128 valor, int k)
+{
+    const bool negativo = valor < 0;
+    if (negativo)
+        valor = -valor;
+    QString digitos;
+    do {
+        digitos.prepend(QChar(char16_t(u'0' + int(valor % 10))));
+        valor /= 10;
+    } while (valor != 0);
+    while (digitos.size() <= k)
+        digitos.prepend(u'0');
+    QString t = digitos.left(digitos.size() - k);
+    if (k > 0)
+        t += platform::LocaleProfile::current().decimalSeparator + digitos.right(k);
+    return negativo ? QLatin1Char('-') + t : t;
+}
+
 // The unit net a line prints beside its net, such that unit x what its
 // quantity counts for (less its discount) gives the line's net back to the
-// cent: the unit the sale stored, to as many of its decimals past the shop's
-// as that takes (a unit of 1 066,1157 at two decimals times seven is three
-// cents off its line of 7 462,81; at three it checks). A line whose stored
-// unit cannot give it (the line that took the rounding drift of its section)
-// prints its net over its quantity, to the decimals that check, at most six.
-QString unidadNeta(int decimales, Currency neto, double cuenta, Currency guardada)
+// cent, worked out exactly: the unit the sale stored, to as many of its
+// decimals past the shop's as that takes (a unit of 1 066,1157 at two
+// decimals times seven is three cents off its line of 7 462,81; at three it
+// checks). A line whose stored unit cannot give it (the line that took the
+// rounding drift of its section) prints its net over its quantity, to the
+// decimals that check, at most six.
+QString unidadNeta(int decimales, Currency neto, const CuentaLinea& cuenta, Currency guardada)
 {
-    const double linea = neto.toDouble();
-    const double escala = std::pow(10.0, decimales);
-    const auto da = [&](double unidad) { return std::llround(unidad * cuenta * escala) == std::llround(linea * escala); };
-    const auto texto = [](double unidad, int k) {
-        QString t = QString::number(unidad, 'f', k);
-        return t.replace(QLatin1Char('.'), platform::LocaleProfile::current().decimalSeparator);
+    decimales = std::clamp(decimales, 0, 4);
+    // The line at the shop's decimals, as a whole count of its last digit.
+    const __int128 linea = neto.roundHalfEven(decimales).raw() / diezALa(4 - decimales);
+    // Whether a unit of k decimals (its value times 10^k) gives the line.
+    const auto da = [&](__int128 unidad, int k) {
+        return divideRedondeando(unidad * cuenta.por * diezALa(decimales), cuenta.entre * diezALa(k)) == linea;
     };
     for (int k = decimales; k <= 4; ++k) {
-        const double unidad = guardada.roundHalfEven(k).toDouble();
-        if (da(unidad))
-            return texto(unidad, k);
+        const __int128 unidad = guardada.roundHalfEven(k).raw() / diezALa(4 - k);
+        if (da(unidad, k))
+            return textoDecimal(unidad, k);
     }
-    const double exacta = linea / cuenta;
-    for (int k = decimales; k < 6; ++k) {
-        const double paso = std::pow(10.0, k);
-        const double unidad = std::round(exacta * paso) / paso;
-        if (da(unidad))
-            return texto(unidad, k);
-    }
-    return texto(exacta, 6);
+    // The line's net, to the four decimals it holds, over its count, at k decimals.
+    const auto exacta = [&](int k) {
+        const __int128 a = __int128(neto.raw()) * cuenta.entre * diezALa(k);
+        const __int128 b = cuenta.por * Currency::Scale;
+        return b < 0 ? divideRedondeando(-a, -b) : divideRedondeando(a, b);
+    };
+    for (int k = decimales; k < 6; ++k)
+        if (da(exacta(k), k))
+            return textoDecimal(exacta(k), k);
+    return textoDecimal(exacta(6), 6);
 }
 
 // A line printed with its net: the row, its net and what its quantity counts for.
 struct LineaNeta {
     std::size_t fila = 0;
     Currency neto;
-    double cuenta = 0;
+    CuentaLinea cuenta;
     Currency unidad;   // the unit net the line stored
 };
 
 // The printed nets of a section add up to the net the voucher stores for it:
 // each line's VAT worked back on its own drifts a cent or so from the VAT of
-// the voucher's rates, and the last line takes the drift. A wider gap is no
-// rounding and is left as it stands. Then each line's unit net is printed from
-// its net.
+// the voucher's rates, and the last line takes the drift. The articles' stored
+// net is what the voucher's net leaves once the tasks have taken theirs as they
+// show them, so it holds the tasks' drift too: `otrasLineas` counts the lines
+// of the other sections whose drift the section's net took. A gap wider than
+// a cent a line is no rounding and is left as it stands. Then each line's unit
+// net is printed from its net.
 void CierraLineasNetas(CpteAuxiliar& c, std::vector<LineaNeta>& lineas, const Variant& netoGuardado,
-                       FormatoMoneda& formato)
+                       FormatoMoneda& formato, std::size_t otrasLineas = 0)
 {
     if (lineas.empty())
         return;
@@ -265,13 +330,14 @@ void CierraLineasNetas(CpteAuxiliar& c, std::vector<LineaNeta>& lineas, const Va
         for (const LineaNeta& l : lineas)
             suma += l.neto;
         const Currency deriva = moneda(c, netoGuardado) - suma;
-        if (!deriva.isZero() && deriva.abs() <= Currency::fromDouble(0.01) * static_cast<std::int64_t>(lineas.size())) {
+        const auto cuantas = static_cast<std::int64_t>(lineas.size() + otrasLineas);
+        if (!deriva.isZero() && deriva.abs() <= Currency::fromDouble(0.01) * cuantas) {
             lineas.back().neto += deriva;
             pon(lineas.back().fila, Col::Columna6, formato(lineas.back().neto));
         }
     }
     for (const LineaNeta& l : lineas)
-        if (l.cuenta != 0)
+        if (!l.cuenta.nula())
             pon(l.fila, Col::Columna7, unidadNeta(formato.decimales(), l.neto, l.cuenta, l.unidad));
 }
 
@@ -449,11 +515,15 @@ bool AgregaFilasTareas(CpteAuxiliar& c)
                     neto -= totales::IvaIncluido(c.s->configuracion(), neto,
                                                  moneda(c, campo(rs, QStringLiteral("AlicIVA"))).toDouble());
                 f.texto(Col::Columna6, formato(neto));
-                netas.push_back({c.Filas.size(), neto, horas, sinIva});
+                netas.push_back({c.Filas.size(), neto, cuentaTarea(moneda(c, campo(rs, QStringLiteral("Horas")))), sinIva});
             } else {
                 f.texto(Col::Columna6, fmtMoneda(c.s->configuracion(), textoRegional(rs, QStringLiteral("Total"))));
             }
             f.texto(Col::Columna7, fmtMoneda(c.s->configuracion(), textoRegional(rs, QStringLiteral("valorHora_S_Iva"))));
+            // The task's VAT rate, where an article line prints its own; an
+            // exempt task, or one stored without a rate, has none to print.
+            if (vb::Val(texto(rs, QStringLiteral("Exento"))) == 0 && !moneda(c, campo(rs, QStringLiteral("AlicIVA"))).isZero())
+                f.numero(Col::Columna17, campo(rs, QStringLiteral("AlicIVA")));
             c.Filas.push_back(std::move(f));
         }
         CierraLineasNetas(c, netas, c.ImporteServicios, formato);
@@ -572,8 +642,8 @@ bool AgregaFilasInsumos(CpteAuxiliar& c)
             } else if (letraA) {
                 if (precio != sinIva)
                     total = total - totales::IvaIncluido(c.s->configuracion(), total, alicuota.toDouble());
-                netas.push_back({c.Filas.size(), total,
-                                 l(kCantidad).toDouble() * (1.0 - l(kPorcDto).toDouble() / 100.0), sinIva});
+                netas.push_back({c.Filas.size(), total, cuentaArticulo(l(kCantidad).toDouble(), l(kPorcDto).toDouble()),
+                                 sinIva});
             }
             f.texto(Col::Columna5, formato(precio));
             f.texto(Col::Columna6, formato(total));
@@ -625,7 +695,10 @@ bool AgregaFilasInsumos(CpteAuxiliar& c)
             }
             c.Filas.push_back(std::move(f));
         }
-        CierraLineasNetas(c, netas, c.ImporteInsumos, formato);
+        // The tasks printed above with their nets, whose drift the articles' net took.
+        const auto tareas = std::count_if(c.Filas.begin(), c.Filas.end(),
+                                          [](const FilaAuxiliar& f) { return f.Tipo == QLatin1String("TA"); });
+        CierraLineasNetas(c, netas, c.ImporteInsumos, formato, letraA ? static_cast<std::size_t>(tareas) : 0);
     }
     AgregaFilaLotes(c, vb::Trim(lotesComprobante));
     return true;

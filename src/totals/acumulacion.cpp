@@ -154,12 +154,19 @@ bool AsignaAlicuota(SumasTotales& s, float lAlicLinea, Currency lIvaLinea, Curre
     return true;
 }
 
-ImporteTarea ImporteDeTarea(const Currency& horaSinIva, double minutos, double tasa)
+ImporteTarea ImporteDeTarea(const ConfiguracionTienda& cfg, const Currency& horaSinIva, double minutos, double tasa)
 {
     ImporteTarea r;
     r.neto = R4(horaSinIva.toDouble() * minutos / 60.0);
-    if (minutos > 0 && horaSinIva > Currency())
+    r.mostrado = ModGlobal::ImporteDelTiempo(cfg, horaSinIva, minutos);
+    r.cobrado = r.mostrado;
+    if (minutos > 0 && horaSinIva > Currency()) {
         r.iva = R4(horaSinIva.toDouble() * tasa / 100.0 / 60.0 * minutos);
+        // The hourly amount with VAT as a task showing it shows it
+        // (clsTotales::ImporteConIva, at the shown decimals).
+        const Currency horaConIva = Redondea(cfg, horaSinIva + R4(horaSinIva.toDouble() * tasa / 100.0), -1);
+        r.cobrado = ModGlobal::ImporteDelTiempo(cfg, horaConIva, minutos);
+    }
     return r;
 }
 
@@ -177,7 +184,8 @@ AporteLinea AporteTarea(const clsTotales& t, const platform::FlexGridModel& g, i
     const double lMinutos = ModGlobal::ConvierteHora(g.TextMatrix(fila, ColTareas::Cantidad), QStringLiteral("HHHH"),
                                                      QStringLiteral("MM"), true)
                                 .toDouble();
-    const ImporteTarea importeDeTarea = ImporteDeTarea(lImporte, lMinutos, lTasaTarea);
+    const ImporteTarea importeDeTarea =
+        ImporteDeTarea(t.SesionTotales().configuracion(), lImporte, lMinutos, lTasaTarea);
     const Currency importeTiempo = importeDeTarea.neto;
     s.lParcial += importeTiempo;
     s.lServiciosSinIVA += importeTiempo;
@@ -218,11 +226,12 @@ AporteLinea AporteTarea(const clsTotales& t, const platform::FlexGridModel& g, i
             brutoTarea = Redondea(cfg, importeTiempo + lIvaLinea, -1);
             a.brutoTareaArchivado = brutoTarea;
         } else if (muestraNeto) {
-            // It shows its net (a letter-A task): it is charged its net and
-            // VAT, the hourly net and its VAT times the time, and the net it
-            // shows is the task's net.
+            // It shows its net (a letter-A task): it is charged what the
+            // task charges where it shows its amount with VAT, its hourly
+            // amount with VAT times the time, and the net it shows is the
+            // task's net.
             const Currency neto = brutoTarea;
-            brutoTarea = Redondea(cfg, importeTiempo + lIvaLinea, -1);
+            brutoTarea = importeDeTarea.cobrado;
             s.lIvaMostradoServicios += brutoTarea - neto;
         } else {
             // It shows its amount with VAT, which the task's net is worked back from.

@@ -127,13 +127,19 @@ AporteLinea AporteOtroConcepto(const clsTotales& totales, const platform::FlexGr
 
 // What a task of `minutos` at the hourly net `horaSinIva` is worked to: the
 // time's net and, at `tasa` percent, its VAT, each to four decimals (no VAT
-// without time or without a price). A task that shows its net (a letter-A
-// one) is charged their sum rounded as the voucher's amounts are, which is
-// what the fiscal printer prints for it.
+// without time or without a price), which the voucher's sums take; the net
+// it shows, the hourly net times the time rounded once to the shown
+// decimals (ModGlobal::ImporteDelTiempo); and what a task that shows its net
+// (a letter-A one) is charged, which is what the same task charges where it
+// shows its amount with VAT: its hourly amount with VAT, as that line shows
+// it, times the time rounded once (no VAT when `tasa` is 0 or there is no
+// time). The fiscal printer prints the task at that charge.
 struct ImporteTarea {
     platform::Currency neto, iva;
+    platform::Currency mostrado, cobrado;
 };
-ImporteTarea ImporteDeTarea(const platform::Currency& horaSinIva, double minutos, double tasa);
+ImporteTarea ImporteDeTarea(const ConfiguracionTienda& Configuracion, const platform::Currency& horaSinIva,
+                            double minutos, double tasa);
 
 // The card-surcharge account of the configuration ("43101" when not set).
 QString CuentaRecargoTarjeta(Session& s);

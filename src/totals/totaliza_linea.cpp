@@ -239,10 +239,14 @@ void clsTotales::TotalizaLineaTareas(platform::FlexGridModel& MSFlexGrid1, int L
                                      .toDouble();
                 // A line that shows its net shows the task's net, its hourly net
                 // times its time rounded once (82,6446 over 1:30 is 123,97, not
-                // the shown 82,64 times 1:30), the net of what it is charged.
+                // the shown 82,64 times 1:30; 450,4298 over 0:37 is 277,765043,
+                // 277,77, not 277,7650 and then 277,76), the net of what it is
+                // charged; any other shows its hourly amount with VAT times its
+                // time, rounded once as well.
                 const bool neto = vb::Trim(g.TextMatrix(Linea, C::MuestraNeto)) == QLatin1String("1");
-                const Currency producto = R4((neto ? importe(C::ImporteSinIva) : importe(C::Importe)).toDouble() * m);
-                pon(C::Total, F(sesion_.configuracion(), texto(producto.toDouble() / 60.0), -1));
+                const Currency producto = ModGlobal::ImporteDelTiempo(
+                    sesion_.configuracion(), neto ? importe(C::ImporteSinIva) : importe(C::Importe), m);
+                pon(C::Total, F(sesion_.configuracion(), texto(producto), -1));
             },
         });
 }

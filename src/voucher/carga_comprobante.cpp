@@ -439,12 +439,18 @@ Currency mostrada(const ConfiguracionTienda& cfg, Currency valor)
 bool TotalDeTareaEsNeto(const ConfiguracionTienda& cfg, Currency total, Currency valorHoraSinIva, double minutos)
 {
     const Currency mostrado = mostrada(cfg, total);
-    const auto porTiempo = [&](Currency hora) {
+    // As earlier vouchers stored it: the time's product to four decimals, then
+    // to the shown ones.
+    const auto porTiempoAntes = [&](Currency hora) {
         return mostrada(cfg, Currency::fromDouble(Currency::fromDouble(hora.toDouble() * minutos).toDouble() / 60.0));
     };
-    // As the line recomputation shows a task's net: the hourly net times the time;
-    // or as earlier vouchers stored it: the hourly net at the shown decimals times the time.
-    return mostrado == porTiempo(valorHoraSinIva) || mostrado == porTiempo(mostrada(cfg, valorHoraSinIva));
+    // As the line recomputation shows a task's net: the hourly net times the
+    // time rounded once; or as earlier vouchers stored it, that product rounded
+    // twice, or the hourly net at the shown decimals times the time.
+    const Currency horaMostrada = mostrada(cfg, valorHoraSinIva);
+    return mostrado == ModGlobal::ImporteDelTiempo(cfg, valorHoraSinIva, minutos)
+           || mostrado == porTiempoAntes(valorHoraSinIva) || mostrado == porTiempoAntes(horaMostrada)
+           || mostrado == ModGlobal::ImporteDelTiempo(cfg, horaMostrada, minutos);
 }
 
 void LeeTareaGuardada(const ConfiguracionTienda& cfg, platform::FlexGridModel& g, int fila)

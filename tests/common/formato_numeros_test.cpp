@@ -95,6 +95,38 @@ TEST_F(Formato, TheConfiguredDecimalsFallBackToThoseOfTheRegionalCurrencyAndMinu
     }
 }
 
+// A task's time at an hourly amount is worked exactly and rounded once to the
+// shown decimals, halves to even as the shown amounts are: rounding the
+// product to four decimals first moved the cent of 450,4298 over 0:37
+// (277,765043 made 277,7650 and then 277,76).
+TEST_F(Formato, ATasksTimeAtItsHourlyAmountIsRoundedOnce)
+{
+    using platform::Currency;
+    const auto monto = [](const char* t) { return Currency::fromDouble(QString::fromLatin1(t).toDouble()).roundHalfEven(4); };
+    const struct {
+        const char* hora;
+        double minutos;
+        const char* decimales;
+        const char* esperado;
+    } casos[] = {
+        {"450.4298", 37, "2", "277.77"},
+        {"82.6446", 90, "2", "123.97"},
+        {"153.8843", 190, "2", "487.30"},
+        {"0.1", 3, "2", "0"},            // 0,005 exactly: a true half, to the even 0,00
+        {"0.3", 3, "2", "0.02"},         // 0,015: to the even 0,02
+        {"450.4298", 37, "3", "277.765"},
+        {"450.4298", 37, "4", "277.765"},   // 277,76504 at four decimals
+        {"450.4298", 37, "-2", "278"},
+        {"100", 0.5, "2", "0.83"},       // half a minute: 0,8333
+        {"-80.5", 45, "2", "-60.38"},    // a returned task: its half to the even 8 as well
+    };
+    for (const auto& c : casos) {
+        sesion->configuracion().gCantidadDecimales = QString::fromLatin1(c.decimales);
+        EXPECT_EQ(ModGlobal::ImporteDelTiempo(Session::actual().configuracion(), monto(c.hora), c.minutos), monto(c.esperado))
+            << c.hora << " x " << c.minutos << " min at " << c.decimales;
+    }
+}
+
 TEST_F(Formato, FormateaNumeroFollowsTheRegionalProfileAndRefusesOtherNegativeCounts)
 {
     LocaleProfile p;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace pdv::test {
 
@@ -154,6 +155,24 @@ ComprobanteGuardado LeeComprobanteGuardado(platform::db::Connection& cn, const Q
                                                   "NUMERO + LETRA = %1 AND [DEBE-HABER] = 'H'")
                                        .arg(q(c.recibo))))
             c.reciboHaber = importe(f, "S");
+        // The rounding account the save moves a printer's cents to.
+        QString redondeo;
+        for (const char* clave : {"CompraCuentaRedondeo", "CuentaDesCuentosOtorgados"})
+            if (redondeo.isEmpty())
+                if (Filas f = consulta(cn, QStringLiteral("SELECT VALOR FROM TA_CONFIGURACION WHERE CLAVE = '%1'")
+                                               .arg(QString::fromLatin1(clave))))
+                    redondeo = texto(f, "VALOR").trimmed();
+        for (Filas f = consulta(cn, QStringLiteral("SELECT Cuenta, Importe, [DEBE-HABER] AS DH FROM MV_ASIENTOS WHERE TC = "
+                                                   "'CBCT' AND SUCURSAL + NUMERO + LETRA = %1")
+                                        .arg(q(c.recibo)));
+             f; f.rs->MoveNext()) {
+            const Currency i = importe(f, "Importe");
+            const bool debe = texto(f, "DH") == QLatin1String("D");
+            if (!redondeo.isEmpty() && texto(f, "Cuenta").trimmed() == redondeo)
+                c.reciboRedondeo += debe ? i : -i;
+            else if (debe)
+                c.reciboCobrado += i;
+        }
     }
     for (Filas f = consulta(cn, QStringLiteral("SELECT IdArticulo, Cantidad FROM V_MV_STOCK") + cpte); f; f.rs->MoveNext())
         c.stock[texto(f, "IdArticulo").trimmed()] += numero(f, "Cantidad");
@@ -297,6 +316,13 @@ QStringList FaltasDelComprobante(const ComprobanteGuardado& c, const LoMostrado&
                 tasas << tasa(alicuota);
             }
     }
+    // A printer that closed away from the voucher moved the books to its own
+    // figures (its total, its VAT), which need not be the VAT the lines hold:
+    // the receipt's rounding, or what was collected against the stored
+    // amount, tells it.
+    const bool ajustadoPorImpresora =
+        c.documentoFiscal
+        && (!c.reciboRedondeo.isZero() || (visto.cobrado && *visto.cobrado != c.importe) || visto.total != c.importe);
     // Each rate the lines are taxed at is on the header with its VAT: the VAT
     // an amount with VAT holds, worked once on the rate's lines, when nothing
     // but those lines makes the voucher's amount at that rate (a printed
@@ -311,7 +337,10 @@ QStringList FaltasDelComprobante(const ComprobanteGuardado& c, const LoMostrado&
                 bases[tasa(alicuota)] += l.total;
                 alicuotas[tasa(alicuota)] = alicuota;
             }
-        const bool soloLineas = soloArticulos && c.porcRecargo.isZero() && c.descuentos.isZero() && !c.documentoFiscal;
+        // A printed voucher's VAT is the printer's, and the printer works
+        // each rate once on the rate's whole amount as the books do: the same,
+        // unless the printer closed away from the voucher.
+        const bool soloLineas = soloArticulos && c.porcRecargo.isZero() && c.descuentos.isZero() && !ajustadoPorImpresora;
         for (auto it = bases.cbegin(); it != bases.cend(); ++it) {
             const Currency esperado = ivaIncluido(it.value(), alicuotas[it.key()]);
             if (esperado.isZero())
@@ -322,6 +351,17 @@ QStringList FaltasDelComprobante(const ComprobanteGuardado& c, const LoMostrado&
                 f << QStringLiteral("IVA de la tasa %1 %: cabecera %2 <> %3 de sus líneas (%4)")
                          .arg(it.key(), m(ivaCabecera[it.key()]), m(esperado), m(it.value()));
         }
+    }
+    // A voucher taxed at one rate, whatever makes its amount (a surcharge,
+    // discounts, tasks): its VAT is the VAT its taxed amount holds, worked
+    // once on the whole of it; after a printer's adjustment, the printer's.
+    if (ivaCabecera.size() == 1 && c.ivaRec.isZero() && !ajustadoPorImpresora) {
+        const Currency alicuota = !c.iva.isZero() ? c.alicuota : !c.iva2.isZero() ? c.alicuota2 : c.alicuota3;
+        const Currency iva = c.iva + c.iva2 + c.iva3;
+        const Currency esperado = ivaIncluido(c.netoGravado + iva, alicuota);
+        if (iva != esperado)
+            f << QStringLiteral("IVA de la única tasa %1 %: %2 <> %3 del gravado con IVA (%4)")
+                     .arg(tasa(alicuota), m(iva), m(esperado), m(c.netoGravado + iva));
     }
     if (c.conLibroIva) {
         igual("IVA de la primera tasa: cabecera = libro", c.iva, c.ivaLibro);
@@ -337,10 +377,17 @@ QStringList FaltasDelComprobante(const ComprobanteGuardado& c, const LoMostrado&
         f << QStringLiteral("asiento de un comprobante que no se asienta: D %1 H %2").arg(m(c.debe), m(c.haber));
     }
     if (visto.conRecibo) {
-        // After a printer's adjustment the cash handed over stays what it was;
-        // its cents against the printed total go to the rounding account.
-        if (!c.documentoFiscal || (c.reciboDebe - c.importe).abs() > Currency::fromInt(1))
+        // The receipt takes what was collected, and applies the whole voucher
+        // to it: after a printer's adjustment the cash handed over stays what
+        // it was, and the cents the printed total moved from it, and nothing
+        // else, go to the rounding account.
+        igual("recibo: cobrado + redondeo = Importe", c.reciboCobrado + c.reciboRedondeo, c.importe);
+        if (visto.cobrado)
+            igual("recibo: lo cobrado = cobrado", c.reciboCobrado, *visto.cobrado);
+        if (!c.documentoFiscal) {
             igual("recibo = Importe", c.reciboDebe, c.importe);
+            igual("redondeo del recibo sin impresora fiscal", c.reciboRedondeo, Currency());
+        }
         igual("aplicado = Importe", c.aplicado, c.importe);
         igual("debe = haber del recibo", c.reciboDebe, c.reciboHaber);
     }
@@ -377,6 +424,155 @@ QStringList FaltasDelComprobante(const ComprobanteGuardado& c, const LoMostrado&
         if (!pagos.isEmpty() && pagado < impreso)
             f << QStringLiteral("pagos del tique %1 < total %2").arg(m(pagado), m(impreso));
     }
+    return f;
+}
+
+namespace {
+
+// A printed figure as an exact decimal: its digits and how many of them are
+// decimals ("1.066,116" is 1066116 and 3). The printed texts use the shop's
+// comma for decimals and may group thousands with dots.
+struct Decimal {
+    __int128 digitos = 0;
+    int decimales = 0;
+    bool ok = false;
+};
+
+Decimal decimal(QString t)
+{
+    Decimal d;
+    t = t.trimmed();
+    if (t.isEmpty())
+        return d;
+    bool negativo = false;
+    if (t.startsWith(u'-')) {
+        negativo = true;
+        t = t.mid(1);
+    }
+    const qsizetype coma = t.indexOf(u',');
+    const QString entera = QString(coma < 0 ? t : t.left(coma)).remove(u'.');
+    const QString fraccion = coma < 0 ? QString() : t.mid(coma + 1);
+    for (const QChar ch : entera + fraccion) {
+        if (!ch.isDigit())
+            return d;
+        d.digitos = d.digitos * 10 + ch.digitValue();
+    }
+    d.decimales = int(fraccion.size());
+    d.digitos = negativo ? -d.digitos : d.digitos;
+    d.ok = true;
+    return d;
+}
+
+__int128 potencia(int n)
+{
+    __int128 r = 1;
+    while (n-- > 0)
+        r *= 10;
+    return r;
+}
+
+// A task's printed time as minutes: "01:30" is 90; decimal hours ("1.50") as well.
+std::optional<__int128> minutos(const QString& t)
+{
+    const QStringList p = t.trimmed().split(u':');
+    if (p.size() == 2)
+        return __int128(p[0].toLongLong()) * 60 + p[1].toLongLong();
+    Decimal h = decimal(QString(t).replace(u'.', u','));
+    if (!h.ok || h.decimales > 2)
+        return std::nullopt;
+    // Hundredths of an hour are whole minutes only at 60 a step of 100.
+    return h.digitos * 60 / potencia(h.decimales);
+}
+
+QString cifra(__int128 centavos)
+{
+    const bool negativo = centavos < 0;
+    if (negativo)
+        centavos = -centavos;
+    return (negativo ? QStringLiteral("-") : QString()) + QString::number(qint64(centavos / 100)) + u','
+           + QString::number(qint64(centavos % 100)).rightJustified(2, u'0');
+}
+
+} // namespace
+
+QStringList FaltasDeLaFacturaImpresa(platform::db::Connection& cn, const QString& tc, const QString& id)
+{
+    QStringList f;
+    const QString cpte = QStringLiteral(" WHERE LTRIM(TC) = %1 AND IdComprobante = %2 AND IdComplemento = 0")
+                             .arg(q(tc.trimmed()), q(id));
+    __int128 suma = 0;   // cents
+    int lineas = 0;
+    for (Filas r = consulta(cn, QStringLiteral("SELECT TIPO, Columna1, Columna2, Columna4, Columna6, Columna7, Columna10, "
+                                               "COLUMNA17 FROM AUX_MV_CPTE")
+                                    + cpte + QStringLiteral(" AND TIPO IN ('IN', 'TA', 'OC') ORDER BY ID"));
+         r; r.rs->MoveNext()) {
+        const QString tipo = texto(r, "TIPO").trimmed();
+        const QString que = tipo + u' ' + texto(r, "Columna1").trimmed();
+        const Decimal linea = decimal(texto(r, "Columna6"));
+        if (!linea.ok || linea.decimales != 2) {
+            if (!(tipo == QLatin1String("OC") && texto(r, "Columna6").trimmed().isEmpty()))
+                f << QStringLiteral("%1: importe impreso «%2» no es una cifra de dos decimales").arg(que, texto(r, "Columna6"));
+            continue;
+        }
+        suma += linea.digitos;
+        if (tipo == QLatin1String("OC"))
+            continue;
+        ++lineas;
+        const Decimal unidad = decimal(texto(r, "Columna7"));
+        if (!unidad.ok) {
+            f << QStringLiteral("%1: unidad impresa «%2»").arg(que, texto(r, "Columna7"));
+            continue;
+        }
+        // unit x count, as a fraction por / entre of hundredths (cents).
+        __int128 por = 0, entre = 1;
+        if (tipo == QLatin1String("TA")) {
+            const auto m = minutos(texto(r, "Columna4"));
+            if (!m) {
+                f << QStringLiteral("%1: tiempo impreso «%2»").arg(que, texto(r, "Columna4"));
+                continue;
+            }
+            por = unidad.digitos * *m * 100;
+            entre = potencia(unidad.decimales) * 60;
+            if (texto(r, "COLUMNA17").trimmed().isEmpty())
+                f << QStringLiteral("%1: la tarea no imprime su alícuota de IVA").arg(que);
+        } else {
+            const Decimal cantidad = decimal(texto(r, "Columna4"));
+            Decimal dto = decimal(texto(r, "Columna10"));
+            if (texto(r, "Columna10").trimmed().isEmpty())
+                dto = Decimal{0, 0, true};
+            if (!cantidad.ok || !dto.ok) {
+                f << QStringLiteral("%1: cantidad «%2» o descuento «%3» impresos").arg(que, texto(r, "Columna4"),
+                                                                                       texto(r, "Columna10"));
+                continue;
+            }
+            // unit x quantity x (100 - discount) / 100, in cents.
+            const __int128 cien = 100 * potencia(dto.decimales);
+            por = unidad.digitos * cantidad.digitos * (cien - dto.digitos) * 100;
+            entre = potencia(unidad.decimales) * potencia(cantidad.decimales) * cien;
+        }
+        // To the cent, halves up, as a buyer rounds.
+        const bool negativo = por < 0;
+        const __int128 a = negativo ? -por : por;
+        __int128 centavos = (2 * a + entre) / (2 * entre);
+        centavos = negativo ? -centavos : centavos;
+        if (centavos != linea.digitos)
+            f << QStringLiteral("%1: %2 x %3 (-%4 %) = %5 <> %6 impreso")
+                     .arg(que, texto(r, "Columna7"), texto(r, "Columna4"), texto(r, "Columna10"), cifra(centavos),
+                          texto(r, "Columna6"));
+    }
+    if (lineas == 0)
+        f << QStringLiteral("la factura impresa no tiene líneas");
+    if (Filas h = consulta(cn, QStringLiteral("SELECT NetoGravado, NetoNoGravado FROM V_MV_CPTE") + cpte)) {
+        const Currency neto = importe(h, "NetoGravado") + importe(h, "NetoNoGravado");
+        if (suma * 100 != neto.roundHalfEven(2).raw())
+            f << QStringLiteral("las líneas impresas suman %1, el neto impreso es %2").arg(cifra(suma), m(neto));
+    } else {
+        f << QStringLiteral("el comprobante impreso no está guardado");
+    }
+    for (Filas r = consulta(cn, QStringLiteral("SELECT * FROM AUX_MV_CPTE") + cpte); r; r.rs->MoveNext())
+        for (int i = 0; i < r.rs->FieldCount(); ++i)
+            if (r.rs->Fields(i).Value().toText().contains(QLatin1String("{\\rtf")))
+                f << QStringLiteral("texto RTF en la fila %1").arg(texto(r, "ID"));
     return f;
 }
 

@@ -55,6 +55,10 @@ struct ComprobanteGuardado {
     // The cash receipt and its applications to the voucher.
     QString recibo;
     Currency reciboDebe, reciboHaber, aplicado;
+    // The receipt's entry on the rounding account that takes the cents a
+    // printer's total moved from what was collected (debit less credit), and
+    // its debits on every other account: what was collected.
+    Currency reciboRedondeo, reciboCobrado;
     // The stock rows per article.
     QMap<QString, double> stock;
     // The printer's document when the voucher went to the fiscal printer.
@@ -95,6 +99,16 @@ QMap<QString, platform::Currency> IvaPorTasaImpresora(const QJsonObject& documen
 // Every rule a stored voucher keeps; each broken one is one text naming the
 // figures. Empty: the voucher adds up.
 QStringList FaltasDelComprobante(const ComprobanteGuardado& c, const LoMostrado& visto);
+
+// The faults of the printed letter-A invoice of the voucher `tc` `id` as its
+// report reads it, from the rows its print staging left (AUX_MV_CPTE): each
+// printed line, article or task, whose unit times its quantity, less its
+// discount, worked in decimal and rounded to the cent as a buyer rounds by hand
+// (halves up), is not its printed amount; lines (and other concepts) that do
+// not add up to the net printed below them ("Neto Gravado" and "No Gravado");
+// a task without its VAT rate; any text staged as RTF. Empty when there are no
+// staged lines is a fault too: the staging must have run.
+QStringList FaltasDeLaFacturaImpresa(platform::db::Connection& cn, const QString& tc, const QString& id);
 
 // One text of the voucher's figures, for a failure.
 QString Describe(const ComprobanteGuardado& c);

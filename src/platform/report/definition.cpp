@@ -76,6 +76,7 @@ Section readSection(const QJsonValue& v, const QString& origin)
                      : readBox(io.value(QLatin1String("box")), origin);
         it.format = io.value(QLatin1String("format")).toString();
         it.when = io.value(QLatin1String("when")).toString();
+        it.wrap = io.value(QLatin1String("wrap")).toBool();
         it.font = readFont(io.value(QLatin1String("font")), base);
         const QString al = io.value(QLatin1String("align")).toString().toLower();
         it.align = al == QLatin1String("right") ? Align::Right : al == QLatin1String("center") ? Align::Center : Align::Left;

@@ -32,6 +32,8 @@ struct Item {
     QString field;             // Sum: the field summed over the section's rows
     QString format;            // "money", "number:N", "int", "date", "upper", or empty (by the value's type)
     QString when;              // "TABLE.FIELD": printed only when that field of the row holds a value other than 0
+    bool wrap = false;         // Text: a text wider than the box goes on as many lines as it takes, broken
+                               // between words, and the section grows to hold them
     FontSpec font;
     Align align = Align::Left;
     QRectF box;                // mm; y from the top of the section

@@ -3,10 +3,15 @@
 #include "platform/basic/error.h"
 #include "platform/basic/locale_profile.h"
 
+#include <QCoreApplication>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 
 #include <algorithm>
+#include <optional>
 
 namespace platform::report {
 
@@ -57,6 +62,66 @@ struct Formulas {
         return {};
     }
 };
+
+// How wide a text prints in a font, and how far apart its lines are, in mm:
+// measured on the font at a pixel size, which does not depend on a screen's
+// resolution, and scaled to its points. Without a GUI application there are no
+// fonts to measure, and an average glyph of a little over half the size is taken.
+struct Medida {
+    explicit Medida(const FontSpec& spec) : puntosAMm(spec.size * 25.4 / 72.0)
+    {
+        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr)
+            return;
+        QFont f(spec.family);
+        f.setPixelSize(kPixeles);
+        f.setBold(spec.bold);
+        f.setItalic(spec.italic);
+        metricas.emplace(f);
+    }
+    double ancho(const QString& t) const
+    {
+        if (!metricas)
+            return double(t.size()) * 0.55 * puntosAMm;
+        return metricas->horizontalAdvance(t) / kPixeles * puntosAMm;
+    }
+    double linea() const { return (metricas ? metricas->lineSpacing() / kPixeles : 1.2) * puntosAMm * 1.03; }
+
+    static constexpr int kPixeles = 100;
+    double puntosAMm;
+    std::optional<QFontMetricsF> metricas;
+};
+
+// The lines of a text broken between words to fit `ancho` mm: each line of the
+// text on its own, a word wider than the box alone on its line (cut only where
+// it must be, never a word that fits).
+QStringList partePorPalabras(const QString& texto, double ancho, const Medida& medida)
+{
+    QStringList lineas;
+    QString unida = texto;
+    unida.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
+    for (const QString& parrafo : unida.split(u'\n')) {
+        QString actual;
+        for (const QString& palabra : parrafo.split(u' ', Qt::SkipEmptyParts)) {
+            const QString probada = actual.isEmpty() ? palabra : actual + u' ' + palabra;
+            if (actual.isEmpty() || medida.ancho(probada) <= ancho) {
+                actual = probada;
+                continue;
+            }
+            lineas << actual;
+            actual = palabra;
+        }
+        // A single word wider than the box is cut where the box ends.
+        while (medida.ancho(actual) > ancho && actual.size() > 1) {
+            qsizetype n = actual.size() - 1;
+            while (n > 1 && medida.ancho(actual.left(n)) > ancho)
+                --n;
+            lineas << actual.left(n);
+            actual = actual.mid(n);
+        }
+        lineas << actual;
+    }
+    return lineas;
+}
 
 // A block of the flow: one section instance, items relative to its top.
 struct Block {
@@ -207,6 +272,17 @@ private:
             switch (it.kind) {
             case Item::Kind::Text:
                 p.text = expand(def, it.text, rows, row, it.format);
+                if (it.wrap && !p.text.isEmpty()) {
+                    // The lines below the first take a line's height each, the
+                    // first keeping its place in the box beside the other items.
+                    const Medida medida(it.font);
+                    // A little short of the box: a printer's font may be a hair
+                    // wider than the one measured here.
+                    const QStringList lineas = partePorPalabras(p.text, it.box.width() * 0.97, medida);
+                    p.text = lineas.join(u'\n');
+                    p.box.setHeight(it.box.height() + double(lineas.size() - 1) * medida.linea());
+                    b.height = std::max(b.height, p.box.bottom());
+                }
                 break;
             case Item::Kind::Barcode:
                 p.text = expand(def, it.text, rows, row, it.format);

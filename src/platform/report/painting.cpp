@@ -71,7 +71,8 @@ void paintPages(const Rendered& report, QPainter& painter, QPagedPaintDevice& de
                     paintBarcode(painter, r, p);
                     continue;
                 }
-                int flags = Qt::AlignVCenter | Qt::TextSingleLine;
+                // A text the layout broke into lines prints them one under the other.
+                int flags = Qt::AlignVCenter | (p.text.contains(u'\n') ? 0 : Qt::TextSingleLine);
                 flags |= p.align == Align::Right ? Qt::AlignRight : p.align == Align::Center ? Qt::AlignHCenter : Qt::AlignLeft;
                 painter.drawText(r, flags, p.text);
             }

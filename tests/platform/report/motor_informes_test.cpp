@@ -162,6 +162,48 @@ TEST_F(MotorInformes, AConditionalItemPrintsOnlyWithAValueAndTheTextMayGoInCapit
     }
 }
 
+// A text marked to wrap (a task's description on an invoice) prints whole,
+// broken between words over as many lines as its box's width takes, each line
+// of the text on a line of its own; its row grows by those lines and the next
+// row starts below them. Another row keeps its height.
+TEST_F(MotorInformes, AWrappedTextPrintsWholeBrokenBetweenWordsAndItsRowGrows)
+{
+    escribe(dir.path(), QStringLiteral("Envuelve.rpt"), R"({
+ "format": "kq-report/1",
+ "source": "LINEAS",
+ "tables": ["LINEAS"],
+ "fields": ["LINEAS.CUENTA", "LINEAS.NOMBRE"],
+ "sections": {"detail": {"height": 5, "items": [
+    {"text": "{LINEAS.CUENTA}", "box": [0, 0, 20, 5]},
+    {"text": "{LINEAS.NOMBRE}", "box": [20, 0, 40, 5], "wrap": true}]}}
+})");
+    const QString larga = QStringLiteral("INSTALACION DE AIRE ACONDICIONADO SPLIT FRIO CALOR CON CAÑERIA DE COBRE "
+                                         "HASTA CUATRO METROS Y SOPORTE");
+    Rows filas;
+    filas.columns = {QStringLiteral("CUENTA"), QStringLiteral("NOMBRE")};
+    filas.values.push_back({Variant(QStringLiteral("71")), Variant(larga + QStringLiteral("\r\nIncluye traslado"))});
+    filas.values.push_back({Variant(QStringLiteral("72")), Variant(QStringLiteral("CORTA"))});
+    fuente->filas(QStringLiteral("LINEAS"), filas);
+    rp::Request r;
+    r.file = rep.RutaInforme(QStringLiteral("Envuelve"));
+    rp::Engine motor(*fuente, [this](const QString& n) { return rep.RutaInforme(n); });
+    const rp::Rendered hecho = motor.run(r);
+    ASSERT_EQ(hecho.pages.size(), 1u);
+    const auto& lineas = hecho.pages[0].lines;
+    ASSERT_EQ(lineas.size(), 2u);
+    const rp::Placed& texto = lineas[0].items.at(1);
+    const QStringList partes = texto.text.split(u'\n');
+    ASSERT_GE(partes.size(), 3) << texto.text.toStdString();
+    // Every word whole, in its order; the additional text on a line of its own.
+    EXPECT_EQ(partes.mid(0, partes.size() - 1).join(u' ').split(u' '), larga.split(u' ')) << texto.text.toStdString();
+    EXPECT_EQ(partes.back(), QStringLiteral("Incluye traslado"));
+    // The row is as tall as its lines, and the next one starts below it.
+    EXPECT_GT(texto.box.height(), 5.0 * 2);
+    EXPECT_DOUBLE_EQ(lineas[1].items.front().box.top() - lineas[0].items.front().box.top(), texto.box.height());
+    EXPECT_EQ(lineas[1].items.at(1).text, QStringLiteral("CORTA"));
+    EXPECT_DOUBLE_EQ(lineas[1].items.at(1).box.height(), 5.0);
+}
+
 TEST(FormulasDelInforme, NameEqualsValueWithOnePairOfQuotesRemoved)
 {
     struct Caso { QString texto; QString nombre; QString valor; };

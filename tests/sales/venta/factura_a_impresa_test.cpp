@@ -4,7 +4,10 @@
 
 #include "venta_fixture.h"
 
+#include "platform/db/connection_data_source.h"
+#include "platform/report/engine.h"
 #include "printing/auxiliar_comprobantes.h"
+#include "support/comprobante_guardado.h"
 
 #include <cmath>
 
@@ -34,40 +37,11 @@ protected:
         return p.size() == 2 ? p[0].toDouble() + p[1].toDouble() / 60.0 : numero(t);
     }
 
-    // The faults of the staged lines of `id` ("IN" articles, "TA" tasks): a
-    // unit that times its quantity (less its discount) is not the line's
-    // amount to the cent, lines that do not add up to the net printed below
-    // them, any text in RTF.
+    // The faults of the staged lines of `id`, as the stored-voucher checker
+    // reads a printed letter-A invoice.
     QStringList faltasDeLaImpresion(const QString& id)
     {
-        QStringList faltas;
-        const QStringList lineas = filas(QStringLiteral("SELECT TIPO, Columna1, Columna4, Columna6, Columna7, "
-                                                        "COALESCE(Columna10, '0') FROM AUX_MV_CPTE WHERE IDCOMPROBANTE "
-                                                        "= '%1' AND TIPO IN ('IN', 'TA') ORDER BY ID")
-                                             .arg(id));
-        if (lineas.isEmpty())
-            faltas << QStringLiteral("sin líneas");
-        double suma = 0;
-        for (const QString& fila : lineas) {
-            const QStringList c = fila.split(u'|');
-            const double cantidad = c[0] == QLatin1String("TA") ? horas(c[2]) : numero(c[2]);
-            const double linea = numero(c[3]);
-            const double unidad = numero(c[4]);
-            suma += linea;
-            if (std::llround(unidad * cantidad * (1.0 - numero(c[5]) / 100.0) * 100.0) != std::llround(linea * 100.0))
-                faltas << QStringLiteral("%1 %2: %3 x %4 <> %5").arg(c[0], c[1], c[4], c[2], c[3]);
-        }
-        const Currency neto = importe(QStringLiteral("SELECT NetoGravado + NetoNoGravado FROM V_MV_CPTE WHERE TC = 'FC' "
-                                                     "AND IdComprobante = '%1' AND IdComplemento = 0")
-                                          .arg(id));
-        if (std::llround(suma * 100.0) != std::llround(neto.toDouble() * 100.0))
-            faltas << QStringLiteral("las líneas suman %1, el neto es %2: %3")
-                          .arg(suma)
-                          .arg(neto.toString(), lineas.join(QLatin1String(" / ")));
-        for (const QString& fila : filas(QStringLiteral("SELECT * FROM AUX_MV_CPTE WHERE IDCOMPROBANTE = '%1'").arg(id)))
-            if (fila.contains(QLatin1String("{\\rtf")))
-                faltas << QStringLiteral("texto RTF: ") + fila;
-        return faltas;
+        return pdv::test::FaltasDeLaFacturaImpresa(gDB().gCnn, QStringLiteral("FC"), id);
     }
 };
 
@@ -162,10 +136,18 @@ TEST_F(FacturaImpresa, EveryPrintedLineOfALetterAInvoiceIsItsUnitTimesItsQuantit
         std::vector<std::pair<const char*, const char*>> articulos;
         const char* descuento;   // on the last article, "" for none
         std::vector<std::pair<const char*, const char*>> tareas;   // duration, hourly rate typed
+        const char* precio = "";   // typed over the last article's, "" for the list's
     } casos[] = {
         {"102 x 7", {{"102", "7"}}, "", {}},
         {"varias cantidades", {{"70020", "3"}, {"101", "13"}, {"104", "11"}, {"103", "6"}, {"102", "7"}}, "", {}},
         {"con descuento", {{"105", "5"}, {"101", "9"}}, "7", {}},
+        // 112 x 5 typed at 801,00: unit net 724,8869, line 3 624,43; at three
+        // decimals 724,887 x 5 = 3 624,435 is 3 624,44 by hand.
+        {"112 x 5 a 801,00", {{"112", "5"}}, "", {{"0:37", "545,02"}}, "801,00"},
+        // The tasks' nets drift two cents from the VAT worked on the whole
+        // voucher, and the articles' stored net, the rest, holds them: the
+        // one article line takes them, 267,75 where it nets 267,77 alone.
+        {"deriva de las tareas", {{"70001", "4"}}, "19", {{"3:14", "2367,78"}, {"2:03", "7851,87"}}},
         {"con tareas", {{"102", "7"}, {"104", "3"}}, "", {{"3:10", "186,20"}, {"1:07", "101,01"}}},
     };
     for (const auto& caso : casos) {
@@ -177,6 +159,8 @@ TEST_F(FacturaImpresa, EveryPrintedLineOfALetterAInvoiceIsItsUnitTimesItsQuantit
             ASSERT_TRUE(v->agregaArticulo(QLatin1String(articulo), QLatin1String(cantidad))) << vistos();
         if (*caso.descuento)
             ASSERT_TRUE(v->cambiaDescuento(int(caso.articulos.size()), QLatin1String(caso.descuento))) << vistos();
+        if (*caso.precio)
+            ASSERT_TRUE(v->cambiaPrecio(int(caso.articulos.size()), QLatin1String(caso.precio))) << vistos();
         const char* codigos[] = {"71", "72"};
         int n = 0;
         for (const auto& [duracion, valorHora] : caso.tareas)
@@ -189,11 +173,72 @@ TEST_F(FacturaImpresa, EveryPrintedLineOfALetterAInvoiceIsItsUnitTimesItsQuantit
         ASSERT_NO_FATAL_FAILURE(imprime(id));
         const QStringList faltas = faltasDeLaImpresion(id);
         EXPECT_TRUE(faltas.isEmpty()) << faltas.join(u'\n').toStdString();
+        if (*caso.precio) {
+            // 0:37 at 545,02 an hour with VAT nets 450,4298 an hour, 277,765043
+            // for the time: 277,77, rounded once; the task prints its rate.
+            EXPECT_EQ(filas(QStringLiteral("SELECT Columna6, COLUMNA17 FROM AUX_MV_CPTE WHERE TIPO = 'TA'")),
+                      QStringList{QStringLiteral("277,77|21")});
+            EXPECT_EQ(filas(QStringLiteral("SELECT Columna7, Columna6 FROM AUX_MV_CPTE WHERE TIPO = 'IN'")),
+                      QStringList{QStringLiteral("724,8869|3624,43")});
+        }
     }
     // The unit that checks, to the decimals it needs: 1066,116 x 7 = 7462,81.
     EXPECT_EQ(filas(QStringLiteral("SELECT Columna7, Columna6 FROM AUX_MV_CPTE WHERE TIPO = 'IN' AND Columna1 = '102' "
                                    "AND Columna4 = '7' ORDER BY ID")).value(0),
               QStringLiteral("1066,116|7462,81"));
+}
+
+// The printed Factura A, laid out by its report from the staged rows: a
+// task's long description prints whole, broken between words over the lines
+// it takes with its additional text below, and the task prints its VAT rate
+// beside it as an article does. (How wide a line prints in the real font, with
+// nothing cut at its box, is the report engine's tests' to check, with fonts.)
+TEST_F(FacturaImpresa, TheInvoicePrintsATasksWholeDescriptionAndItsRate)
+{
+    const QString descripcion = QStringLiteral("INSTALACION DE AIRE ACONDICIONADO SPLIT FRIO CALOR CON CAÑERIA DE "
+                                               "COBRE HASTA CUATRO METROS");
+    ejecuta(QStringLiteral("UPDATE V_TA_TAREAS SET Descripcion = '%1' WHERE IDTAREA = '  72'").arg(descripcion));
+    auto v = abreVenta();
+    ASSERT_TRUE(v->eligeTipo(QStringLiteral("FC"))) << vistos();
+    ASSERT_TRUE(v->ponCliente(QStringLiteral("1103010"))) << vistos();
+    ASSERT_TRUE(v->agregaArticulo(QStringLiteral("102"), QStringLiteral("2"))) << vistos();
+    ASSERT_TRUE(v->agregaTarea(QStringLiteral("72"), QStringLiteral("0:37"), QStringLiteral("545,02"))) << vistos();
+    ASSERT_TRUE(v->agregaPago(PagoVenta::Efectivo(v->totales().total))) << vistos();
+    const auto r = v->graba();
+    ASSERT_TRUE(r) << r.mensaje().toStdString() << " | " << vistos();
+    const QString id = v->ultimoComprobante();
+    ASSERT_NO_FATAL_FAILURE(imprime(id));
+    ASSERT_EQ(filas(QStringLiteral("SELECT Columna2 FROM AUX_MV_CPTE WHERE TIPO = 'TA'")), QStringList{descripcion});
+
+    platform::report::ConnectionDataSource datos([this]() -> platform::db::Connection& { return gDB().gCnn; });
+    const QString carpeta = QDir(QStringLiteral(PDV_SOURCE_DIR)).filePath(QStringLiteral("reports"));
+    platform::report::Engine motor(datos, [&](const QString& n) { return QDir(carpeta).filePath(n + QStringLiteral(".rpt")); });
+    platform::report::Request pedido;
+    pedido.file = QDir(carpeta).filePath(QStringLiteral("FC-A.rpt"));
+    pedido.selection = QStringLiteral("{V_MV_CPTE.IdComprobante} = '%1'").arg(id);
+    const platform::report::Rendered hoja = motor.run(pedido);
+    // The task's printed line: its code, its description and its rate.
+    QStringList textos;
+    bool hallada = false;
+    for (const auto& pagina : hoja.pages)
+        for (const auto& linea : pagina.lines) {
+            textos.clear();
+            for (const auto& p : linea.items)
+                textos << p.text;
+            if (textos.contains(QStringLiteral("72"))) {
+                hallada = true;
+                break;
+            }
+        }
+    ASSERT_TRUE(hallada) << hoja.textLines().join(u'\n').toStdString();
+    QString impresa;
+    for (const QString& t : textos)
+        if (t.startsWith(QStringLiteral("INSTALACION")))
+            impresa = t;
+    EXPECT_GT(impresa.count(u'\n'), 0) << impresa.toStdString();
+    EXPECT_EQ(impresa.split(u'\n').join(u' '), descripcion);
+    EXPECT_TRUE(textos.contains(QStringLiteral("21,00"))) << textos.join(u'|').toStdString();
+    EXPECT_TRUE(textos.contains(QStringLiteral("277,77"))) << textos.join(u'|').toStdString();
 }
 
 } // namespace

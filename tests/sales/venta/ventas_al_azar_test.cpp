@@ -56,6 +56,7 @@
 #include "lista_de_remitos.h"
 #include "lookup/cuentas.h"
 #include "lookup/ventana_consulta.h"
+#include "printing/auxiliar_comprobantes.h"
 #include "session/configuracion.h"
 #include "support/azar.h"
 #include "support/comprobante_guardado.h"
@@ -153,6 +154,7 @@ struct Cuenta {
     int descuentosNoDados = 0;         // printed documents with a discount the cashier did not give
     int fiscalesFallidas = 0;          // printed invoices that failed a check
     int rechazosDeTasa = 0;            // invoices at a rate the library cannot print, refused
+    int facturasAImpresas = 0;         // letter-A invoices staged for printing and read as printed
 };
 
 // The two interfaces to the fiscal printer: the maker's control, and the
@@ -414,9 +416,8 @@ protected:
 
     // One or two tasks typed on the invoice, each with a duration and now and
     // then an hourly rate of the cashier's. On a letter-A invoice, which shows a
-    // task's net, the TOTAL rises by what the same task charges on a B invoice:
-    // its VAT is charged too (within the cent the per-rate rounding of the
-    // whole voucher's VAT may move).
+    // task's net, the TOTAL rises by what the same task charges on a B invoice,
+    // to the cent: its VAT is charged too.
     bool tareas(ventas::Venta& v, pdv::test::Azar& azar, QStringList& hecho, bool letraA)
     {
         // A task is taken once a voucher: a second one is the other task.
@@ -442,7 +443,7 @@ protected:
             }
             const Currency enB = b->tareas()[0].total;
             const Currency enA = v.totales().total - antes;
-            if ((enA - enB).abs() > Currency::fromRaw(Currency::Scale / 50)) {
+            if (enA != enB) {
                 ADD_FAILURE() << donde(hecho.join(u',')) << "\n la tarea suma al TOTAL de la factura A " << enA.toString().toStdString()
                               << ", en una factura B cobra " << enB.toString().toStdString();
                 return false;
@@ -609,7 +610,19 @@ protected:
                 ADD_FAILURE() << donde(que) << "\n descuento que el cajero no dio, impreso tras " << noDados.join(QStringLiteral("; ")).toStdString();
             }
         }
-        const QStringList faltas = pdv::test::FaltasDelComprobante(c, visto);
+        QStringList faltas = pdv::test::FaltasDelComprobante(c, visto);
+        // A letter-A invoice as it prints: each line checks by hand and the
+        // lines add up to the net printed below them.
+        if (c.letra.trimmed() == QLatin1String("A") && v.ultimoTipo().trimmed() == QLatin1String("FC")) {
+            ++cuenta.facturasAImpresas;
+            const QString id = v.ultimoComprobante();
+            if (!ModGlobal::GeneraAuxiliarComprobantes(*sesion, QStringLiteral("FC"), id.mid(0, 4), id.mid(4, 8),
+                                                       id.mid(12, 1), QStringLiteral("0"), 3))
+                faltas << QStringLiteral("la factura A no se preparó para imprimir");
+            else
+                for (const QString& falta : pdv::test::FaltasDeLaFacturaImpresa(gDB().gCnn, QStringLiteral("FC"), id))
+                    faltas << QStringLiteral("factura A impresa: ") + falta;
+        }
         if (!faltas.isEmpty()) {
             ADD_FAILURE() << donde(que) << "\n " << faltas.join(QStringLiteral("\n ")).toStdString() << "\n"
                           << pdv::test::Describe(c).toStdString();
@@ -1088,7 +1101,8 @@ TEST_P(VentasAlAzar, EveryStoredVoucherAddsUpWhateverPathMadeIt)
               << cuenta.facturasFiscales[0][1] << ", B " << cuenta.facturasFiscales[0][0] << ", en la biblioteca A "
               << cuenta.facturasFiscales[1][1] << ", B " << cuenta.facturasFiscales[1][0] << ", fallidas "
               << cuenta.fiscalesFallidas << ", al 5 % rechazadas en la biblioteca " << cuenta.rechazosDeTasa << "; documentos con un descuento que el cajero no dio "
-              << cuenta.descuentosNoDados << ") en " << ms << " ms" << std::endl;
+              << cuenta.descuentosNoDados << "; facturas A leídas como se imprimen " << cuenta.facturasAImpresas << ") en "
+              << ms << " ms" << std::endl;
 }
 
 INSTANTIATE_TEST_SUITE_P(Lotes, VentasAlAzar, ::testing::Range(0, kLotes));

@@ -50,12 +50,25 @@ inline QStringList textosCortados(const platform::report::Rendered& r)
                 f.setPointSizeF(p.font.size);
                 f.setBold(p.font.bold);
                 f.setItalic(p.font.italic);
-                const double ancho = QFontMetricsF(f, &medida).horizontalAdvance(p.text) / puntosPorMm;
-                if (ancho > p.box.width())
-                    cortados << QStringLiteral("%1 (%2 mm > %3 mm)")
+                // A text the layout broke into lines: each line within the
+                // box's width, and the lines within its height.
+                const QFontMetricsF metricas(f, &medida);
+                const QStringList lineas = p.text.split(u'\n');
+                for (const QString& l : lineas) {
+                    const double ancho = metricas.horizontalAdvance(l) / puntosPorMm;
+                    if (ancho > p.box.width())
+                        cortados << QStringLiteral("%1 (%2 mm > %3 mm)")
+                                        .arg(l)
+                                        .arg(ancho, 0, 'f', 1)
+                                        .arg(p.box.width(), 0, 'f', 1);
+                }
+                const double alto = metricas.lineSpacing() * double(lineas.size()) / puntosPorMm;
+                if (lineas.size() > 1 && alto > p.box.height() + 0.01)
+                    cortados << QStringLiteral("%1 (%2 líneas, %3 mm > %4 mm de alto)")
                                     .arg(p.text)
-                                    .arg(ancho, 0, 'f', 1)
-                                    .arg(p.box.width(), 0, 'f', 1);
+                                    .arg(lineas.size())
+                                    .arg(alto, 0, 'f', 1)
+                                    .arg(p.box.height(), 0, 'f', 1);
             }
     return cortados;
 }

@@ -3,6 +3,7 @@
 #include "platform/basic/error.h"
 #include "platform/corvprint2/reportes.h"
 #include "platform/os/paths.h"
+#include "platform/report/engine.h"
 #include "platform/report/painting.h"
 #include "platform/report/widgets/qt_report_runtime.h"
 #include "support/qt_print.h"
@@ -82,6 +83,46 @@ TEST_F(SalidaPdf, ExportsAPdfWhoseTextReadsBack)
         EXPECT_TRUE(texto.contains(esperado)) << esperado.toStdString() << " not in:\n" << texto.toStdString();
     // Two pages: pdftotext separates them with a form feed.
     EXPECT_EQ(texto.count(u'\f'), 2);
+}
+
+// The invoice's description column (69 mm at 9 points, marked to wrap, as the
+// printed vouchers lay it out): a long task description, measured in the real
+// font, prints whole over the lines it takes, every line within the box and
+// every word in the PDF, and the next row starts below it.
+TEST_F(SalidaPdf, AWrappedDescriptionPrintsWholeInTheRealFont)
+{
+    escribe(dir.path(), QStringLiteral("Factura.rpt"), R"({
+ "format": "kq-report/1",
+ "source": "LINEAS",
+ "tables": ["LINEAS"],
+ "fields": ["LINEAS.CUENTA", "LINEAS.NOMBRE"],
+ "sections": {"detail": {"height": 5, "items": [
+    {"text": "{LINEAS.CUENTA}", "box": [0, 0, 25, 5]},
+    {"text": "{LINEAS.NOMBRE}", "box": [26, 0, 69, 5], "wrap": true}]}}
+})");
+    const QString larga = QStringLiteral("INSTALACION DE AIRE ACONDICIONADO SPLIT FRIO CALOR CON CAÑERIA DE COBRE HASTA "
+                                         "CUATRO METROS, SOPORTES Y CARGA DE GAS");
+    Rows filas;
+    filas.columns = {QStringLiteral("CUENTA"), QStringLiteral("NOMBRE")};
+    filas.values.push_back({platform::Variant(QStringLiteral("71")),
+                            platform::Variant(larga + QStringLiteral("\r\nIncluye traslado dentro del radio urbano"))});
+    filas.values.push_back({platform::Variant(QStringLiteral("102")), platform::Variant(QStringLiteral("PINTURA"))});
+    fuente->filas(QStringLiteral("LINEAS"), filas);
+    rp::Request r;
+    r.file = QDir(dir.path()).filePath(QStringLiteral("Factura.rpt"));
+    rp::Engine motor(*fuente, [this](const QString& n) { return QDir(dir.path()).filePath(n + QStringLiteral(".rpt")); });
+    const rp::Rendered hoja = motor.run(r);
+    ASSERT_EQ(hoja.pages.size(), 1u);
+    const auto& lineas = hoja.pages[0].lines;
+    ASSERT_EQ(lineas.size(), 2u);
+    const QStringList partes = lineas[0].items.at(1).text.split(u'\n');
+    EXPECT_GE(partes.size(), 3);
+    EXPECT_EQ(partes.mid(0, partes.size() - 1).join(u' '), larga);
+    EXPECT_EQ(textosCortados(hoja), QStringList());
+    EXPECT_GE(lineas[1].items.front().box.top(), lineas[0].items.at(1).box.bottom() - 1e-6);
+    const QString texto = textoDePdf(rp::toPdf(hoja));
+    for (const QString& palabra : (larga + QStringLiteral(" Incluye traslado")).split(u' '))
+        EXPECT_TRUE(texto.contains(palabra)) << palabra.toStdString() << " not in:\n" << texto.toStdString();
 }
 
 TEST_F(SalidaPdf, ThePreviewGoesThroughTheDialogService)
