@@ -30,6 +30,19 @@
 CREATE NONCLUSTERED INDEX IX_V_MV_CPTE_SALDO_CUENTA ON dbo.V_MV_CPTE (Cuenta, IdVendedor, TC, ANULADA, Importe, SUCURSAL,
     NUMERO, LETRA, IdComprobante)
 GO
+-- Each account voucher's applications (as origin and as the applying voucher)
+-- and its entry's customer lines, with the amounts the share sums: every probe
+-- of the sum ends in the index, never in the rows of the applications or of
+-- the entries, the widest table of the books. The entries lead by the account,
+-- so that an old customer's lines lie together.
+CREATE NONCLUSTERED INDEX IX_MV_APLICACION_ORIGEN_IMPORTE ON dbo.MV_APLICACION (TCO_ORIGEN, SUCURSAL_ORIGEN,
+    NUMERO_ORIGEN, LETRA_ORIGEN, TC, IMPORTE)
+GO
+CREATE NONCLUSTERED INDEX IX_MV_APLICACION_CPTE_IMPORTE ON dbo.MV_APLICACION (TC, SUCURSAL, NUMERO, LETRA, IMPORTE)
+GO
+CREATE NONCLUSTERED INDEX IX_MV_ASIENTOS_CUENTA_CPTE ON dbo.MV_ASIENTOS (Cuenta, TC, SUCURSAL, NUMERO, LETRA,
+    [DEBE-HABER], Importe)
+GO
 -- One row per voucher that posts to the account, SALDO signed: what the
 -- customer owes by it (a credit, negative). Every account figure below is a
 -- sum of these rows, so the three views cannot tell different stories.
@@ -53,7 +66,8 @@ SELECT c.Cuenta, c.IdVendedor, c.TC, c.IdComprobante,
         - ISNULL((SELECT SUM(CASE WHEN s.[DEBE-HABER] = 'D' THEN -s.Importe ELSE s.Importe END) FROM dbo.MV_ASIENTOS s
             WHERE s.TC = c.TC AND s.SUCURSAL = c.SUCURSAL AND s.NUMERO = c.NUMERO AND s.LETRA = c.LETRA
               AND s.Cuenta = c.Cuenta), 0)
-        - CASE WHEN LTRIM(RTRIM(c.TC)) = 'CBCT' THEN
+        - CASE WHEN LTRIM(RTRIM(c.TC)) = 'CBCT'
+                AND (SELECT LTRIM(RTRIM(k.VALOR)) FROM dbo.TA_CONFIGURACION k WHERE k.CLAVE = 'EQU_CBCT') <> c.TC THEN
             ISNULL((SELECT SUM(CASE WHEN s.[DEBE-HABER] = 'D' THEN -s.Importe ELSE s.Importe END) FROM dbo.MV_ASIENTOS s
                 WHERE s.TC = (SELECT LTRIM(RTRIM(k.VALOR)) FROM dbo.TA_CONFIGURACION k WHERE k.CLAVE = 'EQU_CBCT')
                   AND s.TC <> c.TC AND s.SUCURSAL = c.SUCURSAL AND s.NUMERO = c.NUMERO AND s.LETRA = c.LETRA
@@ -81,8 +95,10 @@ GO
 -- bought on credit. One row per account that has an account voucher, none for
 -- the others. Read by account, as the sale and the credit check read it: the
 -- sum is that account's vouchers alone, through IX_V_MV_CPTE_SALDO_CUENTA, and
--- each voucher's applications and entry lines through their own indexes
--- (IX_MV_APLICACION_ORIGEN, IX_MV_APLICACION_CPTE, IX_MV_ASIENTOS_CPTE).
+-- each voucher's applications and entry lines through the indexes that hold
+-- their amounts (IX_MV_APLICACION_ORIGEN_IMPORTE, IX_MV_APLICACION_CPTE_IMPORTE,
+-- IX_MV_ASIENTOS_CUENTA_CPTE); a CBCT receipt looks for a second entry only
+-- where the shop's equivalent type is another.
 CREATE VIEW dbo.Ve_SaldosCta AS /* ours: unpaid vouchers less pending credits, per account */
 SELECT a.CODIGO AS CUENTA,
     ISNULL((SELECT SUM(m.SALDO) FROM dbo.VE_CPTES_SALDO_CUENTA m WHERE m.Cuenta = a.CODIGO), 0) AS Saldo
