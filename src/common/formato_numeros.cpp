@@ -61,6 +61,19 @@ double minutosDeTexto(const QString& hora)
     return Val(texto.left(p)) * 60.0 + Val(texto.mid(p + 1));
 }
 
+// The decimals a figure is shown with: 0 is the currency's own, -2 none; any
+// other negative count is a caller's fault.
+int CifrasMostradas(int cuenta, const QString& rutina)
+{
+    if (cuenta == 0)
+        return platform::LocaleProfile::current().currencyDigits;
+    if (cuenta == -2)
+        return 0;
+    if (cuenta < 0)
+        platform::raiseError(platform::vberr::InvalidCall, rutina);
+    return cuenta;
+}
+
 } // namespace
 
 platform::Variant FormateaNumero(const ConfiguracionTienda& Configuracion, const QString& Valor, const platform::Variant& Decimales, bool Agrupar)
@@ -70,12 +83,7 @@ platform::Variant FormateaNumero(const ConfiguracionTienda& Configuracion, const
         return Valor;
     if (cuenta == -1)
         cuenta = enteroCorto(Val(Configuracion.gCantidadDecimales));
-    if (cuenta == 0)
-        cuenta = platform::LocaleProfile::current().currencyDigits;
-    if (cuenta == -2)
-        cuenta = 0;
-    if (cuenta < 0)
-        platform::raiseError(platform::vberr::InvalidCall, QStringLiteral("FormateaNumero"));
+    cuenta = CifrasMostradas(cuenta, QStringLiteral("FormateaNumero"));
 
     const platform::Currency importe = CorvPrint2::Utiles().ValorMoneda(Valor);
     QString texto = platform::LocaleProfile::current().formatAmount(importe, cuenta, Agrupar,
@@ -89,13 +97,8 @@ platform::Currency ImporteDelTiempo(const ConfiguracionTienda& Configuracion, co
                                     double minutos)
 {
     using platform::Currency;
-    int cuenta = enteroCorto(Val(Configuracion.gCantidadDecimales));
-    if (cuenta == 0)
-        cuenta = platform::LocaleProfile::current().currencyDigits;
-    if (cuenta == -2)
-        cuenta = 0;
-    if (cuenta < 0)
-        platform::raiseError(platform::vberr::InvalidCall, QStringLiteral("ImporteDelTiempo"));
+    const int cuenta =
+        CifrasMostradas(enteroCorto(Val(Configuracion.gCantidadDecimales)), QStringLiteral("ImporteDelTiempo"));
     // hora (ten-thousandths) x minutos (ten-thousandths) / 60 is the amount in
     // ten-thousandths times 10^4; one step of the shown decimals is 10^(4-cuenta)
     // of them.

@@ -68,14 +68,14 @@ struct Formulas {
 // resolution, and scaled to its points. Without a GUI application there are no
 // fonts to measure, and an average glyph of a little over half the size is taken.
 struct Medida {
-    explicit Medida(const FontSpec& spec) : puntosAMm(spec.size * 25.4 / 72.0)
+    explicit Medida(const FontSpec& letra) : puntosAMm(letra.size * 25.4 / 72.0)
     {
         if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr)
             return;
-        QFont f(spec.family);
+        QFont f(letra.family);
         f.setPixelSize(kPixeles);
-        f.setBold(spec.bold);
-        f.setItalic(spec.italic);
+        f.setBold(letra.bold);
+        f.setItalic(letra.italic);
         metricas.emplace(f);
     }
     double ancho(const QString& t) const
