@@ -98,6 +98,14 @@ void ImpresionFiscal::ComparaConImpresora(const Currency& total, const Currency&
         DifSubtotal = Currency();
 }
 
+void ImpresionFiscal::AvisoCierreZ()
+{
+    if (ImpresoraPideCierreZ(s))
+        s.msgBox(QStringLiteral("APARENTEMENTE NO SE REALIZÓ EL CIERRE Z DEL DIA ANTERIOR") + QStringLiteral("\r\n")
+                     + QStringLiteral("RECUERDE REALIZAR EL CIERRE"),
+                 mb::OkOnly + mb::Information, QStringLiteral("ATENCION"));
+}
+
 std::optional<bool> ImpresionFiscal::ComparaYAjusta()
 {
     if (!paso([&] { ComparaSubtotal(); }))
@@ -188,12 +196,10 @@ bool ImpresionFiscal::CierreTique()
             return AjusteRedondeo();
         }
     }
-    // 7. A close refused for another reason than "B640" usually means the
-    // daily closing is due.
+    // 7. A close refused for another reason than "B640" may mean the daily
+    // closing is due; the cashier is told so only when the printer says it.
     if (!ok && !sameText(Trim(EstadoFiscal), QStringLiteral("B640")))
-        s.msgBox(QStringLiteral("APARENTEMENTE NO SE REALIZÓ EL CIERRE Z DEL DIA ANTERIOR") + QStringLiteral("\r\n")
-                     + QStringLiteral("RECUERDE REALIZAR EL CIERRE"),
-                 mb::OkOnly + mb::Information, QStringLiteral("ATENCION"));
+        AvisoCierreZ();
     ImpresionOk = ok;
     // 8. Outcome.
     if (!ok) {
@@ -207,6 +213,9 @@ bool ImpresionFiscal::CierreDocumento()
 {
     const QString k = UCase(TipoDocFiscal);
     const bool t900 = EsT900();
+    const bool esFiscal = QStringList{QStringLiteral("E"), QStringLiteral("N"), QStringLiteral("M"), QStringLiteral("F"),
+                                      QStringLiteral("D"), QStringLiteral("T")}
+                              .contains(k);
     bool ok = ImpresionOk;
     // The lines below answer false when the run ended; what the device said
     // goes into `aceptado` or `ok`.
@@ -387,6 +396,10 @@ bool ImpresionFiscal::CierreDocumento()
                 return true;
             return AjusteRedondeo();
         }
+        // A fiscal document the printer would not finish: as on a ticket, a
+        // daily closing it says is due is the likely reason.
+        if (esFiscal)
+            AvisoCierreZ();
         AbortaImpresoraApagada();
         return true;
     }

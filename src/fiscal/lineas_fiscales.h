@@ -275,6 +275,9 @@ public:
     // payments: empty while the document goes on, else what the closing returns
     // (false: the run ended; true: the document failed and was told).
     [[nodiscard]] std::optional<bool> ComparaYAjusta();
+    // The daily-closing warning of a document the printer would not finish,
+    // shown only when the printer says a closing is due.
+    void AvisoCierreZ();
     // After the accepted close: the adjustment written before answered, or the
     // pending one written now (a voucher printed outside a save). False when
     // the run ended.

@@ -601,6 +601,23 @@ bool ConsultaEstadoFiscal(Session& s, const QString& letra)
     return r;
 }
 
+bool ImpresoraPideCierreZ(Session& s)
+{
+    QString palabra;
+    sinErrores([&] {
+        if (ModeloEsT900(s)) {
+            QString buffer = bufferNul(10);
+            if (Biblioteca(s).ConsultarEstadoFiscal(buffer, 10) == fiscal::codigo::Ok)
+                palabra = antesDelNul(buffer);
+            return;
+        }
+        // Whatever the plain status request answers, its words are the printer's.
+        ConsultaEstadoFiscal(s, QStringLiteral("N"));
+        palabra = RespuestaFiscal(s, 2);
+    });
+    return sameText(Trim(palabra), fiscal::estado::CierreZPendiente);
+}
+
 bool ConsultaFechaHora(Session& s, const QString& accion, const QString& fecha, const QString& hora)
 {
     if (ModeloEsT900(s)) {

@@ -131,6 +131,9 @@ bool SubtotalDeFactura(Session& s, QString& texto1, QString& texto2);
 bool CerrarTique(Session& s, QString& estadoFiscal);
 bool PRNFiscal_ocx_CloseInvoice(Session& s, QString& texto1, QString& texto2, QString& texto3);
 bool ConsultaEstadoFiscal(Session& s, const QString& letra);
+// Whether the printer, asked now, says a daily closing (Z) is due: its fiscal
+// status word is "8A20". False when it does not answer or says otherwise.
+bool ImpresoraPideCierreZ(Session& s);
 // True when the printer answered the request.
 bool ConsultaFechaHora(Session& s, const QString& accion, const QString& fecha, const QString& hora);
 bool CierreFiscalXZ(Session& s, const QString& tipo, const QString& opcion);

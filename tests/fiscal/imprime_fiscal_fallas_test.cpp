@@ -169,12 +169,12 @@ TEST_F(ImprimeFiscalFallas, ACloseRefusedWithB640IsCancelledWithoutTheDailyClosi
     dialogos().verify();
 }
 
-TEST_F(ImprimeFiscalFallas, AnotherRefusedCloseWarnsOfTheDailyClosingFirst)
+TEST_F(ImprimeFiscalFallas, AnotherRefusedCloseIsCancelledWithoutTheDailyClosingWarningWhenNoneIsDue)
 {
     guardaComprobante(QStringLiteral("TK"), kTiqueFallas, cincoLineas());
     // The run's first step, the cancel of a leftover document, also tries a close.
     dispositivo->refuseNext(QStringLiteral("CloseTicket"), 2, fiscal::codigo::ParametroInvalido);
-    dialogos().expectMsgBox(contains(QStringLiteral("CIERRE Z DEL DIA ANTERIOR")), mr::OK, QStringLiteral("ATENCION"));
+    // The printer's status says no daily closing is due: the warning would mislead.
     dialogos().expectMsgBox(kEncienda, mr::OK);
     const Resultado r = imprime(QStringLiteral("TK"), kTiqueFallas, monto("50"));
     EXPECT_EQ(r.error, -1);

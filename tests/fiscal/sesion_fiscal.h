@@ -89,6 +89,7 @@ public:
     }
     std::int32_t CancelarComprobanteFactura() override { return in_->CancelarComprobanteFactura(); }
     std::int32_t ConsultarFecha(QString& r, std::int32_t n) override { return in_->ConsultarFecha(r, n); }
+    std::int32_t ConsultarEstadoFiscal(QString& r, std::int32_t n) override { return in_->ConsultarEstadoFiscal(r, n); }
     std::int32_t CierreDiario(const QString& t) override { return in_->CierreDiario(t); }
     std::int32_t ImprimirTextoNoFiscal(const QString& t) override { return in_->ImprimirTextoNoFiscal(t); }
     std::int32_t CerrarTextoNoFiscal() override { return in_->CerrarTextoNoFiscal(); }

@@ -88,6 +88,9 @@ public:
     virtual std::int32_t CancelarComprobanteFactura() = 0;
     // The printer's date, "DD/MM/YYYY".
     virtual std::int32_t ConsultarFecha(QString& respuesta, std::int32_t size) = 0;
+    // The fiscal status word, as the control's status gives it ("8A20" when a
+    // daily closing is due).
+    virtual std::int32_t ConsultarEstadoFiscal(QString& respuesta, std::int32_t size) = 0;
     // tipo "X" (shift report, nothing is reset) or "Z" (daily closing).
     virtual std::int32_t CierreDiario(const QString& tipo) = 0;
     // Whether the next document opened takes its prices with VAT (its VAT

@@ -491,6 +491,10 @@ public:
     {
         return withBuffer(k("ConsultarFecha"), {num(size)}, respuesta, size);
     }
+    std::int32_t ConsultarEstadoFiscal(QString& respuesta, std::int32_t size) override
+    {
+        return withBuffer(k("ConsultarEstadoFiscal"), {num(size)}, respuesta, size);
+    }
     std::int32_t CierreDiario(const QString& tipo) override { return code(k("CierreDiario"), {tipo}); }
     std::int32_t ConfigurarPreciosConIva(bool conIva) override
     {
@@ -753,6 +757,7 @@ QStringList SerialLinkServer::answer(const QStringList& request)
         else if (f == QLatin1String("ConsultarNumeroPuntoDeVenta")) c = l.ConsultarNumeroPuntoDeVenta(buffer, i32(0));
         else if (f == QLatin1String("CancelarComprobanteFactura")) c = l.CancelarComprobanteFactura();
         else if (f == QLatin1String("ConsultarFecha")) c = l.ConsultarFecha(buffer, i32(0));
+        else if (f == QLatin1String("ConsultarEstadoFiscal")) c = l.ConsultarEstadoFiscal(buffer, i32(0));
         else if (f == QLatin1String("CierreDiario")) c = l.CierreDiario(s(0));
         else if (f == QLatin1String("ConfigurarPreciosConIva")) c = l.ConfigurarPreciosConIva(s(0) == QLatin1String("1"));
         else if (f == QLatin1String("ImprimirTextoNoFiscal")) c = l.ImprimirTextoNoFiscal(s(0));

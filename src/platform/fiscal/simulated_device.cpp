@@ -204,7 +204,9 @@ std::int32_t SimulatedDevice::Impl::begin(const QString& function)
     const bool zPendiente = mem.value(k("estadoDia")).toObject().value(k("cierreZPendiente")).toBool();
     setStatusWords(zPendiente ? estado::CierreZPendiente : estado::Normal);
     auto it = refusals.find(function);
-    if (it != refusals.end() && it->count > 0) {
+    if (it != refusals.end() && it->skip > 0) {
+        --it->skip;
+    } else if (it != refusals.end() && it->count > 0) {
         const std::int32_t code = it->code;
         if (--it->count == 0)
             refusals.erase(it);
@@ -848,6 +850,17 @@ public:
         fillBuffer(respuesta, answer, size);
         return c;
     }
+    std::int32_t ConsultarEstadoFiscal(QString& respuesta, std::int32_t size) override
+    {
+        QString answer;
+        // The call frame has just set the word from the day's state.
+        const std::int32_t c = call(k("ConsultarEstadoFiscal"), {num(size)}, [&] {
+            answer = d_.fiscalStatus;
+            return codigo::Ok;
+        });
+        fillBuffer(respuesta, answer, size);
+        return c;
+    }
     std::int32_t CierreDiario(const QString& tipo) override
     {
         return call(k("CierreDiario"), {tipo}, [&] { return d_.closing(tipo); });
@@ -1204,10 +1217,10 @@ void SimulatedDevice::setSellerVatLetter(const QString& letter)
     d_->save();
 }
 
-void SimulatedDevice::refuseNext(const QString& function, int count, std::int32_t code)
+void SimulatedDevice::refuseNext(const QString& function, int count, std::int32_t code, int occurrence)
 {
-    if (count > 0)
-        d_->refusals[function] = {count, code};
+    if (count > 0 && occurrence > 0)
+        d_->refusals[function] = {count, code, occurrence - 1};
     else
         d_->refusals.remove(function);
 }
@@ -1267,12 +1280,13 @@ bool SimulatedDevice::applyOrder(const QString& order, QString* error)
         stallAfter(w[1], static_cast<int>(seconds * 1000), vez);
         return true;
     }
-    if (verb == QLatin1String("rechaza") && w.size() >= 2 && w.size() <= 4) {
+    if (verb == QLatin1String("rechaza") && w.size() >= 2 && w.size() <= 5) {
         const int code = whole(2, codigo::ImpresoraApagada, ok);
         const int times = whole(3, 1, ok);
-        if (!ok || code == 0 || times < 1)
-            return refuse(QStringLiteral("código o veces no válidos"));
-        refuseNext(w[1], times, code);
+        const int vez = whole(4, 1, ok);
+        if (!ok || code == 0 || times < 1 || vez < 1)
+            return refuse(QStringLiteral("código, veces o vez no válidos"));
+        refuseNext(w[1], times, code, vez);
         return true;
     }
     if (verb == QLatin1String("apagada") && w.size() == 2) {

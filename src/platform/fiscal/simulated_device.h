@@ -89,9 +89,10 @@ public:
     void setSellerVatLetter(const QString& letter); // "I" responsible (A/B), other letters issue C
 
     // Failure scripting.
-    // The next `count` calls of `function` (a library or control name, e.g.
-    // "ImprimirItem", "TicketItem") are refused with library code `code`.
-    void refuseNext(const QString& function, int count, std::int32_t code);
+    // `count` calls of `function` (a library or control name, e.g.
+    // "ImprimirItem", "TicketItem") are refused with library code `code`: the
+    // next ones, or from the `occurrence`-th call from now on.
+    void refuseNext(const QString& function, int count, std::int32_t code, int occurrence = 1);
     // Every call fails with ImpresoraApagada while off.
     void setPrinterOff(bool off);
     // The next close is refused: the control's fiscal status "B640" with the
@@ -111,7 +112,8 @@ public:
     int takeStall(const QString& function);
     // One rehearsal order, as the simulator program takes them (in Spanish):
     //   "calla FUNCION SEGUNDOS [VEZ]"   stallAfter(FUNCION, SEGUNDOS, VEZ)
-    //   "rechaza FUNCION [CODIGO] [VECES]" refuseNext (code 10, printer off, by default)
+    //   "rechaza FUNCION [CODIGO] [VECES] [VEZ]" refuseNext(FUNCION, VECES, CODIGO, VEZ)
+    //                                   (code 10, printer off, by default)
     //   "apagada si" / "apagada no"     setPrinterOff
     // Blank lines and lines starting with "#" are no orders. False, with the
     // reason in `error`, for anything else.

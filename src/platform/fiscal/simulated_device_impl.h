@@ -72,7 +72,8 @@ public:
     QJsonObject mem;
 
     // Scripting (not kept in the memory: it belongs to the test or session).
-    struct Refusal { int count = 0; std::int32_t code = 0; };
+    // `skip` calls of the function pass before the first refused one.
+    struct Refusal { int count = 0; std::int32_t code = 0; int skip = 0; };
     QHash<QString, Refusal> refusals;
     bool off = false;
     std::optional<QString> closeRefusal;

@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <vector>
 
 using namespace fiscal;
 
@@ -180,6 +181,33 @@ TEST(SimulatedDay, ANewDateWithDocumentsPendingRefusesOpeningsUntilAZ)
     EXPECT_EQ(d.lib().CierreDiario(utf8Text("Z")), codigo::ComprobanteAbierto);
 }
 
+// The library's status word says what the control's says: a closing due once
+// the day has changed with documents pending, even while a document is open;
+// a printer switched off answers nothing.
+TEST(SimulatedDay, TheLibrarysStatusWordSaysWhenAZIsDue)
+{
+    Device d;
+    d.lib().Conectar();
+    auto estadoBiblioteca = [&d](std::int32_t& codigoRespuesta) {
+        QString b(10, QChar(0));
+        codigoRespuesta = d.lib().ConsultarEstadoFiscal(b, 10);
+        return b.left(b.indexOf(QChar(0)));
+    };
+    std::int32_t c = -1;
+    EXPECT_EQ(estadoBiblioteca(c), estado::Normal);
+    EXPECT_EQ(c, codigo::Ok);
+    ticketOnLibrary(d.lib());
+    ASSERT_EQ(d.lib().AbrirComprobante(1), codigo::Ok);
+    EXPECT_EQ(estadoBiblioteca(c), estado::Normal);
+    d.clock->setNow(d.clock->now().addDays(1));
+    EXPECT_EQ(estadoBiblioteca(c), estado::CierreZPendiente);
+    EXPECT_TRUE(d.ocx().Status(utf8Text("N")));
+    EXPECT_EQ(d.ocx().FiscalStatus(), estado::CierreZPendiente);
+    d.dev->setPrinterOff(true);
+    EXPECT_EQ(estadoBiblioteca(c), QString());
+    EXPECT_EQ(c, codigo::ImpresoraApagada);
+}
+
 TEST(SimulatedDay, ANewDateWithoutDocumentsNeedsNoZ)
 {
     Device d;
@@ -345,6 +373,26 @@ TEST(SimulatedDeviceOrders, RehearsalOrdersScriptSilencesAndRefusalsAndBadOnesAr
     EXPECT_FALSE(d.ocx().OpenTicket(utf8Text("G")));
     EXPECT_TRUE(d.ocx().OpenTicket(utf8Text("G")));
     EXPECT_TRUE(d.ocx().InvoicePayment(utf8Text("CANCELACION"), utf8Text("000"), utf8Text("C")));
+
+    // A refusal counts its VEZ as a silence does: written before a save, it
+    // passes the save's first calls of the function and refuses the one named.
+    d.lib().Conectar();
+    EXPECT_TRUE(d.dev->applyOrder(utf8Text("rechaza CargarPago 9 2 3"), &error)) << error.toStdString();
+    ASSERT_EQ(d.lib().AbrirComprobante(1), codigo::Ok);
+    ASSERT_EQ(d.lib().ImprimirItem(200, utf8Text("PAN"), utf8Text("1,0000"), utf8Text("100,0000"), 5, false,
+                                   utf8Text(""), 1, utf8Text("A1"), utf8Text(""), 7),
+              codigo::Ok);
+    std::vector<std::int32_t> pagos;
+    for (int i = 0; i < 5; ++i)
+        pagos.push_back(d.lib().CargarPago(200, 8, 0, utf8Text("0000000010.00"), utf8Text(""), utf8Text("Efectivo"),
+                                           utf8Text(""), utf8Text("")));
+    EXPECT_EQ(pagos, (std::vector<std::int32_t>{codigo::Ok, codigo::Ok, 9, 9, codigo::Ok}));
+    // Without a VEZ, or a VECES, the next call as before.
+    EXPECT_TRUE(d.dev->applyOrder(utf8Text("rechaza CargarPago 9"), &error)) << error.toStdString();
+    EXPECT_EQ(d.lib().CargarPago(200, 8, 0, utf8Text("0000000010.00"), utf8Text(""), utf8Text("Efectivo"),
+                                 utf8Text(""), utf8Text("")),
+              9);
+    EXPECT_EQ(d.lib().Cancelar(), codigo::Ok);
     EXPECT_TRUE(d.dev->applyOrder(utf8Text("apagada si"), &error));
     EXPECT_FALSE(d.ocx().Status(utf8Text("A")));
     EXPECT_TRUE(d.dev->applyOrder(utf8Text("apagada no"), &error));
@@ -353,7 +401,8 @@ TEST(SimulatedDeviceOrders, RehearsalOrdersScriptSilencesAndRefusalsAndBadOnesAr
     EXPECT_TRUE(d.dev->applyOrder(utf8Text(""), &error));
 
     for (const char* mala : {"calla CloseTicket", "calla CloseTicket cero", "calla CloseTicket 3 0", "rechaza",
-                             "rechaza OpenTicket 0", "apagada quizas", "imprime todo"}) {
+                             "rechaza OpenTicket 0", "rechaza CloseTicket 10 1 0", "rechaza CloseTicket 10 1 2 3",
+                             "rechaza CloseTicket 10 1 dos", "apagada quizas", "imprime todo"}) {
         error.clear();
         EXPECT_FALSE(d.dev->applyOrder(utf8Text(mala), &error)) << mala;
         EXPECT_FALSE(error.isEmpty()) << mala;
