@@ -9,7 +9,8 @@
 // MEMORY_FOLDER while it serves gives more, one a line, taken (and the file
 // removed) at the next call: "calla CloseTicket 30" carries out the next close
 // and then answers nothing for 30 seconds, as a printer out of paper or with a
-// loose cable; "rechaza OpenTicket" refuses the next opening.
+// loose cable; "rechaza OpenTicket" refuses the next opening, "rechaza CloseTicket 10 1 2"
+// the second close from now.
 //
 // Like a device, it takes no document on a new day until the earlier day's
 // documents have their daily closing (Z). With --cierra-dia-pendiente it makes
