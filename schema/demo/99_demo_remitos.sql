@@ -3,7 +3,11 @@
 -- with a paint tracked by lot (2 units of lot L1, 3 units of lot L2), the
 -- first with an installation task, the third with a detergent. Each carries
 -- the customer's postcode, province and phone, as a note a till stored does:
--- the load copies them into the invoice's header.
+-- the load copies them into the invoice's header. The task's hourly amount is
+-- worked from the task master's rate net of VAT (100,00), as a typed line
+-- takes it: 121,00 with VAT and 100,00 without, 181,50 with VAT over 1:30, so
+-- that the task costs the same loaded as typed; the note's amount is its
+-- lines' total with VAT (242,00 and 181,50).
 INSERT INTO V_MA_ARTICULOS (IdArticulo, CodigoBarra, Descripcion, DescripAbrev, IdRubro, IdFamilia, IdUnidad, UD_STOCK, Costo, Moneda, PRECIO1, PRECIO2, TasaIVA, Exento, Pesable, UsaSerie, UsaLote, Suspendido, SuspendidoV, EnComodato)
 VALUES ('                    70020', '            7798000700206', 'PINTURA LATEX BLANCA 4 L', 'PINTURA LATEX BLANCA 4 L', '  11', '5', '   1', '   1', 50.00, NULL, 100.00, 100.00, 21, 0, 0, 0, 1, 0, 0, 0)
 GO
@@ -15,13 +19,13 @@ INSERT INTO V_MA_PRECIOS (IDLISTA, IDARTICULO, TIPOLISTA, NOMBRE, CONIVA, PRECIO
 VALUES ('   2', '                    70020', 'V', 'LISTA MAYORISTA', 1, 100.00, 50.00, '   1', 'PINTURA LATEX BLANCA 4 L', '  11', '   1')
 GO
 INSERT INTO V_MV_CPTE (TC, IdComprobante, IdComplemento, SUCURSAL, NUMERO, LETRA, Fecha, Cuenta, SucursalCuenta, Nombre, DOMICILIO, Localidad, CondicionIva, IDCOND_CPRA_VTA, ClasePrecio, IdVendedor, IdDeposito, IdLista, TCOrigen, ComprobanteOrigen, Importe, Moneda, Cotizacion, ANULADA, APROBADO, FINALIZADA, EnComodato, TRANSPORTE_NOMBRE, TRANSPORTE_DOMICILIO, CodigoPostal, IDPROVINCIA, TELEFONO)
-VALUES ('RM', '000100000911R', 0, '0001', '00000911', 'R', '20261216', '1103010', 0, 'FERRETERIA LOS ANDES S.A.', 'AV. COLON 3300', 'CORDOBA', '   1', '   1', 1, NULL, '   1', '   1', NULL, NULL, 392.0, '   1', 1, 0, 1, 0, 0, NULL, NULL, '5003', '   4', '0351-4801234')
+VALUES ('RM', '000100000911R', 0, '0001', '00000911', 'R', '20261216', '1103010', 0, 'FERRETERIA LOS ANDES S.A.', 'AV. COLON 3300', 'CORDOBA', '   1', '   1', 1, NULL, '   1', '   1', NULL, NULL, 423.5, '   1', 1, 0, 1, 0, 0, NULL, NULL, '5003', '   4', '0351-4801234')
 GO
 INSERT INTO V_MV_CPTEINSUMOS (TC, IdComprobante, IdComplemento, Secuencia, IdArticulo, Descripcion, IdUnidad, IdUnidadBase, Cantidad, CantidadUD, EQUIV_UDBASE, Costo, Importe, Importe_S_IVA, Impuestos, Total, Precio_Lista, Exento, AlicIVA, IdLista, IdDeposito, Nro_Lote, Nro_Serie)
 VALUES ('RM', '000100000911R', 0, 1, '                    70020', 'PINTURA LATEX BLANCA 4 L', '   1', '   1', 2, 2, 1, 50.0, 121.0, 100.0, 0, 242.0, 121.0, 0, 21, '   1', '   1', '|L1|', '|2|')
 GO
 INSERT INTO V_MV_CPTETAREAS (TC, IdComprobante, IdComplemento, IdTarea, Descripcion, DescripcionAdicional, Horas, ValorHora, ValorHora_S_IVA, Total, Exento, AlicIVA, Secuencia, Prioridad, Usuario)
-VALUES ('RM', '000100000911R', 0, '  71', 'INSTALACION EN DOMICILIO', 'Incluye traslado dentro del radio urbano', 90, 100.0, 82.64, 150.0, 0, 21, 1, '1', '7')
+VALUES ('RM', '000100000911R', 0, '  71', 'INSTALACION EN DOMICILIO', 'Incluye traslado dentro del radio urbano', 90, 121.0, 100.0, 181.5, 0, 21, 1, '1', '7')
 GO
 INSERT INTO V_MV_CPTE (TC, IdComprobante, IdComplemento, SUCURSAL, NUMERO, LETRA, Fecha, Cuenta, SucursalCuenta, Nombre, DOMICILIO, Localidad, CondicionIva, IDCOND_CPRA_VTA, ClasePrecio, IdVendedor, IdDeposito, IdLista, TCOrigen, ComprobanteOrigen, Importe, Moneda, Cotizacion, ANULADA, APROBADO, FINALIZADA, EnComodato, TRANSPORTE_NOMBRE, TRANSPORTE_DOMICILIO, CodigoPostal, IDPROVINCIA, TELEFONO)
 VALUES ('RM', '000100000912R', 0, '0001', '00000912', 'R', '20261217', '1103010', 0, 'FERRETERIA LOS ANDES S.A.', 'AV. COLON 3300', 'CORDOBA', '   1', '   1', 1, NULL, '   1', '   1', NULL, NULL, 363.0, '   1', 1, 0, 1, 0, 0, NULL, NULL, '5003', '   4', '0351-4801234')

@@ -71,11 +71,12 @@ const QString CarpetaDemo = QStringLiteral("demo");
 bool esEmbebido(const QString& servidor) { return servidor.startsWith(PrefijoEmbebido, Qt::CaseInsensitive); }
 QString carpetaEmbebida(const QString& servidor) { return servidor.mid(PrefijoEmbebido.size()).trimmed(); }
 
-// Earlier builds wrote the demo's server as the absolute path of its folder.
-// Such a path into another data folder (the one this folder was copied from, or
-// where it lay before it was moved or restored from a backup) names that
-// folder's demo file, not this one's: the owner works on the copy's own file.
-// A folder named so that is no data folder is a server someone chose, and stays.
+// QT582xb.INI holds the demo's server as the absolute path of its folder, the
+// form every build reads. Such a path into another data folder (the one this
+// folder was copied from, or where it lay before it was moved or restored from
+// a backup) names that folder's demo file, not this one's: the owner works on
+// the copy's own file. A folder named so that is no data folder is a server
+// someone chose, and stays.
 bool esDemoDeOtraCarpetaDeDatos(const QString& carpeta, const QString& base)
 {
     const QFileInfo demo(QDir::cleanPath(carpeta));
@@ -337,13 +338,16 @@ QString ServidorDemo() { return QStringLiteral("sqlite:") + QDir(platform::os::d
 
 QString ServidorParaIni(const QString& servidor)
 {
-    if (!esEmbebido(servidor) || QDir::isRelativePath(carpetaEmbebida(servidor)))
+    // Builds before the relative form took "sqlite:demo" against their working
+    // folder and failed on a file this build had moved on, instead of refusing
+    // it as newer. An embedded folder is written absolute: the folder the
+    // connection opened, a relative one taken as the connection took it.
+    if (!esEmbebido(servidor))
         return servidor;
-    const QString datos = QDir::cleanPath(platform::os::dataFolder());
-    const QString carpeta = QDir::cleanPath(carpetaEmbebida(servidor));
-    if (!carpeta.startsWith(datos + u'/'))
+    const QString carpeta = carpetaEmbebida(servidor);
+    if (carpeta.isEmpty() || QDir::isAbsolutePath(carpeta))
         return servidor;
-    return PrefijoEmbebido + QDir(datos).relativeFilePath(carpeta);
+    return PrefijoEmbebido + QDir::cleanPath(QDir(carpeta).absolutePath());
 }
 
 QString ServidorDeIni(const QString& servidor, const QString& base)

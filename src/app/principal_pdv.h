@@ -51,13 +51,15 @@ void ServidorDesdeIni(QString& servidor, QString& base);
 QString ServidorDemo();
 QString BaseDemo();
 
-// The server as QT582xb.INI keeps it: an embedded folder inside the data folder
-// is written relative to it ("sqlite:demo"), so a data folder copied, moved or
-// restored elsewhere signs in on its own files. Any other server as given.
+// The server as QT582xb.INI keeps it: an embedded folder as an absolute path,
+// which every build reads alike (a relative one is made absolute as the
+// connection took it). Any other server as given.
 QString ServidorParaIni(const QString& servidor);
 // The server QT582xb.INI names, for the connection: a relative embedded folder
-// is taken inside the data folder; an earlier build's absolute path to the demo
-// folder of another data folder is this data folder's demo. Any other server,
+// (as one batch of builds wrote the demo's) is taken inside the data folder; an
+// absolute path to the demo folder of another data folder is this data
+// folder's demo, so a copied, moved or restored data folder signs in on its own
+// file. Any other server,
 // database and SQL Server alike, as written.
 QString ServidorDeIni(const QString& servidor, const QString& base);
 

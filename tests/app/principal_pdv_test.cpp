@@ -176,9 +176,9 @@ TEST_F(Arranque, AFreshWorkstationStartsOnTheDemoDatabaseAndSignsIn)
     EXPECT_EQ(filas(QStringLiteral("SELECT Usuario FROM CONTROL_ACCESO WHERE EGRESO IS NULL")),
               QStringList{QStringLiteral("DEMO")});
 
-    // The INI remembers where the database is, the demo's folder inside the data
-    // folder; user and password only encrypted.
-    EXPECT_EQ(ini(QStringLiteral("Servidor")), QStringLiteral("sqlite:demo"));
+    // The INI remembers where the database is, the absolute path of the demo's
+    // folder inside the data folder; user and password only encrypted.
+    EXPECT_EQ(ini(QStringLiteral("Servidor")), PrincipalPDV::ServidorDemo());
     EXPECT_EQ(ini(QStringLiteral("DbName")), PrincipalPDV::BaseDemo());
     EXPECT_NE(ini(QStringLiteral("Driver")), QStringLiteral("<ninguno>"));
     CorvPrint2::Utiles util;
@@ -305,9 +305,13 @@ TEST_F(Arranque, TheDemosServerFollowsTheDataFolderAndAnyOtherServerStaysAsWritt
     for (const auto& c : casos)
         EXPECT_EQ(PrincipalPDV::ServidorDeIni(c.servidor, c.base), c.esperado) << c.servidor.toStdString();
 
-    EXPECT_EQ(PrincipalPDV::ServidorParaIni(demo), QStringLiteral("sqlite:demo"));
+    // Written, an embedded folder is absolute: a relative one (a server given on
+    // the command line) as the connection took it, against the working folder.
+    EXPECT_EQ(PrincipalPDV::ServidorParaIni(demo), demo);
     EXPECT_EQ(PrincipalPDV::ServidorParaIni(QStringLiteral("sqlite:") + datos + QStringLiteral("/tiendas")),
-              QStringLiteral("sqlite:tiendas"));
+              QStringLiteral("sqlite:") + datos + QStringLiteral("/tiendas"));
+    EXPECT_EQ(PrincipalPDV::ServidorParaIni(QStringLiteral("sqlite:tiendas")),
+              QStringLiteral("sqlite:") + QDir::current().absoluteFilePath(QStringLiteral("tiendas")));
     EXPECT_EQ(PrincipalPDV::ServidorParaIni(propia), propia);
     EXPECT_EQ(PrincipalPDV::ServidorParaIni(QStringLiteral("SRV01")), QStringLiteral("SRV01"));
 }
@@ -351,8 +355,125 @@ TEST_F(Arranque, ACopiedOrMovedDataFolderSignsInOnItsOwnDemoFile)
     entra();
     EXPECT_EQ(entradas(), QStringList{QStringLiteral("4")});
     EXPECT_EQ(entradas(original), QStringList{QStringLiteral("1")});
-    EXPECT_EQ(ini(QStringLiteral("Servidor")), QStringLiteral("sqlite:demo"));
+    EXPECT_EQ(ini(QStringLiteral("Servidor")), PrincipalPDV::ServidorDemo());
     EXPECT_TRUE(salidas.empty());
+}
+
+// The program's working folder for a while, as another build started from
+// elsewhere would have it.
+class EnCarpeta {
+public:
+    explicit EnCarpeta(const QString& carpeta) : antes_(QDir::currentPath()) { EXPECT_TRUE(QDir::setCurrent(carpeta)); }
+    ~EnCarpeta() { QDir::setCurrent(antes_); }
+    EnCarpeta(const EnCarpeta&) = delete;
+    EnCarpeta& operator=(const EnCarpeta&) = delete;
+
+private:
+    QString antes_;
+};
+
+// The INI names the demo by the absolute path of its folder, which every build
+// reads alike. Both forms an INI may hold, that one and the relative one a
+// batch of builds wrote, sign in on the data folder's own file, never on a
+// demo folder under the working folder; the sign-in writes the absolute form.
+TEST_F(Arranque, EitherFormOfTheIniSignsInOnTheDataFoldersDemoAndTheIniIsWrittenAbsolute)
+{
+    QTemporaryDir trabajo;
+    const QString ajena = QDir(trabajo.path()).filePath(QStringLiteral("demo"));
+    ASSERT_TRUE(QDir().mkpath(ajena));
+    QString error;
+    ASSERT_TRUE(CreaBaseDemo(ajena, PrincipalPDV::BaseDemo(), QDate::currentDate(), CarpetaEsquema(), &error))
+        << error.toStdString();
+    EnCarpeta enTrabajo(trabajo.path());
+    const auto entra = [this] {
+        login(QStringLiteral("DEMO"), QStringLiteral("demo"));
+        arranque = PrincipalPDV::Main(QString());
+        ASSERT_TRUE(arranque.ventas);
+        arranque.ventas->close();
+        arranque = {};
+    };
+    const auto entradas = [this](const QString& carpeta = {}) {
+        return filas(QStringLiteral("SELECT COUNT(*) FROM CONTROL_ACCESO"), carpeta);
+    };
+
+    entra();
+    ASSERT_TRUE(QDir::isAbsolutePath(PrincipalPDV::ServidorDemo().mid(7)));
+    EXPECT_EQ(ini(QStringLiteral("Servidor")), PrincipalPDV::ServidorDemo());
+    const struct {
+        const char* forma;
+        QString servidor;
+    } casos[] = {
+        {"absoluta, como se escribe", PrincipalPDV::ServidorDemo()},
+        {"relativa, como la escribió una tanda anterior", QStringLiteral("sqlite:demo")},
+    };
+    int n = 1;
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.forma);
+        CorvPrint2::Ini().GrabarIni(kIni, QStringLiteral("BaseDeDatos"), QStringLiteral("Servidor"), caso.servidor);
+        entra();
+        EXPECT_EQ(entradas(), QStringList{QString::number(++n)});
+        EXPECT_EQ(entradas(trabajo.path()), QStringList{QStringLiteral("0")});
+        EXPECT_EQ(ini(QStringLiteral("Servidor")), PrincipalPDV::ServidorDemo());
+    }
+    EXPECT_TRUE(salidas.empty());
+}
+
+// A build that reads the INI's server as written, against its own working
+// folder (every build before the relative form), finds on the INI this build
+// writes the very file this build moved on, and refuses it as newer: the
+// message the README promises, not a failed connection. The relative form
+// sent it to a file that is not there. This build refuses it alike.
+TEST_F(Arranque, AFileNewerThanTheProgramIsRefusedAsNewerThroughTheIniThisBuildWrote)
+{
+    login(QStringLiteral("DEMO"), QStringLiteral("demo"));
+    arranque = PrincipalPDV::Main(QString());
+    ASSERT_TRUE(arranque.ventas);
+    arranque.ventas->close();
+    arranque = {};
+    const QString archivo = QDir(PrincipalPDV::ServidorDemo().mid(7)).filePath(PrincipalPDV::BaseDemo() + QStringLiteral(".sqlite"));
+    // A step no build of today knows, as a newer build would have left it.
+    filas(QStringLiteral("INSERT INTO TA_PASOS_ESQUEMA (Paso, Nombre) VALUES (999, '999_de_otra_version')"));
+    const QString nueva = QStringLiteral("fue actualizada por una versión más nueva del programa");
+    const QString sinConexion = QStringLiteral("No se puede abrir la base de datos");
+
+    QTemporaryDir trabajo;
+    EnCarpeta enTrabajo(trabajo.path());
+    const struct {
+        const char* forma;
+        QString servidor;   // empty: as this build wrote it
+        QString mensaje;
+        int respuesta;
+    } casos[] = {
+        {"escrita por este programa", QString(), nueva, mr::OK},
+        // "Desea Intentarlo Nuevamente???": No.
+        {"relativa, como la escribió una tanda anterior", QStringLiteral("sqlite:demo"), sinConexion, mr::No},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.forma);
+        if (!caso.servidor.isEmpty())
+            CorvPrint2::Ini().GrabarIni(kIni, QStringLiteral("BaseDeDatos"), QStringLiteral("Servidor"), caso.servidor);
+        DB_Dll& d = sesion->gDB();
+        d.gServidor = ini(QStringLiteral("Servidor"));
+        d.gDBName = ini(QStringLiteral("DbName"));
+        d.gUsuario = QStringLiteral("DEMO");
+        d.gUserPassWord = QStringLiteral("demo");
+        dialogos().expectMsgBox(contains(caso.mensaje), caso.respuesta);
+        d.OpenServerADODB(false, 3, QString(), true, true);
+        EXPECT_FALSE(d.gOpenFlag);
+        EXPECT_TRUE(dialogos().allConsumed());
+    }
+    EXPECT_FALSE(QFileInfo::exists(QDir(trabajo.path()).filePath(QStringLiteral("demo"))));
+
+    // This build, signing in through the INI it writes.
+    CorvPrint2::Ini().GrabarIni(kIni, QStringLiteral("BaseDeDatos"), QStringLiteral("Servidor"), PrincipalPDV::ServidorDemo());
+    login(QStringLiteral("DEMO"), QStringLiteral("demo"));
+    dialogos().expectMsgBox(contains(nueva), mr::OK);
+    arranque = PrincipalPDV::Main(QString());
+    EXPECT_FALSE(arranque.ventas);
+    EXPECT_TRUE(dialogos().allConsumed());
+    // The file is left as it was: the newer build's step still its last.
+    EXPECT_TRUE(QFileInfo::exists(archivo));
+    EXPECT_EQ(filas(QStringLiteral("SELECT MAX(Paso) FROM TA_PASOS_ESQUEMA")), QStringList{QStringLiteral("999")});
 }
 
 // Closing the window (Alt+F4, a voucher in course discarded) takes it off the

@@ -241,6 +241,53 @@ TEST_F(PasosEsquema, TheDemoShopsTicketInvoiceOfLetterBReachesAnEarlierBuildsDem
     EXPECT_TRUE(filas(tienda, destinos).isEmpty());
 }
 
+// The demo's delivery note of an earlier build holds its task as today's demo
+// does (worked from the master's net rate, its amount its lines' total), also
+// when the step runs again; another shop's file and a note an invoice already
+// took up keep what they hold.
+TEST_F(PasosEsquema, TheDemosNoteTakesItsTaskFromTheMastersNetRateOnTheDemoShopOnly)
+{
+    const char* nota = "SELECT c.Importe, t.Horas, t.ValorHora, t.ValorHora_S_IVA, t.Total FROM V_MV_CPTE c "
+                       "JOIN V_MV_CPTETAREAS t ON t.TC = c.TC AND t.IdComprobante = c.IdComprobante "
+                       "WHERE c.TC = 'RM' AND c.IdComprobante = '000100000911R'";
+    const QString hoy = demo(kEsquema, QStringLiteral("HOY"));
+    const QString anterior = demo(kEsquemaAnterior, QStringLiteral("ANTERIOR"));
+    const QStringList deHoy{QStringLiteral("423.5|90|121|100|181.5")};
+    const QStringList deAntes{QStringLiteral("392|90|100|82.64|150")};
+    ASSERT_EQ(filas(hoy, nota), deHoy);
+    ASSERT_EQ(filas(anterior, nota), deAntes);
+    // Nothing else of the note differs: its other lines and its other notes are alike.
+    const char* resto = "SELECT TC, IdComprobante, Importe FROM V_MV_CPTE WHERE TC = 'RM' ORDER BY IdComprobante";
+    const QStringList otrasNotas = filas(hoy, resto);
+
+    ASSERT_EQ(db::ActualizaArchivoEsquema(anterior).estado, Estado::Actualizada);
+    EXPECT_EQ(filas(anterior, nota), deHoy);
+    EXPECT_EQ(filas(anterior, resto), otrasNotas);
+    ASSERT_EQ(pdv::test::sqliteDirecto(anterior, QStringLiteral("DELETE FROM TA_PASOS_ESQUEMA WHERE Nombre = "
+                                                                "'056_demo_remito_tarea'")),
+              QString());
+    ASSERT_EQ(db::ActualizaArchivoEsquema(anterior).estado, Estado::Actualizada);
+    EXPECT_EQ(filas(anterior, nota), deHoy);
+
+    // Another shop's earlier file with the same note, and the demo's note that
+    // an invoice took up before the update: left as they are.
+    const QString tienda = demo(kEsquemaAnterior, QStringLiteral("TIENDA"));
+    ASSERT_EQ(pdv::test::sqliteDirecto(tienda, QStringLiteral("UPDATE V_TA_UNIDADNEGOCIO SET razon_social = 'FERRETERIA SUR SRL', "
+                                                              "Cuit = '30-71234567-1'")),
+              QString());
+    const QString facturada = demo(kEsquemaAnterior, QStringLiteral("FACTURADA"));
+    ASSERT_EQ(pdv::test::sqliteDirecto(facturada, QStringLiteral("INSERT INTO MV_APLICACION (CUENTA, TC, SUCURSAL, NUMERO, LETRA, "
+                                                                 "TCO_ORIGEN, SUCURSAL_ORIGEN, NUMERO_ORIGEN, LETRA_ORIGEN, IMPORTE) "
+                                                                 "VALUES ('1103010', 'FC', '0001', '00000100', 'A', 'RM', '0001', "
+                                                                 "'00000911', 'R', 392)")),
+              QString());
+    for (const QString& archivo : {tienda, facturada}) {
+        SCOPED_TRACE(archivo.toStdString());
+        ASSERT_EQ(db::ActualizaArchivoEsquema(archivo).estado, Estado::Actualizada);
+        EXPECT_EQ(filas(archivo, nota), deAntes);
+    }
+}
+
 TEST_F(PasosEsquema, AFileNewerThanTheProgramIsRefusedAndLeftAsItIs)
 {
     const QString archivo = demo(kEsquema);

@@ -173,7 +173,7 @@ TEST_F(RemitoEnPantalla, ATaskTheNoteBringsShowsOnItsTab)
     EXPECT_EQ(f->MSFlexGrid1.TextMatrix(1, ColTareas::Codigo).trimmed(), QStringLiteral("71"));
     EXPECT_TRUE(f->SSTab1->isTabVisible(0));
     EXPECT_TRUE(f->SSTab1->isTabVisible(1));
-    EXPECT_EQ(valor(f->LblTotal->text()), Currency::fromInt(392));
+    EXPECT_EQ(valor(f->LblTotal->text()), Currency::fromDouble(423.5));
 }
 
 // The task's duration typed in its cell by the cashier takes a decimal comma

@@ -366,22 +366,22 @@ TEST_P(CargaConImporte, EachLineOfANoteHoldingOneArticleTwiceGivesWhatIsLeftOfIt
     }
 }
 
-// The demo's note of two paints (242 with VAT) and an installation task (150
-// with VAT) billed on a letter-A invoice: each part's net is worked back from
-// its own amount, 200,00 and 123,97, in the header and in the entry.
+// The demo's note of two paints (242 with VAT) and an installation task
+// (181,50 with VAT) billed on a letter-A invoice: each part's net is worked
+// back from its own amount, 200,00 and 150,00, in the header and in the entry.
 TEST_P(CargaConImporte, ALoadedInvoiceSplitsItsNetBetweenArticlesAndTasksAsEachPartCharges)
 {
     auto v = cargada(Camino::F8, QStringLiteral("000100000911R"));
     ASSERT_EQ(v->lineas().size(), 1u);
     ASSERT_EQ(v->tareas().size(), 1u);
-    EXPECT_EQ(v->totales().total, pesos("392"));
+    EXPECT_EQ(v->totales().total, pesos("423.5"));
     const auto c = grabaYLee(*v);
     EXPECT_EQ(c.letra, QStringLiteral("A"));
-    EXPECT_EQ(c.importe, pesos("392"));
+    EXPECT_EQ(c.importe, pesos("423.5"));
     EXPECT_EQ(c.importeInsumos, pesos("200"));
-    EXPECT_EQ(c.importeServicios, pesos("123.97"));
-    EXPECT_EQ(c.netoGravado, pesos("323.97"));
-    EXPECT_EQ(c.iva, pesos("68.03"));
+    EXPECT_EQ(c.importeServicios, pesos("150"));
+    EXPECT_EQ(c.netoGravado, pesos("350"));
+    EXPECT_EQ(c.iva, pesos("73.5"));
     // The entry's credits as posted, one row each.
     QStringList haber;
     platform::db::Recordset rs;
@@ -391,7 +391,7 @@ TEST_P(CargaConImporte, ALoadedInvoiceSplitsItsNetBetweenArticlesAndTasksAsEachP
                          rs);
     for (; rs.State() != 0 && !rs.Eof(); rs.MoveNext())
         haber << rs.Fields(0).Value().toText().trimmed() + u'=' + sesion->gObjUtil().ValorMoneda(rs.Fields(1).Value().toText()).toString();
-    EXPECT_EQ(haber.join(u' '), QStringLiteral("2104001=68.03 4101=123.97 4101=200")) << pdv::test::Describe(c).toStdString();
+    EXPECT_EQ(haber.join(u' '), QStringLiteral("2104001=73.5 4101=150 4101=200")) << pdv::test::Describe(c).toStdString();
 }
 
 // A task loaded from a note or an order shows what the invoice's letter shows
@@ -399,7 +399,7 @@ TEST_P(CargaConImporte, ALoadedInvoiceSplitsItsNetBetweenArticlesAndTasksAsEachP
 // whatever its document showed. The TOTAL is what the document charged and
 // what the invoice stores. Task 71 over 3:10 at 186,20 an hour with VAT
 // (153,8843 without) charges 589,63, of which 487,30 is its net; the demo's
-// note charges 150,00 for its task, 123,97 net, and 392,00 in all.
+// note charges 181,50 for its task, 150,00 net, and 423,50 in all.
 TEST_P(CargaConImporte, ALoadedTaskShowsItsNetOnAAndItsAmountWithVatOnB)
 {
     const struct {
@@ -408,7 +408,7 @@ TEST_P(CargaConImporte, ALoadedTaskShowsItsNetOnAAndItsAmountWithVatOnB)
         bool letraA;
         const char* tarea;   // the task line's total shown
     } casos[] = {
-        {"nota de la demo, A", nullptr, true, "123.97"},
+        {"nota de la demo, A", nullptr, true, "150"},
         {"nota A", "RM", true, "487.30"},
         {"nota B", "RM", false, "589.63"},
         {"pedido A", "NP", true, "487.30"},

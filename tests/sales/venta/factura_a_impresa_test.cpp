@@ -99,8 +99,8 @@ TEST_F(FacturaImpresa, TheLinesOfALetterAInvoiceShowTheirNetsAndAddUpToIt)
     }
 }
 
-// The demo's note of two paints and an installation task (150 with VAT)
-// billed by F8 on a letter-A invoice: the task prints its net, 123,97, and its
+// The demo's note of two paints and an installation task (181,50 with VAT)
+// billed by F8 on a letter-A invoice: the task prints its net, 150,00, and its
 // description and additional text as plain text; the lines add up to the net
 // printed below them.
 TEST_F(FacturaImpresa, ANoteWithATaskBilledOnLetterAPrintsTheTasksNetAsPlainText)
@@ -120,7 +120,7 @@ TEST_F(FacturaImpresa, ANoteWithATaskBilledOnLetterAPrintsTheTasksNetAsPlainText
     ASSERT_NO_FATAL_FAILURE(imprime(id));
     EXPECT_EQ(filas(QStringLiteral("SELECT Columna2, Columna6 FROM AUX_MV_CPTE WHERE TIPO = 'TA' AND IDCOMPROBANTE = '%1'")
                         .arg(id)),
-              QStringList{QStringLiteral("INSTALACION EN DOMICILIO\r\nIncluye traslado dentro del radio urbano|123,97")});
+              QStringList{QStringLiteral("INSTALACION EN DOMICILIO\r\nIncluye traslado dentro del radio urbano|150,00")});
     const QStringList faltas = faltasDeLaImpresion(id);
     EXPECT_TRUE(faltas.isEmpty()) << faltas.join(u'\n').toStdString();
 }

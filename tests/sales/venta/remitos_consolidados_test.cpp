@@ -112,7 +112,7 @@ TEST_F(RemitosConsolidados, ThreeNotesOfAWeekBecomeOneInvoiceTiedToEachNote)
                                    "LETRA_ORIGEN, IMPORTE FROM MV_APLICACION WHERE LTRIM(TCO_ORIGEN) = 'RM' AND "
                                    "SUCURSAL + NUMERO + LETRA = '")
                     + fc + QStringLiteral("' ORDER BY NUMERO_ORIGEN")),
-              (QStringList{QStringLiteral("FC|") + fc + QStringLiteral("|1103010|") + kRemito1 + QStringLiteral("|392"),
+              (QStringList{QStringLiteral("FC|") + fc + QStringLiteral("|1103010|") + kRemito1 + QStringLiteral("|423.5"),
                            QStringLiteral("FC|") + fc + QStringLiteral("|1103010|") + kRemito2 + QStringLiteral("|363"),
                            QStringLiteral("FC|") + fc + QStringLiteral("|1103010|") + kRemito3 + QStringLiteral("|80")}));
 }
@@ -225,13 +225,13 @@ TEST_F(RemitosConsolidados, TheInvoiceBillsTheSumOfItsNotes)
     const struct {
         QStringList notas;
         const char* total;
-    } casos[] = {{{kRemito1, kRemito2, kRemito3}, "835"}};
+    } casos[] = {{{kRemito1, kRemito2, kRemito3}, "866.5"}};
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.notas.join(u' ').toStdString());
         tilda(caso.notas);
         auto v = factura(QStringLiteral("1103010"));
         ASSERT_TRUE(v->cargaPendiente(3)) << vistos();
-        const Currency esperado = Currency::fromInt(QByteArray(caso.total).toLongLong());
+        const Currency esperado = Currency::fromDouble(QByteArray(caso.total).toDouble());
         EXPECT_EQ(v->totales().total.toString(), esperado.toString());
         ASSERT_TRUE(v->agregaPago(ventas::PagoVenta::Efectivo(v->totales().total))) << vistos();
         const bool ok = bool(v->graba());
