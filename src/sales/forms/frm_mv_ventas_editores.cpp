@@ -19,6 +19,7 @@
 #include "session/session_state.h"
 #include "voucher/cls_cmn_cptes.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -276,6 +277,24 @@ void FrmMvVentas::ConectaEditores()
     conecta(Grilla::Tareas);
     conecta(Grilla::Articulos);
     conecta(Grilla::Otros);
+
+    // The focus taken by any other control of the window (a click elsewhere,
+    // another tab, the window's own focus moves) leaves an open task or
+    // article cell as Esc does: only the column's rule writes such a cell, so
+    // once the editor is gone the cell shows what the line charges, never a
+    // text its check refused or never saw. A box or a lookup opening over the
+    // window takes the focus to another window and leaves the cell open.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* ahora) {
+        if (!ahora || !isAncestorOf(ahora))
+            return;
+        for (const Grilla g : {Grilla::Tareas, Grilla::Articulos}) {
+            QLineEdit* e = editorDe(g);
+            if (ahora == e || !edicion.editor(g).Visible)
+                continue;
+            ventas::EdicionVenta(*venta).dejaCelda(g, e->text());
+            MuestraEditor(g);
+        }
+    });
 }
 
 void FrmMvVentas::MsflexGridEdt(platform::FlexGridModel& grid, QLineEdit* editor, int& KeyAscii)

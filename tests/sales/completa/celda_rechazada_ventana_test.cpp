@@ -1,0 +1,238 @@
+// A value a grid cell's check refuses, typed on the real window by keys and by
+// mouse: once the refusal's box is gone and the window is back at the front,
+// the cell is either still open on the refused text, with the focus, for the
+// cashier to correct, or shows the value the line charges; leaving it by a
+// click elsewhere shows that value. The line, the TOTAL and the stored voucher
+// stay at the value before, as the cell then shows.
+
+#include "venta_completa_fixture.h"
+
+#include "common/columnas_grillas.h"
+#include "common/formato_numeros.h"
+#include "platform/db/recordset.h"
+#include "platform/grid/widgets/flex_grid_view.h"
+#include "support/comprobante_guardado.h"
+#include "voucher/consultas_comprobantes.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QTabWidget>
+#include <QTest>
+
+namespace {
+
+using comuntest::contains;
+using platform::Currency;
+namespace mr = platform::ui::mr;
+namespace CA = ColArticulos;
+namespace CT = ColTareas;
+
+// The list of pending delivery notes, the cashier picking the demo's note
+// with the installation task.
+class NotaConTarea : public DialogoConsultaComprobantes {
+public:
+    void MostrarModal() override
+    {
+        NroComprobante = QStringLiteral("000100000911R");
+        IdComplemento = QStringLiteral("0");
+    }
+};
+
+// How the cashier leaves what was typed in the cell.
+enum class Salida {
+    Enter,         // Enter: the cell's check runs
+    ClickCodigo,   // a click on the code box above the grid
+    ClickCelda,    // a click on another cell of the same line
+};
+
+class CeldaRechazada : public ventacompletatest::VentaCompletaBase {
+protected:
+    void SetUp() override
+    {
+        sesion->gFechaOperativa = QStringLiteral("21/12/2026");
+        f = cargaVentanaDeVentas();
+        f->ChkCodigoBarra->setChecked(false);
+        f->resize(1024, 768);
+        f->show();
+        f->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
+        ASSERT_TRUE(f->cpte.mHabilitaGridTPV) << "the demo shop edits the grid's cells";
+        dialogos().clearShown();
+    }
+
+    QWidget* foco() const { return QApplication::focusWidget() ? QApplication::focusWidget() : f.get(); }
+    Currency valorDe(const QString& t) const
+    {
+        return sesion->gObjUtil().ValorMoneda(QString(t).remove(u'.').remove(u'$').trimmed());
+    }
+    Currency total() const { return valorDe(f->LblTotal->text()); }
+
+    // The message box closing: another window had the front, and the sales
+    // window gets it back, as a real box leaves it.
+    void vuelveAlFrente()
+    {
+        QWidget otra;
+        otra.resize(200, 100);
+        otra.show();
+        otra.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&otra));
+        otra.close();
+        f->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
+        QApplication::processEvents();
+    }
+
+    // Customer 1103010 on an invoice, its delivery note loaded (F8): two
+    // paints and the installation task of 1:30; the services tab in front.
+    void notaConTarea()
+    {
+        ASSERT_TRUE(f->venta->eligeTipo(QStringLiteral("FC")));
+        ASSERT_TRUE(f->venta->ponCliente(QStringLiteral("1103010")));
+        f->DialogoComprobantes = [] { return std::unique_ptr<DialogoConsultaComprobantes>(new NotaConTarea); };
+        f->Form_KeyDown(119, 0);   // F8
+        QApplication::processEvents();
+        ASSERT_EQ(f->MSFlexGrid1.TextMatrix(1, CT::Codigo).trimmed(), QStringLiteral("71")) << vistos();
+        ASSERT_TRUE(f->SSTab1->isTabVisible(0));
+        f->SSTab1->setCurrentIndex(0);
+        QApplication::processEvents();
+        dialogos().clearShown();
+    }
+
+    // The rice by its code in the code box, one unit.
+    void arroz()
+    {
+        f->TxtAux1Caja->setFocus(Qt::OtherFocusReason);
+        QTest::keyClicks(f->TxtAux1Caja, QStringLiteral("104"));
+        QTest::keyClick(f->TxtAux1Caja, Qt::Key_Return);
+        QApplication::processEvents();
+        QTest::keyClick(foco(), Qt::Key_Return);   // its price as proposed
+        QApplication::processEvents();
+        ASSERT_EQ(f->MSFlexGrid2.TextMatrix(1, CA::Codigo).trimmed(), QStringLiteral("104")) << vistos();
+        f->SSTab1->setCurrentIndex(1);
+        QApplication::processEvents();
+        dialogos().clearShown();
+    }
+
+    // A click on the cell, what is typed there, and the way out.
+    void escribeEnCelda(platform::FlexGridView* vista, QLineEdit* editor, int fila, int col, const QString& texto,
+                        Salida salida, int otraCol)
+    {
+        const QRect celda = vista->visualRect(vista->model()->index(fila, col));
+        ASSERT_TRUE(celda.isValid());
+        QTest::mouseClick(vista->viewport(), Qt::LeftButton, {}, celda.center());
+        QApplication::processEvents();
+        for (const QChar c : texto)
+            QTest::keyClicks(foco(), QString(c));
+        ASSERT_TRUE(editor->isVisible()) << "the cell's editor did not open";
+        ASSERT_EQ(editor->text(), texto);
+        switch (salida) {
+        case Salida::Enter: QTest::keyClick(foco(), Qt::Key_Return); break;
+        case Salida::ClickCodigo:
+            QTest::mouseClick(f->TxtAux1Caja, Qt::LeftButton, {}, f->TxtAux1Caja->rect().center());
+            break;
+        case Salida::ClickCelda: {
+            const QRect otra = vista->visualRect(vista->model()->index(fila, otraCol));
+            QTest::mouseClick(vista->viewport(), Qt::LeftButton, {}, otra.center());
+            break;
+        }
+        }
+        QApplication::processEvents();
+    }
+
+    // What the cashier sees of the cell now: the open editor with the focus
+    // on the text typed, or the cell's own text when it is closed.
+    // `refusedOpen` says the editor is open.
+    QString loQueSeVe(QLineEdit* editor, const platform::FlexGridModel& g, int fila, int col, bool& abierta) const
+    {
+        abierta = editor->isVisible();
+        if (abierta)
+            return editor->text();
+        return g.TextMatrix(fila, col);
+    }
+
+    // F2 through the totals screen, taking what it proposes; the stored
+    // voucher, checked against the TOTAL the cashier saw.
+    pdv::test::ComprobanteGuardado f2YGuardado()
+    {
+        dialogos().onModal(QStringLiteral("FrmMvVentasTotales"), [&](QDialog& d) { return tomaLoPropuesto(d); });
+        const Currency visto = total();
+        QTest::keyClick(foco(), Qt::Key_F2);
+        QApplication::processEvents();
+        EXPECT_EQ(f->cpte.mFinGrabar, ventas::ComprobanteVenta::FinGrabar::Grabado) << vistos();
+        pdv::test::ComprobanteGuardado guardado
+            = pdv::test::LeeComprobanteGuardado(gDB().gCnn, f->venta->ultimoTipo(), f->venta->ultimoComprobante());
+        EXPECT_TRUE(guardado.existe) << vistos();
+        pdv::test::LoMostrado lo;
+        lo.total = visto;
+        const QStringList faltas = pdv::test::FaltasDelComprobante(guardado, lo);
+        EXPECT_TRUE(faltas.isEmpty()) << faltas.join(u'\n').toStdString() << "\n"
+                                      << pdv::test::Describe(guardado).toStdString();
+        return guardado;
+    }
+
+    std::unique_ptr<FrmMvVentas> f;
+};
+
+struct CasoTiempo {
+    const char* tecleado;
+    Salida salida;
+    const char* rechazo;   // the box's text; empty: no box
+};
+
+// The task's time: refused by its check (Enter) or left by the mouse, the
+// cell reads 1:30 at rest, as the line, the TOTAL and the save charge.
+TEST_F(CeldaRechazada, ATasksTimeAtRestIsTheTimeTheLineCharges)
+{
+    ASSERT_NO_FATAL_FAILURE(notaConTarea());
+    platform::FlexGridModel& g = f->MSFlexGrid1;
+    const QString hora = g.TextMatrix(1, CT::Cantidad);
+    ASSERT_EQ(ModGlobal::ConvierteHora(hora, QString(), QString(), true).toDouble(), 90.0) << hora.toStdString();
+    const QString linea = g.TextMatrix(1, CT::Total);
+    const Currency antes = total();
+    ASSERT_GT(antes, Currency());
+
+    const CasoTiempo casos[] = {
+        {"1,2,5", Salida::Enter, "Debe ingresar un valor numerico"},
+        {"0", Salida::Enter, "La cantidad de horas debe ser mayor a cero"},
+        {"3", Salida::ClickCodigo, ""},
+        {"3", Salida::ClickCelda, ""},
+    };
+    for (const CasoTiempo& c : casos) {
+        SCOPED_TRACE(c.tecleado);
+        SCOPED_TRACE(int(c.salida));
+        f->SSTab1->setCurrentIndex(0);
+        QApplication::processEvents();
+        if (*c.rechazo)
+            dialogos().expectMsgBox(contains(QString::fromUtf8(c.rechazo)), mr::OK);
+        ASSERT_NO_FATAL_FAILURE(escribeEnCelda(f->vistaGrilla1, f->TxtEdit, 1, CT::Cantidad,
+                                               QString::fromLatin1(c.tecleado), c.salida, CT::Importe));
+        EXPECT_TRUE(dialogos().allConsumed()) << vistos();
+        dialogos().dropExpectations();
+        if (*c.rechazo)
+            ASSERT_NO_FATAL_FAILURE(vuelveAlFrente());
+        bool abierta = false;
+        const QString visto = loQueSeVe(f->TxtEdit, g, 1, CT::Cantidad, abierta);
+        if (abierta) {
+            // Open for the cashier to correct: the focus is in it.
+            EXPECT_EQ(QApplication::focusWidget(), f->TxtEdit);
+            EXPECT_EQ(visto, QString::fromLatin1(c.tecleado));
+            // A click elsewhere drops it.
+            QTest::mouseClick(f->TxtAux1Caja, Qt::LeftButton, {}, f->TxtAux1Caja->rect().center());
+            QApplication::processEvents();
+            EXPECT_FALSE(f->TxtEdit->isVisible());
+        }
+        EXPECT_EQ(g.TextMatrix(1, CT::Cantidad), hora);
+        EXPECT_FALSE(f->TxtEdit->isVisible());
+        EXPECT_EQ(g.TextMatrix(1, CT::Total), linea);
+        EXPECT_EQ(total(), antes);
+    }
+
+    const pdv::test::ComprobanteGuardado guardado = f2YGuardado();
+    EXPECT_EQ(guardado.importe, antes);
+    EXPECT_EQ(valor(QStringLiteral("SELECT Horas FROM V_MV_CPTETAREAS WHERE LTRIM(TC) = '") + f->venta->ultimoTipo().trimmed()
+                    + QStringLiteral("' AND IdComprobante = '") + f->venta->ultimoComprobante() + QStringLiteral("'"))
+                  .toDouble(),
+              90.0);
+}
+
+} // namespace
