@@ -279,15 +279,16 @@ void FrmMvVentas::ConectaEditores()
     conecta(Grilla::Otros);
 
     // The focus taken by any other control of the window (a click elsewhere,
-    // another tab, the window's own focus moves) leaves an open task or
-    // article cell as Esc does: only the column's rule writes such a cell, so
-    // once the editor is gone the cell shows what the line charges, never a
-    // text its check refused or never saw. A box or a lookup opening over the
+    // another tab, the window's own focus moves) leaves an open cell: a task's
+    // or an article's as Esc does, since only the column's rule writes such a
+    // cell; an other concept's keeping the text typed unless its check would
+    // refuse it. Once the editor is gone the cell shows what the line charges,
+    // never a text its check refused. A box or a lookup opening over the
     // window takes the focus to another window and leaves the cell open.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* ahora) {
         if (!ahora || !isAncestorOf(ahora))
             return;
-        for (const Grilla g : {Grilla::Tareas, Grilla::Articulos}) {
+        for (const Grilla g : {Grilla::Tareas, Grilla::Articulos, Grilla::Otros}) {
             QLineEdit* e = editorDe(g);
             if (ahora == e || !edicion.editor(g).Visible)
                 continue;

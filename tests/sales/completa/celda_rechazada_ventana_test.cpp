@@ -9,8 +9,8 @@
 
 #include "common/columnas_grillas.h"
 #include "common/formato_numeros.h"
-#include "platform/db/recordset.h"
 #include "platform/grid/widgets/flex_grid_view.h"
+#include "sales/venta/edicion_venta.h"
 #include "support/comprobante_guardado.h"
 #include "voucher/consultas_comprobantes.h"
 
@@ -139,15 +139,20 @@ protected:
         QApplication::processEvents();
     }
 
-    // What the cashier sees of the cell now: the open editor with the focus
-    // on the text typed, or the cell's own text when it is closed.
-    // `refusedOpen` says the editor is open.
-    QString loQueSeVe(QLineEdit* editor, const platform::FlexGridModel& g, int fila, int col, bool& abierta) const
+    // After the way out (and the refusal's box, when there was one): the cell
+    // open on the text typed with the focus, to be corrected, which a click
+    // on the code box then drops; or closed. Either way it then reads `antes`.
+    void enReposo(QLineEdit* editor, const platform::FlexGridModel& g, int fila, int col, const QString& tecleado,
+                  const QString& antes)
     {
-        abierta = editor->isVisible();
-        if (abierta)
-            return editor->text();
-        return g.TextMatrix(fila, col);
+        if (editor->isVisible()) {
+            EXPECT_EQ(QApplication::focusWidget(), editor) << "an open cell without the focus reads as at rest";
+            EXPECT_EQ(editor->text(), tecleado);
+            QTest::mouseClick(f->TxtAux1Caja, Qt::LeftButton, {}, f->TxtAux1Caja->rect().center());
+            QApplication::processEvents();
+        }
+        EXPECT_FALSE(editor->isVisible());
+        EXPECT_EQ(g.TextMatrix(fila, col), antes);
     }
 
     // F2 through the totals screen, taking what it proposes; the stored
@@ -210,19 +215,7 @@ TEST_F(CeldaRechazada, ATasksTimeAtRestIsTheTimeTheLineCharges)
         dialogos().dropExpectations();
         if (*c.rechazo)
             ASSERT_NO_FATAL_FAILURE(vuelveAlFrente());
-        bool abierta = false;
-        const QString visto = loQueSeVe(f->TxtEdit, g, 1, CT::Cantidad, abierta);
-        if (abierta) {
-            // Open for the cashier to correct: the focus is in it.
-            EXPECT_EQ(QApplication::focusWidget(), f->TxtEdit);
-            EXPECT_EQ(visto, QString::fromLatin1(c.tecleado));
-            // A click elsewhere drops it.
-            QTest::mouseClick(f->TxtAux1Caja, Qt::LeftButton, {}, f->TxtAux1Caja->rect().center());
-            QApplication::processEvents();
-            EXPECT_FALSE(f->TxtEdit->isVisible());
-        }
-        EXPECT_EQ(g.TextMatrix(1, CT::Cantidad), hora);
-        EXPECT_FALSE(f->TxtEdit->isVisible());
+        enReposo(f->TxtEdit, g, 1, CT::Cantidad, QString::fromLatin1(c.tecleado), hora);
         EXPECT_EQ(g.TextMatrix(1, CT::Total), linea);
         EXPECT_EQ(total(), antes);
     }
@@ -233,6 +226,102 @@ TEST_F(CeldaRechazada, ATasksTimeAtRestIsTheTimeTheLineCharges)
                     + QStringLiteral("' AND IdComprobante = '") + f->venta->ultimoComprobante() + QStringLiteral("'"))
                   .toDouble(),
               90.0);
+}
+
+struct CasoCelda {
+    int col;
+    const char* tecleado;
+    Salida salida;
+    const char* rechazo;   // part of the box's text; empty: no box; "*": whatever it says
+};
+
+// The article's quantity, then every other checked cell of its line: a value
+// refused (Enter) or left by the mouse leaves the cell, the line and the TOTAL
+// as they were, and F2 stores the line as the cell shows it.
+TEST_F(CeldaRechazada, AnArticlesCellsAtRestShowWhatTheLineCharges)
+{
+    ASSERT_NO_FATAL_FAILURE(arroz());
+    platform::FlexGridModel& g = f->MSFlexGrid2;
+    const QString linea = g.TextMatrix(1, CA::TotalVisible);
+    const Currency antes = total();
+    ASSERT_GT(antes, Currency());
+
+    const CasoCelda casos[] = {
+        {CA::Cantidad, ",", Salida::Enter, "Debe ingresar un valor numerico"},
+        {CA::Cantidad, "1234567890123", Salida::Enter, "Cantidad Incorrecta!"},
+        {CA::Cantidad, "3", Salida::ClickCodigo, ""},
+        {CA::Cantidad, "3", Salida::ClickCelda, ""},
+        {CA::Importe, ",", Salida::Enter, "Precio Incorrecto!"},
+        {CA::Importe, "5", Salida::ClickCodigo, ""},
+        {CA::PorcDto, "150", Salida::Enter, "No se puede ingresar un descuento mayor al"},
+        {CA::PorcDto, ",", Salida::Enter, "Debe ingresar un valor numerico"},
+        {CA::Unidad, "ZZ", Salida::Enter, "La Unidad informada no existe!!!"},
+        {CA::Deposito, "99", Salida::Enter, "*"},
+        {CA::Lista, "999", Salida::Enter, "La Lista de precios informada no existe!!!"},
+    };
+    for (const CasoCelda& c : casos) {
+        SCOPED_TRACE(c.col);
+        SCOPED_TRACE(c.tecleado);
+        SCOPED_TRACE(int(c.salida));
+        // The demo hides the line's list, deposit and discount (and the
+        // window lays its widths out again as it comes to the front); a shop
+        // that shows them edits them in place as well.
+        for (const int col : {CA::Lista, CA::Deposito, CA::PorcDto})
+            g.setColWidth(col, 900);
+        QApplication::processEvents();
+        const QString celda = g.TextMatrix(1, c.col);
+        if (*c.rechazo)
+            dialogos().expectMsgBox(QLatin1String(c.rechazo) == QLatin1String("*")
+                                        ? testsupport::TextMatcher::any()
+                                        : contains(QString::fromUtf8(c.rechazo)),
+                                    mr::OK);
+        ASSERT_NO_FATAL_FAILURE(escribeEnCelda(f->vistaGrilla2, f->txtEdit2, 1, c.col, QString::fromLatin1(c.tecleado),
+                                               c.salida, CA::Descripcion));
+        EXPECT_TRUE(dialogos().allConsumed()) << vistos();
+        dialogos().dropExpectations();
+        if (*c.rechazo)
+            ASSERT_NO_FATAL_FAILURE(vuelveAlFrente());
+        enReposo(f->txtEdit2, g, 1, c.col, QString::fromLatin1(c.tecleado), celda);
+        EXPECT_EQ(g.TextMatrix(1, CA::TotalVisible), linea);
+        EXPECT_EQ(total(), antes);
+    }
+
+    const pdv::test::ComprobanteGuardado guardado = f2YGuardado();
+    EXPECT_EQ(guardado.importe, antes);
+    ASSERT_EQ(guardado.lineas.size(), 1u) << pdv::test::Describe(guardado).toStdString();
+    EXPECT_DOUBLE_EQ(guardado.lineas[0].cantidad, 1.0);
+}
+
+// An other concept's amount that is no number, refused at Enter, is not kept
+// in its cell when the window gets the front back or the cashier clicks
+// elsewhere; a number left there by the mouse is.
+TEST_F(CeldaRechazada, AnOtherConceptsAmountRefusedIsNotKeptInItsCell)
+{
+    ASSERT_NO_FATAL_FAILURE(arroz());
+    ASSERT_TRUE(f->venta->agregaOtroConcepto(QString(), QStringLiteral("FLETE"), QStringLiteral("100")));
+    // Entry turned on again lays the tabs out: the line brings its own.
+    ASSERT_TRUE(ventas::EdicionVenta(*f->venta).activaDetalle(true));
+    QApplication::processEvents();
+    ASSERT_TRUE(f->SSTab1->isTabVisible(2));
+    f->SSTab1->setCurrentIndex(2);
+    QApplication::processEvents();
+    platform::FlexGridModel& g = f->MSFlexGrid3;
+    const QString importe = g.TextMatrix(1, ColOtros::ImporteSinIva);
+    ASSERT_EQ(valorDe(importe), Currency::fromInt(100));
+    const Currency antes = total();
+
+    dialogos().expectMsgBox(contains(QStringLiteral("Debe ingresar un valor numerico")), mr::OK);
+    ASSERT_NO_FATAL_FAILURE(escribeEnCelda(f->vistaGrilla3, f->txtEdit3, 1, ColOtros::ImporteSinIva,
+                                           QStringLiteral(","), Salida::Enter, ColOtros::Detalle));
+    EXPECT_TRUE(dialogos().allConsumed()) << vistos();
+    ASSERT_NO_FATAL_FAILURE(vuelveAlFrente());
+    enReposo(f->txtEdit3, g, 1, ColOtros::ImporteSinIva, QStringLiteral(","), importe);
+    EXPECT_EQ(total(), antes);
+
+    ASSERT_NO_FATAL_FAILURE(escribeEnCelda(f->vistaGrilla3, f->txtEdit3, 1, ColOtros::ImporteSinIva,
+                                           QStringLiteral("50"), Salida::ClickCodigo, ColOtros::Detalle));
+    EXPECT_FALSE(f->txtEdit3->isVisible());
+    EXPECT_EQ(valorDe(g.TextMatrix(1, ColOtros::ImporteSinIva)), Currency::fromInt(50));
 }
 
 } // namespace
