@@ -15,9 +15,10 @@
 #include "voucher/consultas_comprobantes.h"
 
 #include <QApplication>
-#include <QLabel>
 #include <QTabWidget>
 #include <QTest>
+
+#include <functional>
 
 namespace {
 
@@ -43,6 +44,13 @@ enum class Salida {
     Enter,         // Enter: the cell's check runs
     ClickCodigo,   // a click on the code box above the grid
     ClickCelda,    // a click on another cell of the same line
+};
+
+struct CasoCelda {
+    int col;
+    const char* tecleado;
+    Salida salida;
+    const char* rechazo;   // part of the box's text; empty: no box; "*": whatever it says
 };
 
 class CeldaRechazada : public ventacompletatest::VentaCompletaBase {
@@ -155,6 +163,40 @@ protected:
         EXPECT_EQ(g.TextMatrix(fila, col), antes);
     }
 
+    // Each case typed in line 1 of the grid shown by `vista`, left its way;
+    // then the cell, the line's total (column `colTotal`) and the TOTAL as
+    // they were. `antesDeCadaCaso` runs before each.
+    template <std::size_t N>
+    void recorre(const CasoCelda (&casos)[N], const std::function<void()>& antesDeCadaCaso,
+                 platform::FlexGridView* vista, QLineEdit* editor, platform::FlexGridModel& g, int colTotal, int otraCol)
+    {
+        const QString linea = g.TextMatrix(1, colTotal);
+        const Currency antes = total();
+        for (const CasoCelda& c : casos) {
+            SCOPED_TRACE(c.col);
+            SCOPED_TRACE(c.tecleado);
+            SCOPED_TRACE(int(c.salida));
+            antesDeCadaCaso();
+            QApplication::processEvents();
+            const QString celda = g.TextMatrix(1, c.col);
+            if (*c.rechazo)
+                dialogos().expectMsgBox(QLatin1String(c.rechazo) == QLatin1String("*")
+                                            ? testsupport::TextMatcher::any()
+                                            : contains(QString::fromUtf8(c.rechazo)),
+                                        mr::OK);
+            ASSERT_NO_FATAL_FAILURE(
+                escribeEnCelda(vista, editor, 1, c.col, QString::fromLatin1(c.tecleado), c.salida, otraCol));
+            EXPECT_TRUE(dialogos().allConsumed()) << vistos();
+            dialogos().dropExpectations();
+            if (*c.rechazo) {
+                ASSERT_NO_FATAL_FAILURE(vuelveAlFrente());
+            }
+            enReposo(editor, g, 1, c.col, QString::fromLatin1(c.tecleado), celda);
+            EXPECT_EQ(g.TextMatrix(1, colTotal), linea);
+            EXPECT_EQ(total(), antes);
+        }
+    }
+
     // F2 through the totals screen, taking what it proposes; the stored
     // voucher, checked against the TOTAL the cashier saw.
     pdv::test::ComprobanteGuardado f2YGuardado()
@@ -178,47 +220,29 @@ protected:
     std::unique_ptr<FrmMvVentas> f;
 };
 
-struct CasoTiempo {
-    const char* tecleado;
-    Salida salida;
-    const char* rechazo;   // the box's text; empty: no box
-};
-
-// The task's time: refused by its check (Enter) or left by the mouse, the
-// cell reads 1:30 at rest, as the line, the TOTAL and the save charge.
+// The task's code and time: refused by their checks (Enter) or left by the
+// mouse, the cells read the task and the 1:30 the line, the TOTAL and the
+// save charge.
 TEST_F(CeldaRechazada, ATasksTimeAtRestIsTheTimeTheLineCharges)
 {
     ASSERT_NO_FATAL_FAILURE(notaConTarea());
     platform::FlexGridModel& g = f->MSFlexGrid1;
     const QString hora = g.TextMatrix(1, CT::Cantidad);
     ASSERT_EQ(ModGlobal::ConvierteHora(hora, QString(), QString(), true).toDouble(), 90.0) << hora.toStdString();
-    const QString linea = g.TextMatrix(1, CT::Total);
     const Currency antes = total();
     ASSERT_GT(antes, Currency());
 
-    const CasoTiempo casos[] = {
-        {"1,2,5", Salida::Enter, "Debe ingresar un valor numerico"},
-        {"0", Salida::Enter, "La cantidad de horas debe ser mayor a cero"},
-        {"3", Salida::ClickCodigo, ""},
-        {"3", Salida::ClickCelda, ""},
+    const CasoCelda casos[] = {
+        {CT::Cantidad, "1,2,5", Salida::Enter, "Debe ingresar un valor numerico"},
+        {CT::Cantidad, "0", Salida::Enter, "La cantidad de horas debe ser mayor a cero"},
+        {CT::Cantidad, "3", Salida::ClickCodigo, ""},
+        {CT::Cantidad, "3", Salida::ClickCelda, ""},
+        // A code the task master lacks, typed over the task's: the line keeps its task.
+        {CT::Codigo, "99", Salida::Enter, "El Código Informado no es correcto"},
     };
-    for (const CasoTiempo& c : casos) {
-        SCOPED_TRACE(c.tecleado);
-        SCOPED_TRACE(int(c.salida));
-        f->SSTab1->setCurrentIndex(0);
-        QApplication::processEvents();
-        if (*c.rechazo)
-            dialogos().expectMsgBox(contains(QString::fromUtf8(c.rechazo)), mr::OK);
-        ASSERT_NO_FATAL_FAILURE(escribeEnCelda(f->vistaGrilla1, f->TxtEdit, 1, CT::Cantidad,
-                                               QString::fromLatin1(c.tecleado), c.salida, CT::Importe));
-        EXPECT_TRUE(dialogos().allConsumed()) << vistos();
-        dialogos().dropExpectations();
-        if (*c.rechazo)
-            ASSERT_NO_FATAL_FAILURE(vuelveAlFrente());
-        enReposo(f->TxtEdit, g, 1, CT::Cantidad, QString::fromLatin1(c.tecleado), hora);
-        EXPECT_EQ(g.TextMatrix(1, CT::Total), linea);
-        EXPECT_EQ(total(), antes);
-    }
+    const auto servicios = [this] { f->SSTab1->setCurrentIndex(0); };
+    ASSERT_NO_FATAL_FAILURE(recorre(casos, servicios, f->vistaGrilla1, f->TxtEdit, g, CT::Total, CT::Importe));
+    EXPECT_EQ(g.TextMatrix(1, CT::Cantidad), hora);
 
     const pdv::test::ComprobanteGuardado guardado = f2YGuardado();
     EXPECT_EQ(guardado.importe, antes);
@@ -228,13 +252,6 @@ TEST_F(CeldaRechazada, ATasksTimeAtRestIsTheTimeTheLineCharges)
               90.0);
 }
 
-struct CasoCelda {
-    int col;
-    const char* tecleado;
-    Salida salida;
-    const char* rechazo;   // part of the box's text; empty: no box; "*": whatever it says
-};
-
 // The article's quantity, then every other checked cell of its line: a value
 // refused (Enter) or left by the mouse leaves the cell, the line and the TOTAL
 // as they were, and F2 stores the line as the cell shows it.
@@ -242,7 +259,6 @@ TEST_F(CeldaRechazada, AnArticlesCellsAtRestShowWhatTheLineCharges)
 {
     ASSERT_NO_FATAL_FAILURE(arroz());
     platform::FlexGridModel& g = f->MSFlexGrid2;
-    const QString linea = g.TextMatrix(1, CA::TotalVisible);
     const Currency antes = total();
     ASSERT_GT(antes, Currency());
 
@@ -259,32 +275,14 @@ TEST_F(CeldaRechazada, AnArticlesCellsAtRestShowWhatTheLineCharges)
         {CA::Deposito, "99", Salida::Enter, "*"},
         {CA::Lista, "999", Salida::Enter, "La Lista de precios informada no existe!!!"},
     };
-    for (const CasoCelda& c : casos) {
-        SCOPED_TRACE(c.col);
-        SCOPED_TRACE(c.tecleado);
-        SCOPED_TRACE(int(c.salida));
-        // The demo hides the line's list, deposit and discount (and the
-        // window lays its widths out again as it comes to the front); a shop
-        // that shows them edits them in place as well.
+    // The demo hides the line's list, deposit and discount (and the window
+    // lays its widths out again as it comes to the front); a shop that shows
+    // them edits them in place as well.
+    const auto muestraOcultas = [&g] {
         for (const int col : {CA::Lista, CA::Deposito, CA::PorcDto})
             g.setColWidth(col, 900);
-        QApplication::processEvents();
-        const QString celda = g.TextMatrix(1, c.col);
-        if (*c.rechazo)
-            dialogos().expectMsgBox(QLatin1String(c.rechazo) == QLatin1String("*")
-                                        ? testsupport::TextMatcher::any()
-                                        : contains(QString::fromUtf8(c.rechazo)),
-                                    mr::OK);
-        ASSERT_NO_FATAL_FAILURE(escribeEnCelda(f->vistaGrilla2, f->txtEdit2, 1, c.col, QString::fromLatin1(c.tecleado),
-                                               c.salida, CA::Descripcion));
-        EXPECT_TRUE(dialogos().allConsumed()) << vistos();
-        dialogos().dropExpectations();
-        if (*c.rechazo)
-            ASSERT_NO_FATAL_FAILURE(vuelveAlFrente());
-        enReposo(f->txtEdit2, g, 1, c.col, QString::fromLatin1(c.tecleado), celda);
-        EXPECT_EQ(g.TextMatrix(1, CA::TotalVisible), linea);
-        EXPECT_EQ(total(), antes);
-    }
+    };
+    ASSERT_NO_FATAL_FAILURE(recorre(casos, muestraOcultas, f->vistaGrilla2, f->txtEdit2, g, CA::TotalVisible, CA::Descripcion));
 
     const pdv::test::ComprobanteGuardado guardado = f2YGuardado();
     EXPECT_EQ(guardado.importe, antes);
