@@ -285,7 +285,8 @@ void FrmMvVentas::ConectaEditores()
     // refuse it. Once the editor is gone the cell shows what the line charges,
     // never a text its check refused. A box or a lookup opening over the
     // window takes the focus to another window and leaves the cell open.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* ahora) {
+    vigiaFocoCeldas_ = std::make_unique<QObject>();
+    connect(qApp, &QApplication::focusChanged, vigiaFocoCeldas_.get(), [this](QWidget*, QWidget* ahora) {
         if (!ahora || !isAncestorOf(ahora))
             return;
         for (const Grilla g : {Grilla::Tareas, Grilla::Articulos, Grilla::Otros}) {
