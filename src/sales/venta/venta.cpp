@@ -1130,13 +1130,13 @@ Resultado Venta::dejaCelda(Grilla grilla, const QString& texto)
                 editor.Visible = false;
                 return true;
             }
-            editor.Text = texto;
             // An amount its check would refuse is not kept: the cell shows
             // the amount the line charges.
             if (!otroConceptoAdmisible(editor, texto)) {
                 editor.Visible = false;
                 return true;
             }
+            editor.Text = texto;
             edicion_->Confirma(grilla);
             return true;
         },
