@@ -64,7 +64,9 @@ FinRegla ReglaCodigoTarea(ComprobanteVenta& cpte, ValidacionCampo& v)
     platform::db::Recordset rs;
     if (!ModGlobal::BuscaRegistro(cpte.sesion(), QStringLiteral("V_TA_TAREAS"), v.ValorCampo, QStringLiteral("IDTAREA"), &rs, 8,
                                   condicion, true)) {
-        ModGlobal::LimpiaFilaGrilla(g, fila, 1);
+        // The line keeps the task it had, as every refused cell leaves its
+        // line: a line emptied under a code cell that still names its task
+        // would show a task the voucher no longer charges.
         return FallaCelda(cpte, v, QStringLiteral("El Código Informado no es correcto"));
     }
 

@@ -872,9 +872,10 @@ void ComprobanteVenta::Inicializa()
             },
             [&] {
                 DB_Dll& tpv = s.gDBServidorTPV();
-                pantalla.LblMsj = tpv.gOpenFlag ? QStringLiteral("Servidor: ") + tpv.gServidor + QStringLiteral(" Db: ")
-                                                      + tpv.gDBName
-                                                : QStringLiteral("Servidor: NO CONECTADO");
+                pantalla.AvisoServidor = tpv.gOpenFlag ? QStringLiteral("Servidor: ") + tpv.gServidor
+                                                             + QStringLiteral(" Db: ") + tpv.gDBName
+                                                       : QStringLiteral("Servidor: NO CONECTADO");
+                pantalla.LblMsj = pantalla.AvisoServidor;
             },
             [&] { PonTituloCarga(); },
             [&] {

@@ -141,7 +141,10 @@ struct PresentacionVenta {
         Caption = texto;
         ++CaptionEscrito;
     }
-    QString LblMsj;                  // connection banner
+    QString LblMsj;                  // message line: the connection banner, the save's progress
+    // The terminal-server line the load and the reset write; the message line
+    // shows it again once a save has ended, stored or refused.
+    QString AvisoServidor;
     QString LblTotal;
     QString TxtCliente = QStringLiteral("...");
     QString lblTC = QStringLiteral("...");  // type of the applied voucher
@@ -1029,8 +1032,12 @@ private:
     void GrabarCierre(PasosGrabar& pasos, FinGrabar fin);
     // A refusal shown and handed to the sale as the reason the save ended.
     int GrabarRechazo(const QString& texto, int estilo, const QString& titulo);
-    // The status band's text, for the screen.
+    // The status band's text, for the screen (the large label under the code
+    // box carries the same progress).
     void GrabarAviso(PasosGrabar& pasos, const QString& texto);
+    // The save's texts gone: the band shows the terminal-server line again,
+    // the large label is empty.
+    void GrabarAvisoFin(PasosGrabar& pasos);
     // 1-3: the delivery place and form; false: the form was not accepted.
     [[nodiscard]] bool GrabarDatosReparto(PasosGrabar& pasos);
     // 7: the notice of a voucher in another currency, at the save's rate.

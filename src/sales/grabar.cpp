@@ -251,6 +251,10 @@ void ComprobanteVenta::GrabarCierre(PasosGrabar& pasos, FinGrabar fin)
     mGrabando = false;
     mValidacionMasiva = false;
     EsCpteGenerado = false;
+    // A command that ended after the drawer's texts and before the save step
+    // leaves none of them on the band.
+    if (pantalla.LblMsj != pantalla.AvisoServidor)
+        GrabarAvisoFin(pasos);
     pasos.PonListo(true);
     pasos.Muestra();
 }
@@ -268,7 +272,17 @@ void ComprobanteVenta::GrabarAviso(PasosGrabar& pasos, const QString& texto)
     // cashier waits: the drawer, then the save; it is the screen's, so the
     // window shows it from the sale's state.
     pantalla.LblMsj = texto;
+    pantalla.LBLDetalle = texto;
     pasos.Mensaje(texto);
+}
+
+void ComprobanteVenta::GrabarAvisoFin(PasosGrabar& pasos)
+{
+    // The band goes back to the terminal server's line, which tells the
+    // cashier where the till works, whether the voucher was stored or refused.
+    pantalla.LblMsj = pantalla.AvisoServidor;
+    pantalla.LBLDetalle.clear();
+    pasos.Mensaje(pantalla.LblMsj);
 }
 
 bool ComprobanteVenta::GrabarDatosReparto(PasosGrabar& pasos)
@@ -445,7 +459,7 @@ bool ComprobanteVenta::GrabarPaso(PasosGrabar& pasos, ResultadoGrabacion& grabac
                           mb::Critical | mb::OkOnly, QStringLiteral("Atencion"));
             mHayError = true;
             pasos.BloqueaPantalla(false);
-            GrabarAviso(pasos, QString());
+            GrabarAvisoFin(pasos);
             return false;
         }
     }
@@ -454,7 +468,7 @@ bool ComprobanteVenta::GrabarPaso(PasosGrabar& pasos, ResultadoGrabacion& grabac
     grabacion = pasos.ActualizarDatos(*this);
     mHayError = grabacion.fin != FinGrabacion::Grabada;
     pasos.BloqueaPantalla(false);
-    GrabarAviso(pasos, QString());
+    GrabarAvisoFin(pasos);
     return true;
 }
 

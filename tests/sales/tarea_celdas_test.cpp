@@ -78,9 +78,9 @@ TEST_F(Tareas, ATaskOutsideSalesIsRefusedLikeANonexistentOne)
         g().setTextMatrix(1, T::Total, QStringLiteral("10"));
         espera(QStringLiteral("El Código Informado no es correcto"));
         EXPECT_FALSE(tarea(1, QString::fromLatin1(codigo)));
-        EXPECT_EQ(celda(1, T::Codigo), QString::fromLatin1(codigo));   // the typed code stays
-        EXPECT_EQ(celda(1, T::Descripcion), QString());
-        EXPECT_EQ(celda(1, T::Total), QString());
+        // The line is left as it was: the refused code changes nothing it charges.
+        EXPECT_EQ(celda(1, T::Descripcion), QStringLiteral("vieja"));
+        EXPECT_EQ(celda(1, T::Total), QStringLiteral("10"));
     }
     dialogos().verify();
 }

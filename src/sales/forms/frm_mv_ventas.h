@@ -693,4 +693,8 @@ private:
     // become an article line, and the status bar says how the customer is
     // changed (constructor).
     void ConectaCajaCuenta();
+
+    // Watches where the focus goes while a cell editor is open; declared last
+    // so it is gone before anything it reaches (the sale, the editors) is.
+    std::unique_ptr<QObject> vigiaFocoCeldas_;
 };

@@ -19,6 +19,7 @@
 #include "session/session_state.h"
 #include "voucher/cls_cmn_cptes.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -276,6 +277,26 @@ void FrmMvVentas::ConectaEditores()
     conecta(Grilla::Tareas);
     conecta(Grilla::Articulos);
     conecta(Grilla::Otros);
+
+    // The focus taken by any other control of the window (a click elsewhere,
+    // another tab, the window's own focus moves) leaves an open cell: a task's
+    // or an article's as Esc does, since only the column's rule writes such a
+    // cell; an other concept's keeping the text typed unless its check would
+    // refuse it. Once the editor is gone the cell shows what the line charges,
+    // never a text its check refused. A box or a lookup opening over the
+    // window takes the focus to another window and leaves the cell open.
+    vigiaFocoCeldas_ = std::make_unique<QObject>();
+    connect(qApp, &QApplication::focusChanged, vigiaFocoCeldas_.get(), [this](QWidget*, QWidget* ahora) {
+        if (!ahora || !isAncestorOf(ahora))
+            return;
+        for (const Grilla g : {Grilla::Tareas, Grilla::Articulos, Grilla::Otros}) {
+            QLineEdit* e = editorDe(g);
+            if (ahora == e || !edicion.editor(g).Visible)
+                continue;
+            ventas::EdicionVenta(*venta).dejaCelda(g, e->text());
+            MuestraEditor(g);
+        }
+    });
 }
 
 void FrmMvVentas::MsflexGridEdt(platform::FlexGridModel& grid, QLineEdit* editor, int& KeyAscii)

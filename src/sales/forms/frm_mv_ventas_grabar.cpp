@@ -118,11 +118,10 @@ void FrmMvVentas::BloqueaPantalla(bool bloqueada)
     }
     if (lblDetalle)
         lblDetalle->setText(bloqueada ? QStringLiteral("Actualizando base de datos... ") : QString());
-    if (LblMsj) {
+    // The band's text is the sale's: the save's end puts the terminal-server
+    // line back (Mensaje).
+    if (LblMsj)
         PintaLblMsj(bloqueada);
-        if (!bloqueada)
-            LblMsj->clear();
-    }
     if (bloqueada)
         QApplication::setOverrideCursor(Qt::WaitCursor);
     else
@@ -136,11 +135,13 @@ void FrmMvVentas::Mensaje(const QString& texto)
     // shows at once, before the step that follows it runs.
     if (LblMsj) {
         LblMsj->setText(texto);
+        mLblMsjPintado = texto;
         LblMsj->repaint();
     }
     // The large label under the code box carries the same progress; the
-    // save's end empties both at once, so that no "GRABANDO" stays over the
-    // messages of a print that failed.
+    // save's end empties it and puts the terminal-server line back on the
+    // band at once, so that no "GRABANDO" stays over the messages of a print
+    // that failed.
     if (LBLDetalle) {
         LBLDetalle->setText(cpte.pantalla.LBLDetalle);
         LBLDetalle->repaint();

@@ -142,6 +142,14 @@ void FrmMvVentas::Form_Activate()
             QTimer::singleShot(0, this, [this] { AvisaImpresionMalUbicada(); });
         },
         [&] {
+            // A cell left open (a value its check refused, whose box has just
+            // closed) keeps the cashier in it to correct it; anything else
+            // starts again from the code box.
+            for (const ventas::Grilla g : {ventas::Grilla::Tareas, ventas::Grilla::Articulos, ventas::Grilla::Otros})
+                if (edicion.editor(g).Visible && editorDe(g)->isVisible()) {
+                    editorDe(g)->setFocus();
+                    return;
+                }
             if (TxtAux1Caja)
                 TxtAux1Caja->setFocus();
         },

@@ -21,6 +21,7 @@
 #include "platform/os/paths.h"
 #include "platform/ui/dialog_service.h"
 #include "platform/ui/keys.h"
+#include "sales/celdas_articulo.h"
 #include "sales/lista_precios.h"
 #include "sales/navegacion_grilla.h"
 #include "sales/precios_linea.h"
@@ -221,11 +222,7 @@ public:
     // The save's busy flag, lock and progress are the voucher's state, shown at once.
     void PonListo(bool listo) override { v_.cpte_.ponListo(listo); }
     void BloqueaPantalla(bool bloqueada) override { v_.cpte_.bloqueaPantalla(bloqueada); }
-    void Mensaje(const QString& texto) override
-    {
-        v_.cpte_.pantalla.LBLDetalle = texto;
-        v_.cpte_.muestraMensajeGrabacion(texto);
-    }
+    void Mensaje(const QString& texto) override { v_.cpte_.muestraMensajeGrabacion(texto); }
     void AvisaBloqueoPedido(ComprobanteVenta&) override
     {
         if (VistaGrabacion* p = v_.pantalla())
@@ -1103,6 +1100,17 @@ Resultado Venta::mueveCelda(Grilla grilla, const QString& texto, int tecla, int 
         c);
 }
 
+namespace {
+
+// Whether an other concept's cell may keep a text left in it without Enter:
+// an amount its column's check refuses never is.
+bool otroConceptoAdmisible(const CampoVenta& editor, const QString& texto)
+{
+    return !EdicionGrilla::CampoNumerico(editor.DataField) || VacioONumero(texto.trimmed());
+}
+
+} // namespace
+
 Resultado Venta::dejaCelda(Grilla grilla, const QString& texto)
 {
     CambiosVenta c;
@@ -1122,6 +1130,12 @@ Resultado Venta::dejaCelda(Grilla grilla, const QString& texto)
                 editor.Visible = false;
                 return true;
             }
+            // An amount its check would refuse is not kept: the cell shows
+            // the amount the line charges.
+            if (!otroConceptoAdmisible(editor, texto)) {
+                editor.Visible = false;
+                return true;
+            }
             editor.Text = texto;
             edicion_->Confirma(grilla);
             return true;
@@ -1137,8 +1151,10 @@ Resultado Venta::conservaOtroConcepto(const QString& texto)
     c.linea = m.Row();
     return ejecuta(
         [&] {
-            if (!edicion_->editor(Grilla::Otros).Visible || m.Row() < m.FixedRows()
-                || !m.TextMatrix(m.Row(), ColOtros::IdBono).trimmed().isEmpty())
+            const CampoVenta& editor = edicion_->editor(Grilla::Otros);
+            if (!editor.Visible || m.Row() < m.FixedRows()
+                || !m.TextMatrix(m.Row(), ColOtros::IdBono).trimmed().isEmpty()
+                || !otroConceptoAdmisible(editor, texto))
                 return false;
             m.setTextMatrix(m.Row(), m.Col(), texto);
             return true;
@@ -2408,6 +2424,7 @@ Resultado Venta::habilitaCampo(const QString& dataField, bool habilitado)
 Resultado Venta::muestraAvisoTerminal(const QString& texto)
 {
     cpte_.pantalla.LblMsj = texto;
+    cpte_.pantalla.AvisoServidor = texto;
     CambiosVenta c;
     c.encabezado = true;
     avisa(c);

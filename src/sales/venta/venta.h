@@ -761,11 +761,13 @@ private:
     // The cashier leaves the open editor (the grid takes the focus back or
     // moves to another cell) without confirming it: a task's or an article's
     // cell keeps what it had (only the column's rule writes it), an other
-    // concept's takes the text as typed.
+    // concept's takes the text as typed unless its check would refuse it (an
+    // amount that is no number), which leaves the cell as it was.
     Resultado dejaCelda(Grilla grilla, const QString& texto);
     // The focus leaves an open other-concept editor by the mouse or Tab: the
     // text typed is kept in its cell and the editor stays, unless the line is
-    // a coupon's, which the cashier cannot retype.
+    // a coupon's, which the cashier cannot retype, or the text is an amount
+    // its check would refuse.
     Resultado conservaOtroConcepto(const QString& texto);
     // A grid's own key with no editor open: Delete removes the line, Insert
     // opens one below, End leaves the grid (`accion` says so).

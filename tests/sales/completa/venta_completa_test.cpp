@@ -411,8 +411,9 @@ TEST_F(VentaCompleta, ThePrintedInvoiceShowsShopBuyerVatByTheLetterAndNothingCut
 
 // The status band tells the cashier what the terminal is doing while the
 // window waits: the drawer of a cash sale, then the save, beside the detail
-// label's "Actualizando base de datos... "; empty again once the voucher is
-// stored. Each text is painted when it is set, as the cashier sees it.
+// label's "Actualizando base de datos... "; the terminal server's line again
+// once the voucher is stored. Each text is painted when it is set, as the
+// cashier sees it.
 TEST_F(VentaCompleta, TheStatusBandSaysDrawerAndSavingWhileTheWindowWaits)
 {
     auto f = abre();
@@ -454,7 +455,7 @@ TEST_F(VentaCompleta, TheStatusBandSaysDrawerAndSavingWhileTheWindowWaits)
     EXPECT_EQ(bandas.value(cajon + 1), QStringLiteral("...")) << todo;
     ASSERT_GT(grabando, cajon) << todo;
     EXPECT_EQ(pintado.vistos[grabando].section(u'|', 1), QStringLiteral("Actualizando base de datos... ")) << todo;
-    EXPECT_EQ(bandas.value(grabando + 1), QString()) << todo;
+    EXPECT_EQ(bandas.value(grabando + 1), QStringLiteral("Servidor: NO CONECTADO")) << todo;
     // The next voucher's band is the connection's again, as the sale's screen state says.
     EXPECT_EQ(banda->text(), f->cpte.pantalla.LblMsj);
     EXPECT_EQ(banda->text(), QStringLiteral("Servidor: NO CONECTADO"));

@@ -340,8 +340,9 @@ TEST_F(FinDeTicketEnVentana, ASaleOverTheTicketsMaximumIsRefusedAndGoesThroughTh
 // A print the printer refused ends with the sale on screen as the cashier
 // typed it: the surcharge typed in "% Recargo" and the prices it made, the
 // header under the printer's next number and letter, the title of the type
-// under entry, no "GRABANDO" left on the message line, and no notice of the
-// sale condition's surcharge. F2 again prints and stores that same sale.
+// under entry, the terminal server's line back on the message line (no
+// "GRABANDO" left there), and no notice of the sale condition's surcharge.
+// F2 again prints and stores that same sale.
 TEST_F(FinDeTicketEnVentana, ARefusedPrintLeavesTheSaleAsTypedWithItsSurchargeAndThePrintersNextNumber)
 {
     ASSERT_EQ(f->FNTC().trimmed(), QStringLiteral("TK"));
@@ -381,7 +382,8 @@ TEST_F(FinDeTicketEnVentana, ARefusedPrintLeavesTheSaleAsTypedWithItsSurchargeAn
     EXPECT_EQ(enPantalla("SUCURSAL"), QStringLiteral("0001"));
     EXPECT_EQ(enPantalla("NUMERO"), QString::number(ultimo + 1).rightJustified(8, u'0'));
     EXPECT_EQ(enPantalla("LETRA"), QStringLiteral("X"));
-    EXPECT_FALSE(f->LblMsj->text().contains(QStringLiteral("GRABANDO"))) << f->LblMsj->text().toStdString();
+    // The message line is back on the terminal server's line, as the window's load set it.
+    EXPECT_EQ(f->LblMsj->text(), QStringLiteral("Servidor: NO CONECTADO"));
     EXPECT_FALSE(f->lblDetalle->text().contains(QStringLiteral("Actualizando")));
     EXPECT_FALSE(f->LBLDetalle->text().contains(QStringLiteral("GRABANDO")));
 

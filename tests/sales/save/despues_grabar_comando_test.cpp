@@ -324,6 +324,10 @@ TEST_F(Grabar, ARefusedForcedPriceEndsWithoutSavingAndLowersTheFlags)
     EXPECT_EQ(grabaciones, 0);
     EXPECT_EQ(tickets(), 0);
     EXPECT_FALSE(venta->lineas().empty());
+    // The drawer's texts are gone from the message line: it shows the
+    // terminal server's line again.
+    EXPECT_EQ(ReglasDeLaVenta(*venta).pantalla.LblMsj, QStringLiteral("Servidor: NO CONECTADO"));
+    EXPECT_TRUE(ReglasDeLaVenta(*venta).pantalla.LBLDetalle.isEmpty());
     // The checks are not skipped afterwards: the flags are down.
     salidaLimpia();
 }
