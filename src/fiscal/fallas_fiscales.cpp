@@ -53,19 +53,24 @@ QString ejecutableUtilidad()
 
 } // namespace
 
-bool DocumentoFiscalAbierto(Session& s, bool& sabido)
+bool DocumentoFiscalAbierto(Session& s, bool& sabido, bool* cancelado)
 {
     sabido = false;
-    // A device that cannot be asked may hold a document open.
+    if (cancelado)
+        *cancelado = false;
+    // A device that cannot be asked may hold a document open. Only an answer
+    // counts: a silent or refused question leaves it unknown.
     bool abierto = true;
     sinErrores([&] {
         if (ModeloEsT900(s)) {
             // The library has no status request: a cancel answers "no document
             // open" when none is, and cancels the one there is otherwise.
             const std::int32_t rc = Biblioteca(s).Cancelar();
-            if (rc == 0 || rc == 5) {
+            if (rc == fiscal::codigo::Ok || rc == fiscal::codigo::SinComprobanteAbierto) {
                 sabido = true;
                 abierto = false;
+                if (cancelado)
+                    *cancelado = rc == fiscal::codigo::Ok;
             }
             return;
         }
@@ -108,7 +113,6 @@ const QString kRevise = QStringLiteral("Revise que la impresora fiscal tenga pap
 
 ImpresionFiscal::DocumentoTrasSilencio ImpresionFiscal::AveriguaDocumento()
 {
-    const bool t900 = EsT900();
     bool numeroValido = false;
     const qint64 numero = Trim(NroCpte).toLongLong(&numeroValido);
     QDeadlineTimer paciencia(std::max(estado(s).PacienciaMs, 0));
@@ -139,33 +143,9 @@ ImpresionFiscal::DocumentoTrasSilencio ImpresionFiscal::AveriguaDocumento()
         bool sabido = false;
         bool abierto = true;
         if (respondio) {
-            sinErrores([&] {
-                if (t900) {
-                    // The library has no status request: a cancel answers
-                    // whether a document was open, and cancels it.
-                    fiscal::IFiscalLibrary& lib = Biblioteca(s);
-                    lib.clearSilence();
-                    const std::int32_t rc = lib.Cancelar();
-                    if (lib.silenceSeen())
-                        return;
-                    if (rc == fiscal::codigo::Ok) {
-                        cancelado = true;
-                        sabido = true;
-                        abierto = false;
-                    } else if (rc == fiscal::codigo::SinComprobanteAbierto) {
-                        sabido = true;
-                        abierto = false;
-                    }
-                    return;
-                }
-                fiscal::IFiscalControl& c = Control(s);
-                c.clearSilence();
-                const bool ok = c.Status(QStringLiteral("D"));
-                if (!ok || c.silenceSeen())
-                    return;
-                sabido = true;
-                abierto = !Trim(c.Answer(1)).isEmpty();
-            });
+            bool cancelo = false;
+            abierto = DocumentoFiscalAbierto(s, sabido, &cancelo);
+            cancelado = cancelado || cancelo;
         }
         // A printer that keeps the document open after three cancels is
         // waited for as one that does not answer.

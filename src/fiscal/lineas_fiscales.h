@@ -133,9 +133,13 @@ struct DocumentoEnImpresora {
     platform::Currency neto() const;
 };
 
-// Whether the device still holds an open document. `sabido` is false when the
-// device could not tell (no answer): the document is then taken as open.
-bool DocumentoFiscalAbierto(Session& s, bool& sabido);
+// Whether the device still holds an open document: the one question behind
+// every check of a cancel and behind what became of a document after a
+// silence. `sabido` is false when the device could not tell (silent, or
+// refusing the question): the document is then taken as open. With the
+// library the question is itself a cancel; `cancelado` tells whether it
+// cancelled one.
+bool DocumentoFiscalAbierto(Session& s, bool& sabido, bool* cancelado = nullptr);
 
 // The configuration key of the largest difference between the printer's
 // subtotal and the stored total that is adjusted (default 1,00); beyond it the

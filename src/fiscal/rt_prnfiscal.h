@@ -171,9 +171,14 @@ QString PuntoDeVentaFiscal(Session& s);
 QString PuntoDeVentaImpresora(Session& s);
 platform::Currency ImporteMaximoTique(Session& s, const QString& tipo);
 
+// The entry of the answer table holding, after the control's status "A", its
+// last number of a voucher type and letter (5, 7, 11, 12 or 13); 0 when the
+// type has no counter. The library's counter is CodigoDocumento's.
+int EntradaUltimoNumero(const QString& tipo, const QString& letra);
 // The printer's last number of the documents of a voucher type and letter,
-// asked straight of the device without a message: `respondio` false when the
-// device was silent; nullopt also when the type has no counter to ask.
+// asked straight of the device without a message, through the same reading as
+// ObtieneNumeroFiscal: `respondio` false when the device was silent or did not
+// give the counter; nullopt also when the type has no counter to ask.
 std::optional<qint64> UltimoNumeroDocumento(Session& s, const QString& tipo, const QString& letra, bool& respondio);
 
 // Runs a step whose every error is passed over: a courtesy step (the drawer, the

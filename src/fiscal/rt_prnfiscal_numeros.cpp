@@ -141,28 +141,67 @@ namespace {
 
 const QString kTituloAtencion = QStringLiteral("Atención");
 
+// The printer's last number of a voucher type and letter as the device gives
+// it. The one reading behind both the next number and what became of a
+// document after a silence: the two must never name different counters.
+struct UltimoLeido {
+    bool numera = false;      // the type and letter have a counter on the active interface
+    bool leido = false;       // the device answered the counter
+    bool respondio = false;   // the device was not silent (a refusal is an answer)
+    std::int32_t codigo = 0;  // the library's result code
+    QString texto;
+};
+
+// Asks straight of the device, without a message; the control's answer goes
+// through the answer table, which it leaves as status "A" answered.
+UltimoLeido leeUltimoNumero(Session& s, const QString& tipo, const QString& letra)
+{
+    UltimoLeido r;
+    if (ModeloEsT900(s)) {
+        const QString codigo = CodigoDocumento(tipo, letra);
+        r.numera = !codigo.isEmpty();
+        if (!r.numera)
+            return r;
+        fiscal::IFiscalLibrary& lib = Biblioteca(s);
+        QString buffer(60, QChar(0));
+        r.codigo = lib.ConsultarNumeroComprobanteUltimo(codigo, buffer, 60);
+        r.respondio = !lib.silenceSeen();
+        if (r.codigo != 0)
+            return r;
+        const qsizetype p = buffer.indexOf(QChar(0));
+        r.texto = p < 0 ? buffer : buffer.left(p);
+        r.leido = true;
+        return r;
+    }
+    const int entrada = EntradaUltimoNumero(tipo, letra);
+    r.numera = entrada != 0;
+    const bool contadores = ConsultaEstadoFiscal(s, QStringLiteral("A"));
+    r.respondio = !Control(s).silenceSeen();
+    if (contadores && r.numera) {
+        r.texto = RespuestaFiscal(s, entrada);
+        r.leido = true;
+    }
+    return r;
+}
+
 // The last number the library reports, false when it could not be had (the
 // operator has been told why).
 bool ultimoNumeroBiblioteca(Session& s, const QString& tipo, const QString& letra, QString& ultimo)
 {
     ultimo.clear();
-    const QString codigo = CodigoDocumento(tipo, letra);
-    if (codigo.isEmpty()) {
+    if (CodigoDocumento(tipo, letra).isEmpty()) {
         s.msgBox(QStringLiteral("El Controlador Fiscal no numera comprobantes %1 letra %2")
                      .arg(Trim(tipo), Trim(letra)),
                  mb::Information, kTituloAtencion);
         return false;
     }
-    fiscal::IFiscalLibrary& lib = Biblioteca(s);
-    lib.Conectar();
-    QString buffer(60, QChar(0));
-    const std::int32_t rc = lib.ConsultarNumeroComprobanteUltimo(codigo, buffer, 60);
-    if (rc != 0) {
-        s.msgBox(TextoErrorFiscal(s, rc) + u' ' + QString::number(rc), mb::Information, kTituloAtencion);
+    Biblioteca(s).Conectar();
+    const UltimoLeido r = leeUltimoNumero(s, tipo, letra);
+    if (!r.leido) {
+        s.msgBox(TextoErrorFiscal(s, r.codigo) + u' ' + QString::number(r.codigo), mb::Information, kTituloAtencion);
         return false;
     }
-    const qsizetype p = buffer.indexOf(QChar(0));
-    ultimo = p < 0 ? buffer : buffer.left(p);
+    ultimo = r.texto;
     return true;
 }
 
@@ -241,28 +280,16 @@ QString ObtieneNumeroFiscal(Session& s, const QString& tipo, QString& letra, QSt
                      kTituloAtencion);
             return {};
         }
-        const bool contadores = ConsultaEstadoFiscal(s, QStringLiteral("A"));
+        const UltimoLeido leido = leeUltimoNumero(s, tipo, letra);
         bool puede = true;
-        int entradaUltimo = 0;
-        if (t == QLatin1String("TK")) {
+        if (t == QLatin1String("TK"))
             puede = e.PuedeTique;
-            entradaUltimo = 5;
-        } else if (t == QLatin1String("TKFC")) {
+        else if (t == QLatin1String("TKFC"))
             puede = e.PuedeTiqueFactura;
-            entradaUltimo = l == QLatin1String("A") ? 7 : 5;
-        } else if (t == QLatin1String("FC")) {
+        else if (t == QLatin1String("FC") || t == QLatin1String("RM") || t == QLatin1String("ND"))
             puede = e.PuedeFactura;
-            entradaUltimo = l == QLatin1String("A") ? 7 : 5;
-        } else if (t == QLatin1String("NC")) {
+        else if (t == QLatin1String("NC"))
             puede = e.PuedeFactura || e.PuedeTiqueFactura;
-            entradaUltimo = l == QLatin1String("A") ? 11 : 12;
-        } else if (t == QLatin1String("RM")) {
-            puede = e.PuedeFactura;
-            entradaUltimo = 13;
-        } else if (t == QLatin1String("ND")) {
-            puede = e.PuedeFactura;
-            entradaUltimo = l == QLatin1String("A") ? 7 : 5;
-        }
         if (!puede) {
             s.msgBox(mensajeNoPuede(t), mb::OkOnly);
             return {};
@@ -270,14 +297,14 @@ QString ObtieneNumeroFiscal(Session& s, const QString& tipo, QString& letra, QSt
         if (t == QLatin1String("TK") && (l == QLatin1String("A") || l == QLatin1String("R")))
             letra = QStringLiteral("X");
         // A counter that could not be read must not restart the numbering at 1.
-        if (entradaUltimo == 0 || !contadores) {
-            s.msgBox(entradaUltimo == 0
+        if (!leido.leido) {
+            s.msgBox(!leido.numera
                          ? QStringLiteral("El Controlador Fiscal no numera comprobantes %1 letra %2").arg(Trim(tipo), Trim(letra))
                          : QStringLiteral("No se pudo leer el último número del Controlador Fiscal"),
                      mb::Information, kTituloAtencion);
             return {};
         }
-        ultimo = RespuestaFiscal(s, entradaUltimo);
+        ultimo = leido.texto;
     }
     ultimo = Trim(ultimo);
     bool ok = !ultimo.isEmpty() && soloDigitos(ultimo);
@@ -317,54 +344,47 @@ platform::Currency ImporteMaximoTique(Session& s, const QString& tipo)
     return {};
 }
 
+int EntradaUltimoNumero(const QString& tipo, const QString& letra)
+{
+    const QString t = UCase(Trim(tipo));
+    const bool a = UCase(Trim(letra)) == QLatin1String("A");
+    if (t == QLatin1String("TK"))
+        return 5;
+    if (t == QLatin1String("TKFC") || t == QLatin1String("FC") || t == QLatin1String("ND"))
+        return a ? 7 : 5;
+    if (t == QLatin1String("NC"))
+        return a ? 11 : 12;
+    if (t == QLatin1String("RM"))
+        return 13;
+    return 0;
+}
+
 std::optional<qint64> UltimoNumeroDocumento(Session& s, const QString& tipo, const QString& letra, bool& respondio)
 {
     respondio = false;
-    const QString t = UCase(Trim(tipo));
-    const QString l = UCase(Trim(letra));
-    QString texto;
-    if (ModeloEsT900(s)) {
-        const QString codigoDoc = CodigoDocumento(t, l);
-        if (codigoDoc.isEmpty()) {
-            // Nothing to ask of this type; whether the device speaks is asked all the same.
-            QString buffer(20, QChar(0));
-            Biblioteca(s).clearSilence();
-            Biblioteca(s).ConsultarNumeroPuntoDeVenta(buffer, 20);
-            respondio = !Biblioteca(s).silenceSeen();
-            return std::nullopt;
-        }
-        QString buffer(60, QChar(0));
+    // Whether the device speaks now is the question: a silence before it does not count.
+    if (ModeloEsT900(s))
         Biblioteca(s).clearSilence();
-        const std::int32_t rc = Biblioteca(s).ConsultarNumeroComprobanteUltimo(codigoDoc, buffer, 60);
+    else
+        Control(s).clearSilence();
+    const UltimoLeido r = leeUltimoNumero(s, tipo, letra);
+    respondio = r.respondio;
+    if (!r.numera && ModeloEsT900(s)) {
+        // Nothing to ask of this type; whether the device speaks is asked all the same.
+        QString buffer(20, QChar(0));
+        Biblioteca(s).ConsultarNumeroPuntoDeVenta(buffer, 20);
         respondio = !Biblioteca(s).silenceSeen();
-        if (rc != 0)
-            return std::nullopt;
-        texto = buffer.left(buffer.indexOf(QChar(0)) < 0 ? buffer.size() : buffer.indexOf(QChar(0)));
-    } else {
-        fiscal::IFiscalControl& c = Control(s);
-        c.clearSilence();
-        const bool ok = c.Status(QStringLiteral("A"));
-        respondio = !c.silenceSeen();
-        if (!ok)
-            return std::nullopt;
-        // The answer fields of the counters (entries 5, 7, 11, 12, 13 of the table).
-        int campo = 0;
-        if (t == QLatin1String("TK"))
-            campo = 3;
-        else if (t == QLatin1String("TKFC") || t == QLatin1String("FC") || t == QLatin1String("ND"))
-            campo = l == QLatin1String("A") ? 5 : 3;
-        else if (t == QLatin1String("NC"))
-            campo = l == QLatin1String("A") ? 9 : 10;
-        else if (t == QLatin1String("RM"))
-            campo = 11;
-        if (campo == 0)
-            return std::nullopt;
-        texto = c.Answer(campo);
     }
-    bool ok = false;
-    const qint64 n = Trim(texto).toLongLong(&ok);
-    if (!ok)
+    if (!r.numera)
         return std::nullopt;
+    bool ok = false;
+    const qint64 n = r.leido ? Trim(r.texto).toLongLong(&ok) : 0;
+    // A counter the device would not give is no answer: what became of a
+    // document is never judged without it.
+    if (!ok) {
+        respondio = false;
+        return std::nullopt;
+    }
     return n;
 }
 

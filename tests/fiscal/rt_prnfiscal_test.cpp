@@ -4,6 +4,8 @@
 #include "sesion_fiscal.h"
 #include "tique_de_prueba.h"
 
+#include "fiscal/lineas_fiscales.h"
+
 #include "platform/basic/error.h"
 
 using namespace fiscaltest;
@@ -126,6 +128,99 @@ TEST_F(ModuloFiscal, NextNumberOnTheLibrary)
                   QString::fromUtf8(c.esperado)) << c.tipo;
         EXPECT_EQ(pv, QStringLiteral("0012"));
     }
+}
+
+// The next number of the numbering and the last number asked after a silence
+// read one counter per type and letter, on each back end: were they to name
+// different counters, a document the printer closed would be judged one that
+// never began.
+TEST_F(ModuloFiscal, TheNextNumberAndTheLastNumberAfterASilenceReadTheSameCounter)
+{
+    struct Caso {
+        const char* tipo;
+        const char* letra;
+        bool control;      // a counter on the control
+        bool biblioteca;   // and on the library
+    };
+    const Caso casos[] = {
+        {"TK", "B", true, true},    {"TK", "A", true, true},    {"TK", "X", true, true},
+        {"TKFC", "A", true, true},  {"TKFC", "B", true, true},  {"TKFC", "c", true, false},
+        {"FC", "A", true, false},   {"FC", "B", true, false},   {"FC", "C", true, false},
+        {"NC", "A", true, true},    {"NC", "B", true, true},    {"NC", "C", true, true},
+        {"NC", "x", true, true},    {"ND", "A", true, true},    {"ND", "B", true, true},
+        {"ND", "C", true, true},    {"RM", "R", true, false},   {" tkfc ", " a ", true, true},
+        {"PR", "B", false, false},
+    };
+    for (const bool biblioteca : {false, true}) {
+        usa(biblioteca ? kModeloBiblioteca : kModeloControl);
+        // Every counter a different number.
+        dispositivo->setLastNumber(QStringLiteral("BC"), 41);
+        dispositivo->setLastNumber(QStringLiteral("A"), 9);
+        dispositivo->setLastNumber(QStringLiteral("NCA"), 3);
+        dispositivo->setLastNumber(QStringLiteral("NC"), 5);
+        dispositivo->setLastNumber(QStringLiteral("RM"), 70);
+        for (const Caso& c : casos) {
+            SCOPED_TRACE(std::string(c.tipo) + " " + c.letra + (biblioteca ? " library" : " control"));
+            const QString tipo = QString::fromUtf8(c.tipo);
+            const bool numera = biblioteca ? c.biblioteca : c.control;
+            QString letra = QString::fromUtf8(c.letra), pv, numero;
+            if (!numera)
+                dialogos().expectMsgBox(contains(QStringLiteral("no numera comprobantes")), mr::OK);
+            const QString siguiente = Rt_PrnFiscal::ObtieneNumeroFiscal(s, tipo, letra, pv, numero);
+            dialogos().verify();
+            bool respondio = false;
+            const std::optional<qint64> ultimo =
+                Rt_PrnFiscal::UltimoNumeroDocumento(s, tipo, QString::fromUtf8(c.letra), respondio);
+            EXPECT_TRUE(respondio);
+            if (!numera) {
+                EXPECT_EQ(siguiente, QString());
+                EXPECT_FALSE(ultimo.has_value());
+                continue;
+            }
+            ASSERT_FALSE(siguiente.isEmpty());
+            ASSERT_TRUE(ultimo.has_value());
+            EXPECT_EQ(*ultimo + 1, numero.toLongLong());
+        }
+    }
+}
+
+// Whether a document is open, asked of each back end: the control's status
+// tells it; the library's question is a cancel, which says whether it
+// cancelled one. A printer that refuses the question leaves it unknown.
+TEST_F(ModuloFiscal, WhetherADocumentIsOpenOnEachBackEnd)
+{
+    struct Caso {
+        const char* tipo;   // left open: "" none, "T" ticket, "F" invoice-kind, "X" non-fiscal
+        const char* letra;
+    };
+    const Caso casos[] = {{"", ""}, {"T", "B"}, {"F", "A"}, {"F", "B"}, {"X", ""}};
+    for (const bool biblioteca : {false, true}) {
+        usa(biblioteca ? kModeloBiblioteca : kModeloControl);
+        for (const Caso& c : casos) {
+            SCOPED_TRACE(std::string(c.tipo) + c.letra + (biblioteca ? " library" : " control"));
+            const bool hay = *c.tipo != 0;
+            if (hay)
+                dispositivo->leaveDocumentOpen(QString::fromUtf8(c.tipo), QString::fromUtf8(c.letra));
+            bool sabido = false, cancelado = true;
+            const bool abierto = Rt_PrnFiscal::DocumentoFiscalAbierto(s, sabido, &cancelado);
+            EXPECT_TRUE(sabido);
+            EXPECT_EQ(abierto, hay && !biblioteca);
+            EXPECT_EQ(cancelado, hay && biblioteca);
+            EXPECT_EQ(dispositivo->openDocumentKind().isEmpty(), !hay || biblioteca);
+            Rt_PrnFiscal::CancelaComprobanteAbierto(s);
+        }
+        // Refused, the question has no answer: the document counts as open.
+        dispositivo->leaveDocumentOpen(QStringLiteral("F"), QStringLiteral("B"));
+        dispositivo->refuseNext(biblioteca ? QStringLiteral("Cancelar") : QStringLiteral("Status"), 1,
+                                fiscal::codigo::ImpresoraApagada);
+        bool sabido = true, cancelado = true;
+        EXPECT_TRUE(Rt_PrnFiscal::DocumentoFiscalAbierto(s, sabido, &cancelado));
+        EXPECT_FALSE(sabido);
+        EXPECT_FALSE(cancelado);
+        EXPECT_FALSE(dispositivo->openDocumentKind().isEmpty());
+        Rt_PrnFiscal::CancelaComprobanteAbierto(s);
+    }
+    dialogos().verify();
 }
 
 TEST_F(ModuloFiscal, NumberingRefusesWithAMessageInsteadOfStartingAtOne)
