@@ -83,17 +83,28 @@ bool DocumentoFiscalAbierto(Session& s, bool& sabido, bool* cancelado)
     return abierto;
 }
 
-void ImpresionFiscal::CancelaDocumentoAbierto()
+bool ImpresionFiscal::CancelaDocumentoAbierto()
 {
-    for (int intento = 0; intento < 2; ++intento) {
+    bool sabido = false;
+    bool abierto = true;
+    for (int intento = 0; intento < 2 && abierto; ++intento) {
         CancelaFacturaAbierta(s);
-        bool sabido = false;
-        if (!DocumentoFiscalAbierto(s, sabido))
-            return;
+        abierto = DocumentoFiscalAbierto(s, sabido);
     }
-    s.msgBox(QStringLiteral("No se pudo confirmar la cancelación del comprobante en la impresora fiscal. "
-                            "Verifique la impresora y cancele el comprobante abierto antes de la próxima venta."),
-             mb::Critical, QStringLiteral("Error en Impresora Fiscal!"));
+    if (!abierto)
+        return true;
+    // Never "cancelled" unless the printer said so: the next run's first step
+    // cancels whatever the printer holds open.
+    const QString comprobante = Trim(pTC) + u' ' + PtoVta + u'-' + NroCpte;
+    const QString aviso =
+        (sabido ? QStringLiteral("La impresora fiscal no canceló el comprobante ") + comprobante
+                      + QStringLiteral(": sigue abierto en la impresora.")
+                : QStringLiteral("No se pudo confirmar la cancelación del comprobante ") + comprobante
+                      + QStringLiteral(" en la impresora fiscal: puede seguir abierto en la impresora."))
+        + CRLF + CRLF + QStringLiteral("Se cancelará antes de imprimir el próximo comprobante fiscal.");
+    s.msgBox(aviso, mb::Critical, QStringLiteral("Error en Impresora Fiscal!"));
+    estado(s).AvisoImpresion = aviso;
+    return false;
 }
 
 namespace {

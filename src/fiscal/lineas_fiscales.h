@@ -304,8 +304,9 @@ public:
     enum class DocumentoTrasSilencio { Cerrado, Cancelado, NoEmpezado, Desconocido };
     DocumentoTrasSilencio AveriguaDocumento();
     // Cancels the open document on the active back end and checks that none is
-    // left open; cancels again, then tells the operator when one still is.
-    void CancelaDocumentoAbierto();
+    // left open; cancels again, then, when the printer does not confirm it,
+    // tells the operator so (the run's message, AvisoImpresion) and answers false.
+    bool CancelaDocumentoAbierto();
     // Fails the current voucher with a message of its own (no printer-off text;
     // none when the message is empty: the operator was told already).
     void FallaDocumento(const QString& mensaje);

@@ -43,8 +43,9 @@ struct Estado {
     std::shared_ptr<fiscal::IFiscalControl> control;
 
     // The one message in which the last print run told the cashier what became
-    // of a document the printer went silent in; empty when it told none. The
-    // save adds no message of its own to it.
+    // of a document the printer went silent in, or that it could not see the
+    // document cancelled; empty when it told none. The save adds no message of
+    // its own to it.
     QString AvisoImpresion;
     // How long the printer may stay silent after a failure inside a document
     // before the cashier is asked to look at it (milliseconds).

@@ -48,9 +48,10 @@ const Caso kCasos[] = {
      true},
 };
 
-class ImpresoraRechaza : public VentaPorLaPuerta, public ::testing::WithParamInterface<Caso> {
+// The simulator program on COM3, tickets and invoices routed to it.
+class ImpresoraEnPty : public VentaPorLaPuerta {
 protected:
-    ~ImpresoraRechaza() override { serial::setPortMapping(QStringLiteral("COM3"), QString()); }
+    ~ImpresoraEnPty() override { serial::setPortMapping(QStringLiteral("COM3"), QString()); }
 
     void instala(bool biblioteca)
     {
@@ -66,12 +67,14 @@ protected:
         Rt_PrnFiscal::InstalaDispositivo(*sesion, [enlace] { return enlace->backEnd(); });
     }
 
-    std::unique_ptr<ventas::Venta> venta(const QString& tipo)
+    // A ticket to the final consumer, or a ticket-invoice of letter A (the
+    // registered customer) or B (the final consumer).
+    std::unique_ptr<ventas::Venta> venta(const QString& tipo, bool letraB = false)
     {
         auto v = abreVenta();
         const bool tique = tipo == QLatin1String("TK");
         EXPECT_TRUE(v->eligeTipo(tipo)) << vistos();
-        EXPECT_TRUE(v->ponCliente(tique ? QStringLiteral("1103000") : QStringLiteral("1103010"))) << vistos();
+        EXPECT_TRUE(v->ponCliente(tique || letraB ? QStringLiteral("1103000") : QStringLiteral("1103010"))) << vistos();
         EXPECT_TRUE(v->agregaArticulo(QStringLiteral("104"))) << vistos();
         EXPECT_TRUE(v->agregaPago(PagoVenta::Efectivo(v->totales().total))) << vistos();
         return v;
@@ -96,6 +99,8 @@ protected:
 
     testsupport::SimuladorEnPty simulador{QStringLiteral("COM3")};
 };
+
+class ImpresoraRechaza : public ImpresoraEnPty, public ::testing::WithParamInterface<Caso> {};
 
 TEST_P(ImpresoraRechaza, TheRehearsedRefusalStoresNothingWarnsOfNoClosingAndTheSaleSavedAgainPrintsOnce)
 {
@@ -144,5 +149,125 @@ TEST_P(ImpresoraRechaza, TheRehearsedRefusalStoresNothingWarnsOfNoClosingAndTheS
 
 INSTANTIATE_TEST_SUITE_P(Ordenes, ImpresoraRechaza, ::testing::ValuesIn(kCasos),
                          [](const ::testing::TestParamInfo<Caso>& i) { return std::string(i.param.nombre); });
+
+// The printer switched off at the payment or the close, rehearsed as the
+// owner does it: from that call on, the printer refuses (code 10, "printer
+// off") the cancels and the questions that follow, so the document stays open
+// on it. The cashier is told that the cancel could not be confirmed, never
+// that the voucher was cancelled; nothing is stored; the sale saved again
+// with the printer back cancels what it left open and prints once.
+struct Apagado {
+    const char* nombre;
+    const char* tipo;   // "TK" ticket, "TKFC" ticket-invoice
+    bool letraB;        // a ticket-invoice to the final consumer
+    bool biblioteca;
+    // The orders, one a line; each "rechaza FUNCION 10 VECES VEZ", counting the
+    // save's own calls: on the control it first asks four Status (the number
+    // and the limit), then cancels whatever is open (one InvoicePayment and one
+    // CloseTicket; Cancelar and CerrarComprobante on the library); after the
+    // failure come the daily-closing question and two cancels, each checked.
+    const char* ordenes;
+    // What the cashier is told of the document left on the printer.
+    const char* verdad;
+};
+
+const char* const kSinConfirmar = "No se pudo confirmar la cancelación";
+const char* const kSigueAbierto = "sigue abierto en la impresora";
+
+const Apagado kApagados[] = {
+    {"TiqueEnElPago", "TK", false, false,
+     "rechaza TicketPayment 10 1 2\nrechaza InvoicePayment 10 2 2\nrechaza Status 10 3 5", kSinConfirmar},
+    {"TiqueEnElCierre", "TK", false, false,
+     "rechaza CloseTicket 10 1 2\nrechaza InvoicePayment 10 2 2\nrechaza Status 10 3 5", kSinConfirmar},
+    {"TiqueFacturaAEnElPago", "TKFC", false, false, "rechaza InvoicePayment 10 3 2\nrechaza Status 10 3 5",
+     kSinConfirmar},
+    {"TiqueFacturaBEnElPago", "TKFC", true, false, "rechaza InvoicePayment 10 3 2\nrechaza Status 10 3 5",
+     kSinConfirmar},
+    {"TiqueFacturaAEnElCierre", "TKFC", false, false,
+     "rechaza CloseInvoice 10 1 1\nrechaza InvoicePayment 10 2 4\nrechaza Status 10 3 5", kSinConfirmar},
+    {"TiqueFacturaBEnElCierre", "TKFC", true, false,
+     "rechaza CloseInvoice 10 1 1\nrechaza InvoicePayment 10 2 4\nrechaza Status 10 3 5", kSinConfirmar},
+    // The printer still answers its status, and says the document is open.
+    {"TiqueFacturaACuyaCancelacionRechaza", "TKFC", false, false, "rechaza InvoicePayment 10 3 2", kSigueAbierto},
+    {"TiqueDeLaBibliotecaEnElPago", "TK", false, true,
+     "rechaza CargarPago 10 1 1\nrechaza CancelarComprobanteFactura 10 2 1\nrechaza Cancelar 10 2 2\n"
+     "rechaza ConsultarEstadoFiscal 10 1 1",
+     kSinConfirmar},
+    {"TiqueDeLaBibliotecaEnElCierre", "TK", false, true,
+     "rechaza CerrarComprobante 10 1 2\nrechaza CancelarComprobanteFactura 10 2 1\nrechaza Cancelar 10 2 2\n"
+     "rechaza ConsultarEstadoFiscal 10 1 1",
+     kSinConfirmar},
+    {"TiqueFacturaADeLaBibliotecaEnElPago", "TKFC", false, true,
+     "rechaza CargarPago 10 1 1\nrechaza CancelarComprobanteFactura 10 2 1\nrechaza Cancelar 10 3 2\n"
+     "rechaza ConsultarEstadoFiscal 10 1 1",
+     kSinConfirmar},
+    {"TiqueFacturaBDeLaBibliotecaEnElCierre", "TKFC", true, true,
+     "rechaza CerrarComprobante 10 1 2\nrechaza CancelarComprobanteFactura 10 2 1\nrechaza Cancelar 10 2 2\n"
+     "rechaza ConsultarEstadoFiscal 10 1 1",
+     kSinConfirmar},
+};
+
+class ImpresoraApagada : public ImpresoraEnPty, public ::testing::WithParamInterface<Apagado> {};
+
+TEST_P(ImpresoraApagada, ACancelThePrinterDidNotConfirmIsNeverReportedDoneAndTheSaleSavedAgainPrintsOnce)
+{
+    const Apagado& caso = GetParam();
+    const QString tipo = QString::fromLatin1(caso.tipo);
+    ASSERT_NO_FATAL_FAILURE(instala(caso.biblioteca));
+    const int antes = guardados(tipo);
+    auto v = venta(tipo, caso.letraB);
+    ASSERT_EQ(v->encabezado().letra.trimmed(), QString::fromLatin1(tipo == QLatin1String("TK") ? "X"
+                                                                   : caso.letraB                ? "B"
+                                                                                                : "A"));
+    const Currency total = v->totales().total;
+    {
+        QFile ensayo(QDir(simulador.carpeta()).filePath(QStringLiteral("ensayo.txt")));
+        ASSERT_TRUE(ensayo.open(QIODevice::WriteOnly));
+        ensayo.write(QByteArray(caso.ordenes) + '\n');
+    }
+    services.scripted->clearShown();
+    for (int i = 0; i < 10; ++i)
+        services.scripted->expectMsgBox(testsupport::TextMatcher::any(), platform::ui::mr::OK);
+    const auto primera = v->graba();
+    services.scripted->dropExpectations();
+    const QString visto = QString::fromStdString(vistos());
+    EXPECT_FALSE(primera) << vistos() << "\n" << memoria();
+    // Every refusal fell on the call it names: the printer was off from there on.
+    for (const QString& orden : QString::fromLatin1(caso.ordenes).split(u'\n')) {
+        const QStringList w = orden.split(u' ');
+        EXPECT_EQ(resultados(w[1]).count(fiscal::codigo::ImpresoraApagada), w[3].toInt()) << orden.toStdString()
+                                                                                            << "\n" << memoria();
+    }
+    // What the cashier read is true: the printer did not confirm the cancel,
+    // and the document is indeed still open on it.
+    EXPECT_NE(visto.indexOf(QString::fromUtf8(caso.verdad)), -1) << vistos();
+    EXPECT_NE(visto.indexOf(kEncienda), -1) << vistos();
+    EXPECT_EQ(visto.indexOf(QStringLiteral("ha sido cancelado")), -1) << vistos();
+    EXPECT_EQ(visto.indexOf(QStringLiteral("CIERRE Z")), -1) << vistos();
+    EXPECT_NE(primera.mensaje().indexOf(QString::fromUtf8(caso.verdad)), -1) << primera.mensaje().toStdString();
+    EXPECT_FALSE(
+        simulador.memoria().value(QStringLiteral("abierto")).toObject().value(QStringLiteral("tipo")).toString().isEmpty())
+        << memoria();
+    EXPECT_TRUE(simulador.documentos().isEmpty()) << memoria();
+    EXPECT_EQ(guardados(tipo), antes);
+
+    // The printer back: F2 again cancels what was left open and prints once.
+    services.scripted->clearShown();
+    const auto segunda = v->graba();
+    ASSERT_TRUE(segunda) << segunda.mensaje().toStdString() << " | " << vistos() << "\n" << memoria();
+    EXPECT_EQ(simulador.documentos().size(), 1) << memoria();
+    EXPECT_TRUE(
+        simulador.memoria().value(QStringLiteral("abierto")).toObject().value(QStringLiteral("tipo")).toString().isEmpty())
+        << memoria();
+    EXPECT_EQ(guardados(tipo), antes + 1);
+    EXPECT_EQ(importe(QStringLiteral("SELECT Importe FROM V_MV_CPTE WHERE LTRIM(RTRIM(TC)) = '%1' AND IdComprobante = '%2'")
+                          .arg(tipo, v->ultimoComprobante())),
+              total);
+    EXPECT_EQ(v->ultimoComprobante().mid(4, 8).toLongLong(),
+              simulador.documentos().first().toObject().value(QStringLiteral("numero")).toInteger());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ordenes, ImpresoraApagada, ::testing::ValuesIn(kApagados),
+                         [](const ::testing::TestParamInfo<Apagado>& i) { return std::string(i.param.nombre); });
 
 } // namespace impresorarechazatest
