@@ -202,6 +202,44 @@ TEST_F(ImprimeFiscalFallas, TheErrorExitAnsweredAbortCancelsAndStopsTheRun)
     compruebaSiguienteTiqueCierra();
 }
 
+// The printer switched off while the error box is up: leaving the error exit,
+// the cancel cannot be seen done, and the operator is told that, never that
+// the document was cancelled (the run's message, which the save shows as its
+// own). Switched on again, the next run cancels what was left and prints.
+TEST_F(ImprimeFiscalFallas, TheErrorExitWithThePrinterOffNeverSaysTheDocumentWasCancelled)
+{
+    guardaComprobante(QStringLiteral("TK"), kTiqueFallas, cincoLineas());
+    alItemControl = [this](int n, const QStringList&) -> bool {
+        if (n == 2) {
+            dispositivo->setPrinterOff(true);
+            throw platform::VbError(57, QStringLiteral("Error de E/S del dispositivo"));
+        }
+        return true;
+    };
+    dialogos().expectMsgBox(contains(QStringLiteral("Error de E/S del dispositivo")), mr::Cancel);
+    dialogos().expectMsgBox(contains(QStringLiteral("No se pudo confirmar la cancelación del comprobante TK 0001-00000001")),
+                            mr::OK, QStringLiteral("Error en Impresora Fiscal!"));
+    dialogos().expectMsgBox(kEncienda, mr::OK, QStringLiteral("Aviso al operador"));
+    const Resultado r = imprime(QStringLiteral("TK"), kTiqueFallas, monto("50"));
+    EXPECT_EQ(r.error, -1);
+    EXPECT_EQ(r.falla, -1);
+    dialogos().verify();
+    EXPECT_NE(Rt_PrnFiscal::estado(*sesion).AvisoImpresion.indexOf(QStringLiteral("puede seguir abierto")), -1);
+    EXPECT_FALSE(abierto().isEmpty()) << json(memoriaFiscal()).toStdString();
+
+    dispositivo->setPrinterOff(false);
+    alItemControl = {};
+    guardaComprobante(QStringLiteral("TK"), kSiguiente,
+                      {{QStringLiteral("A1"), QStringLiteral("YERBA"), QStringLiteral("1"), QStringLiteral("10"),
+                        QStringLiteral("8.2645")}});
+    const Resultado r2 = imprime(QStringLiteral("TK"), kSiguiente, monto("10"));
+    EXPECT_EQ(r2.error, 0);
+    EXPECT_TRUE(Rt_PrnFiscal::estado(*sesion).AvisoImpresion.isEmpty());
+    ASSERT_EQ(documentos().size(), 1) << json(memoriaFiscal()).toStdString();
+    EXPECT_EQ(abierto(), QString());
+    dialogos().verify();
+}
+
 TEST_F(ImprimeFiscalFallas, TheErrorExitAnsweredRetryRunsTheStepAgainAndPrints)
 {
     guardaComprobante(QStringLiteral("TK"), kTiqueFallas, cincoLineas());
