@@ -349,6 +349,41 @@ TEST_F(ImprimeFiscalFallas, NoAnswerOnTheLinkMidDocumentIsAskedAboutAndTheNextRu
     dialogos().verify();
 }
 
+// The printer goes silent after carrying out the close, and when it speaks
+// again refuses the questions for its counter a few times: without the
+// counter nothing is judged, so the ticket it closed is the voucher's, never
+// one that "never began".
+TEST_F(ImprimeFiscalFallas, AClosedTicketIsNotJudgedNeverBegunWhenTheCounterIsRefusedAfterASilence)
+{
+    PtyPair pty(QStringLiteral("COM8"));
+    ASSERT_TRUE(pty.ok()) << pty.error().toStdString();
+    QSerialPort extremo(pty.peerPath());
+    ASSERT_TRUE(extremo.open(QIODevice::ReadWrite));
+    fiscal::SerialLinkServer servidor(*dispositivo, &extremo);
+    instala(fiscaltest::kModeloControl, [] { return fiscal::serialLinkBackEnd(500); }, QStringLiteral("COM8"));
+    guardaComprobante(QStringLiteral("TK"), kTiqueFallas, cincoLineas());
+    // The run's first cancel spends the first close; the ticket's is the second.
+    dispositivo->stallAfter(QStringLiteral("CloseTicket"), 1500, 2);
+    // More refusals than questions the silence can hold (each waits 500 ms):
+    // some fall on questions the printer answers.
+    dispositivo->refuseNext(QStringLiteral("Status"), 6, fiscal::codigo::ImpresoraApagada);
+    Rt_PrnFiscal::estado(*sesion).PacienciaMs = 60000;
+    dialogos().expectMsgBox(contains(QStringLiteral("emitió el comprobante TK 0001-00000001")), mr::OK,
+                            QStringLiteral("Aviso al operador"));
+    const Resultado r = imprime(QStringLiteral("TK"), kTiqueFallas, monto("50"));
+    EXPECT_EQ(r.error, 0);
+    EXPECT_EQ(r.falla, 0);
+    dialogos().verify();
+    ASSERT_EQ(documentos().size(), 1) << json(memoriaFiscal()).toStdString();
+    EXPECT_EQ(documentos().at(0).toObject().value(QStringLiteral("numero")).toInteger(), 1);
+    EXPECT_EQ(abierto(), QString());
+    QList<int> refusados;
+    for (const auto& e : dispositivo->journal())
+        if (e.toObject().value(QStringLiteral("f")).toString() == QLatin1String("Status"))
+            refusados << e.toObject().value(QStringLiteral("r")).toInt();
+    EXPECT_EQ(refusados.count(fiscal::codigo::ImpresoraApagada), 6) << json(memoriaFiscal()).toStdString();
+}
+
 } // namespace
 
 namespace {
