@@ -14,6 +14,7 @@
 #include "platform/fiscal/serial_link.h"
 #include "platform/serial/comm_port.h"
 #include "sales/save/grabacion_venta.h"
+#include "sales/venta/edicion_venta.h"
 #include "support/simulador_en_pty.h"
 
 #include <QJsonArray>
@@ -52,12 +53,17 @@ protected:
     std::unique_ptr<ventas::Venta> tique()
     {
         auto v = abreVenta();
+        llena(*v);
+        return v;
+    }
+    void llena(ventas::Venta& venta)
+    {
+        ventas::Venta* v = &venta;
         EXPECT_TRUE(v->eligeTipo(QStringLiteral("TK"))) << vistos();
         EXPECT_TRUE(v->ponCliente(QStringLiteral("1103000"))) << vistos();
         EXPECT_TRUE(v->ponCampo(QStringLiteral("PorcRecargo"), QStringLiteral("10"))) << vistos();
         EXPECT_TRUE(v->agregaArticulo(QStringLiteral("104"))) << vistos();
         EXPECT_TRUE(v->agregaPago(PagoVenta::Efectivo(v->totales().total))) << vistos();
-        return v;
     }
 
     int tiques() { return valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTE WHERE LTRIM(RTRIM(TC)) = 'TK'")).toInt(); }
@@ -184,6 +190,42 @@ TEST_P(CancelarTrasElCierre, ThenF2BooksTheTicketOnceAndPrintsItOnce)
     ASSERT_TRUE(tercera) << tercera.mensaje().toStdString() << " | " << vistos() << "\n" << cajas();
     EXPECT_EQ(simulador.documentos().size(), 2) << memoria();
     ASSERT_NO_FATAL_FAILURE(compruebaLibros(total));
+}
+
+// The cashier gives up on the sale whose ticket the printer closed and types
+// another: its F2 settles the first ticket (booked once, told) before it
+// prints, and the new sale takes the printer's next number.
+TEST_F(ComprobanteFiscalAnotado, AnotherSaleAfterCancelarSettlesTheClosedTicketFirst)
+{
+    ASSERT_NO_FATAL_FAILURE(instala({QStringLiteral("--ensayo"), QStringLiteral("calla CloseTicket 10 2")}));
+    auto v = tique();
+    Rt_PrnFiscal::estado(*sesion).PacienciaMs = 0;
+    services.scripted->expectMsgBox(testsupport::contains(QStringLiteral("no responde")), mr::Cancel);
+    services.scripted->expectMsgBox(testsupport::contains(QStringLiteral("La terminal lo resolverá")), mr::OK);
+    EXPECT_FALSE(v->graba()) << vistos();
+    services.scripted->verify();
+    ASSERT_EQ(sinAsentar(), 1) << estados().toStdString();
+
+    // The printer answers again (asked until it does) before the cashier types
+    // the next sale, whose number the printer gives.
+    for (bool respondio = false; !respondio;)
+        Rt_PrnFiscal::UltimoNumeroDocumento(*sesion, QStringLiteral("TK"), QString(), respondio);
+    Rt_PrnFiscal::OlvidaSilencio(*sesion);
+    ASSERT_EQ(sinAsentar(), 1) << estados().toStdString();
+    ASSERT_TRUE(ventas::EdicionVenta(*v).limpia()) << vistos();
+    llena(*v);
+    Rt_PrnFiscal::estado(*sesion).PacienciaMs = 60000;
+    services.scripted->clearShown();
+    services.scripted->expectMsgBox(testsupport::contains(QStringLiteral("TK 0001-00000001 por 1815,00")), mr::OK);
+    const auto r = v->graba();
+    services.scripted->verify();
+    ASSERT_TRUE(r) << r.mensaje().toStdString() << " | " << vistos() << "\n" << cajas();
+    const QJsonArray docs = simulador.documentos();
+    ASSERT_EQ(docs.size(), 2) << memoria();
+    EXPECT_EQ(v->ultimoComprobante().mid(4, 8).toLongLong(), 2);
+    EXPECT_EQ(docs.last().toObject().value(QStringLiteral("numero")).toInteger(), 2);
+    EXPECT_EQ(estados(), QStringLiteral("CERRADO|CERRADO"));
+    ASSERT_NO_FATAL_FAILURE(compruebaLibros(Currency::fromInt(1815)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Interfaces, CancelarTrasElCierre, ::testing::Bool(),
