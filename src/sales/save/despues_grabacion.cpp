@@ -6,8 +6,9 @@
 // the voucher's, header, lines, entry and receipt take them in the same
 // transaction, while the document is still open; a document the printer does
 // not issue, or an adjustment the books refuse, cancels the document and rolls
-// the save back, so the books never lack a document the printer holds nor hold
-// one it voided.
+// the save back, so the books never hold one it voided. A document the printer
+// closed whose commit does not follow is booked by the settlement of its record
+// (documento_fiscal.h).
 
 #include "sales/save/grabacion_venta.h"
 
@@ -125,6 +126,7 @@ bool GrabacionVenta::ImprimeEnControladorFiscal()
     };
     bool hayError = false;
     Rt_PrnFiscal::estado(s).AvisoImpresion.clear();
+    Rt_PrnFiscal::estado(s).DocumentoIncierto = false;
     if (ImprimeFiscal) {
         ImprimeFiscal(*this, hayError, FacturaAplicada, ImporteDescuento);
     } else {
@@ -169,8 +171,9 @@ bool GrabacionVenta::ImprimeEnControladorFiscal()
     }
     if (FacturaAplicada == QLatin1String("AJUSTARIMPORTES") && !librosAjustados) {
         // A printing that answered its adjustment only once the document was
-        // closed: the books take it now, still before the commit. Refused, the
-        // printed document has no voucher, as with a refused commit.
+        // closed: the books take it now, still before the commit. Refused, as
+        // with a refused commit, the printed document's record stays unsettled
+        // and the settlement books the voucher with its batch.
         QString error;
         if (!ajustaLibros(error)) {
             antes.devuelve();
@@ -211,14 +214,18 @@ void GrabacionVenta::DespuesDeGrabar()
         ReciboImpreso = ImprimeReciboVenta();
 }
 
+QString GrabacionVenta::SentenciaImpresoFiscal() const
+{
+    return QStringLiteral("UPDATE V_MV_CPTE SET Impreso = 1 WHERE TC = '")
+           + textoSql(utiles().FormatoCodigo(TC.trimmed(), 4)) + QStringLiteral("' AND IDCOMPROBANTE = '")
+           + textoSql(SucNroLetra) + QStringLiteral("' AND IDCOMPLEMENTO = 0");
+}
+
 void GrabacionVenta::MarcaImpresoFiscal()
 {
     // The fiscal printer has issued the voucher: it is stored as printed, so
     // that nobody prints it again as if it never had been.
-    QString sql = QStringLiteral("UPDATE V_MV_CPTE SET Impreso = 1 WHERE TC = '")
-                  + textoSql(utiles().FormatoCodigo(TC.trimmed(), 4)) + QStringLiteral("' AND IDCOMPROBANTE = '")
-                  + textoSql(SucNroLetra) + QStringLiteral("' AND IDCOMPLEMENTO = 0");
-    db().EjecutaConsultaSQL(sql);
+    db().EjecutaConsultaSQL(SentenciaImpresoFiscal());
 }
 
 bool GrabacionVenta::AjustaImportesFiscales(const Currency& TotalAntesFiscal, QString& error)
