@@ -38,9 +38,10 @@ GO
 -- it is: an application pays only between two standing vouchers of one account.
 CREATE NONCLUSTERED INDEX IX_V_MV_CPTE_CLAVE_CUENTA ON dbo.V_MV_CPTE (TC, SUCURSAL, NUMERO, LETRA, Cuenta, ANULADA)
 GO
--- Each account voucher's applications (as origin and as the applying voucher)
--- and its entry's customer lines, with the amounts the share sums. The entries
--- lead by the account, so that an old customer's receipt lines lie together.
+-- Each voucher's applications with their amounts (what an earlier build's
+-- views read; its databases hold them), and the entry lines led by the
+-- account with the side and amount the sums add, so that an old customer's
+-- receipt lines lie together.
 CREATE NONCLUSTERED INDEX IX_MV_APLICACION_ORIGEN_IMPORTE ON dbo.MV_APLICACION (TCO_ORIGEN, SUCURSAL_ORIGEN,
     NUMERO_ORIGEN, LETRA_ORIGEN, TC, IMPORTE)
 GO
@@ -48,6 +49,16 @@ CREATE NONCLUSTERED INDEX IX_MV_APLICACION_CPTE_IMPORTE ON dbo.MV_APLICACION (TC
 GO
 CREATE NONCLUSTERED INDEX IX_MV_ASIENTOS_CUENTA_CPTE ON dbo.MV_ASIENTOS (Cuenta, TC, SUCURSAL, NUMERO, LETRA,
     [DEBE-HABER], Importe)
+GO
+-- Each voucher's applications with the other voucher's key and the amount:
+-- the seller's share checks, application by application, that the other
+-- voucher stands in the account, and ends in these indexes and in
+-- IX_V_MV_CPTE_CLAVE_CUENTA, never in the rows.
+CREATE NONCLUSTERED INDEX IX_MV_APLICACION_ORIGEN_PAGO ON dbo.MV_APLICACION (TCO_ORIGEN, SUCURSAL_ORIGEN, NUMERO_ORIGEN,
+    LETRA_ORIGEN, TC, SUCURSAL, NUMERO, LETRA, IMPORTE)
+GO
+CREATE NONCLUSTERED INDEX IX_MV_APLICACION_CPTE_PAGO ON dbo.MV_APLICACION (TC, SUCURSAL, NUMERO, LETRA, TCO_ORIGEN,
+    SUCURSAL_ORIGEN, NUMERO_ORIGEN, LETRA_ORIGEN, IMPORTE)
 GO
 -- One row per standing voucher that posts to the account, SALDO signed: what
 -- the customer owes by it (a credit, negative), less what paid it, plus what
@@ -75,7 +86,7 @@ SELECT c.Cuenta, c.IdVendedor, c.TC, c.IdComprobante,
           ELSE 0 END
     END
     - CASE WHEN c.TC IN ('FC', 'TK', 'TKFC', 'ND', 'FP', 'CB', 'CBCT', 'CBFP') THEN
-        ISNULL((SELECT SUM(a.IMPORTE) FROM dbo.MV_APLICACION a WITH (INDEX(IX_MV_APLICACION_ORIGEN_IMPORTE))
+        ISNULL((SELECT SUM(a.IMPORTE) FROM dbo.MV_APLICACION a WITH (INDEX(IX_MV_APLICACION_ORIGEN_PAGO))
             WHERE a.TCO_ORIGEN = c.TC AND a.SUCURSAL_ORIGEN = c.SUCURSAL AND a.NUMERO_ORIGEN = c.NUMERO
               AND a.LETRA_ORIGEN = c.LETRA AND a.TC IN ('NC', 'NCFP', 'CB', 'CBCT', 'CBFP')
               AND EXISTS (SELECT 1 FROM dbo.V_MV_CPTE p WITH (INDEX(IX_V_MV_CPTE_CLAVE_CUENTA))
@@ -83,7 +94,7 @@ SELECT c.Cuenta, c.IdVendedor, c.TC, c.IdComprobante,
                     AND p.Cuenta = c.Cuenta AND ISNULL(p.ANULADA, 0) = 0)), 0)
       ELSE 0 END
     + CASE WHEN c.TC IN ('NC', 'NCFP', 'CB', 'CBCT', 'CBFP') THEN
-        ISNULL((SELECT SUM(a.IMPORTE) FROM dbo.MV_APLICACION a WITH (INDEX(IX_MV_APLICACION_CPTE_IMPORTE))
+        ISNULL((SELECT SUM(a.IMPORTE) FROM dbo.MV_APLICACION a WITH (INDEX(IX_MV_APLICACION_CPTE_PAGO))
             WHERE a.TC = c.TC AND a.SUCURSAL = c.SUCURSAL AND a.NUMERO = c.NUMERO AND a.LETRA = c.LETRA
               AND a.TCO_ORIGEN IN ('FC', 'TK', 'TKFC', 'ND', 'FP', 'CB', 'CBCT', 'CBFP')
               AND EXISTS (SELECT 1 FROM dbo.V_MV_CPTE o WITH (INDEX(IX_V_MV_CPTE_CLAVE_CUENTA))

@@ -3,8 +3,18 @@
 -- left on account), and a voucher voided by its flag alone counts nothing, nor
 -- do its applications or its entry lines; the whole balance is read over
 -- ranges of indexes led by the account. The same objects as
--- schema/36_saldos_cuenta.sql: the new index, each view made again.
+-- schema/36_saldos_cuenta.sql: the new indexes, each view made again.
 CREATE NONCLUSTERED INDEX IX_V_MV_CPTE_CLAVE_CUENTA ON dbo.V_MV_CPTE (TC, SUCURSAL, NUMERO, LETRA, Cuenta, ANULADA)
+GO
+-- Each voucher's applications with the other voucher's key and the amount:
+-- the seller's share checks, application by application, that the other
+-- voucher stands in the account, and ends in these indexes and in
+-- IX_V_MV_CPTE_CLAVE_CUENTA, never in the rows.
+CREATE NONCLUSTERED INDEX IX_MV_APLICACION_ORIGEN_PAGO ON dbo.MV_APLICACION (TCO_ORIGEN, SUCURSAL_ORIGEN, NUMERO_ORIGEN,
+    LETRA_ORIGEN, TC, SUCURSAL, NUMERO, LETRA, IMPORTE)
+GO
+CREATE NONCLUSTERED INDEX IX_MV_APLICACION_CPTE_PAGO ON dbo.MV_APLICACION (TC, SUCURSAL, NUMERO, LETRA, TCO_ORIGEN,
+    SUCURSAL_ORIGEN, NUMERO_ORIGEN, LETRA_ORIGEN, IMPORTE)
 GO
 CREATE VIEW dbo.VE_CPTES_SALDO_CUENTA AS /* ours: each account voucher's share of its account's balance */
 SELECT c.Cuenta, c.IdVendedor, c.TC, c.IdComprobante,
@@ -26,7 +36,7 @@ SELECT c.Cuenta, c.IdVendedor, c.TC, c.IdComprobante,
           ELSE 0 END
     END
     - CASE WHEN c.TC IN ('FC', 'TK', 'TKFC', 'ND', 'FP', 'CB', 'CBCT', 'CBFP') THEN
-        ISNULL((SELECT SUM(a.IMPORTE) FROM dbo.MV_APLICACION a WITH (INDEX(IX_MV_APLICACION_ORIGEN_IMPORTE))
+        ISNULL((SELECT SUM(a.IMPORTE) FROM dbo.MV_APLICACION a WITH (INDEX(IX_MV_APLICACION_ORIGEN_PAGO))
             WHERE a.TCO_ORIGEN = c.TC AND a.SUCURSAL_ORIGEN = c.SUCURSAL AND a.NUMERO_ORIGEN = c.NUMERO
               AND a.LETRA_ORIGEN = c.LETRA AND a.TC IN ('NC', 'NCFP', 'CB', 'CBCT', 'CBFP')
               AND EXISTS (SELECT 1 FROM dbo.V_MV_CPTE p WITH (INDEX(IX_V_MV_CPTE_CLAVE_CUENTA))
@@ -34,7 +44,7 @@ SELECT c.Cuenta, c.IdVendedor, c.TC, c.IdComprobante,
                     AND p.Cuenta = c.Cuenta AND ISNULL(p.ANULADA, 0) = 0)), 0)
       ELSE 0 END
     + CASE WHEN c.TC IN ('NC', 'NCFP', 'CB', 'CBCT', 'CBFP') THEN
-        ISNULL((SELECT SUM(a.IMPORTE) FROM dbo.MV_APLICACION a WITH (INDEX(IX_MV_APLICACION_CPTE_IMPORTE))
+        ISNULL((SELECT SUM(a.IMPORTE) FROM dbo.MV_APLICACION a WITH (INDEX(IX_MV_APLICACION_CPTE_PAGO))
             WHERE a.TC = c.TC AND a.SUCURSAL = c.SUCURSAL AND a.NUMERO = c.NUMERO AND a.LETRA = c.LETRA
               AND a.TCO_ORIGEN IN ('FC', 'TK', 'TKFC', 'ND', 'FP', 'CB', 'CBCT', 'CBFP')
               AND EXISTS (SELECT 1 FROM dbo.V_MV_CPTE o WITH (INDEX(IX_V_MV_CPTE_CLAVE_CUENTA))
