@@ -63,7 +63,8 @@ namespace {
 platform::Currency saldoConVendedor(ComprobanteVenta& cv, const QString& Cuenta, const QString& vendedor)
 {
     ComprobanteVenta::SaldoVendedorLeido& k = cv.mSaldoVendedorLeido;
-    if (k.leido && (cv.mValidacionMasiva || k.deLaGrabacion) && k.cuenta == Cuenta && k.vendedor == vendedor)
+    if (k.leido && (cv.mValidacionMasiva || (cv.mGrabando && k.deLaGrabacion)) && k.cuenta == Cuenta
+        && k.vendedor == vendedor)
         return k.saldo;
     k.saldo = ModGlobal::ObtieneSaldoCuenta(cv.sesion(), platform::Variant(Cuenta), vendedor);
     k.cuenta = Cuenta;

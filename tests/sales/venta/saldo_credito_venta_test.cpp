@@ -393,9 +393,10 @@ TEST_F(SaldoCredito, WhatTheSuiteWritesAndVoidsByTheFlagAloneCountsAsItsVouchers
 namespace {
 
 // The balances the save's check decides on are read by the save, not kept
-// from when the customer and the seller were entered: an invoice another
+// from when the customer and the seller were entered: a debit note another
 // program records meanwhile takes the customer over its seller's limit, and
-// F2 is refused showing the seller's balance with it.
+// F2 is refused showing the seller's balance with it. Nor does a balance the
+// refused save read outlive it.
 TEST_F(SaldoCredito, TheSaveDecidesOnTheBalanceItReadsNotTheOneKeptFromEntry)
 {
     const QString cuenta = QStringLiteral("1103010");
@@ -423,6 +424,18 @@ TEST_F(SaldoCredito, TheSaveDecidesOnTheBalanceItReadsNotTheOneKeptFromEntry)
                                     platform::ui::mr::OK, QStringLiteral("Aviso al Operador!"));
     EXPECT_FALSE(v->graba());
     services.scripted->verify();
+
+    // A collection receipt of 300 then brings the seller's balance back under
+    // the limit: the seller entered again reads it, and F2 saves the sale.
+    ejecuta(QStringLiteral("INSERT INTO V_MV_CPTE (TC, IdComprobante, IdComplemento, SUCURSAL, NUMERO, LETRA, Cuenta, "
+                           "IdVendedor, Importe) VALUES ('CB', '005000000010A', 0, '0050', '00000010', 'A', '%1', '  11', 300)")
+                .arg(cuenta));
+    ASSERT_TRUE(v->ponCampo(QStringLiteral("IDVENDEDOR"), QStringLiteral("11"))) << vistos();
+    const auto r = v->graba();
+    ASSERT_TRUE(r) << r.mensaje().toStdString() << " | " << vistos();
+    EXPECT_TRUE(services.scripted->allConsumed()) << vistos();
+    EXPECT_EQ(ModGlobal::ObtieneSaldoCuenta(*sesion, cuenta, QStringLiteral("11")),
+              ahora - Currency::fromInt(300) + Currency::fromInt(15400));
 }
 
 } // namespace
