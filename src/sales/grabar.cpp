@@ -176,7 +176,10 @@ ComprobanteVenta::FinGrabar ComprobanteVenta::GRABAR(PasosGrabar& pasos)
             }
         }
 
-        // 8. The whole voucher checked again.
+        // 8. The whole voucher checked again. No balance kept so far was read
+        // by this save.
+        mSaldoClienteDeLaGrabacion = false;
+        mSaldoVendedorLeido.deLaGrabacion = false;
         mValidacionMasiva = true;
         mGrabando = true;
         if (!DatosValidos()) {
