@@ -181,15 +181,20 @@ Entorno& entorno()
 
 // As after another sale: a customer row and a voucher row the reads depend on
 // changed (to what they were), so that the connection's read cache answers
-// none from an earlier run.
-void olvidaLecturas(benchmark::State& state, const QString& cuenta)
+// none from an earlier run (another till's save in a shop does that).
+void cambiaLoLeido(const QString& cuenta)
 {
-    state.PauseTiming();
     const QString factura =
         valor(QStringLiteral("SELECT MIN(IdComprobante) FROM V_MV_CPTE WHERE TC = 'FC' AND Cuenta = '%1'").arg(cuenta));
     bench::ejecuta(QStringLiteral("UPDATE MA_CUENTAS SET DESCRIPCION = DESCRIPCION WHERE CODIGO = '%1'").arg(cuenta));
     bench::ejecuta(QStringLiteral("UPDATE V_MV_CPTE SET Importe = Importe WHERE TC = 'FC' AND IdComprobante = '%1'")
                        .arg(factura));
+}
+
+void olvidaLecturas(benchmark::State& state, const QString& cuenta)
+{
+    state.PauseTiming();
+    cambiaLoLeido(cuenta);
     state.ResumeTiming();
 }
 
@@ -274,6 +279,9 @@ void BM_F2ACuenta(benchmark::State& state)
             break;
         }
         const Currency total = v.totales().total;
+        // Another till sold between the customer typed and F2: the save reads
+        // the balances again.
+        cambiaLoLeido(cuenta);
         state.ResumeTiming();
         if (!v.graba()) {
             state.SkipWithError("F2 was refused");
