@@ -866,6 +866,7 @@ void ComprobanteVenta::Inicializa()
             },
             [&] {
                 mSaldoClienteTexto = QStringLiteral("No Obtenido");
+                mSaldoVendedorLeido = {};
                 // An advance invoice chosen for one voucher is never applied by the next.
                 mNroAnticipo.clear();
                 mImporteAnticipo.clear();

@@ -433,6 +433,18 @@ public:
     // What the consolidation took of each note, line by line.
     TomasDeRemitos mCantidadesRemitos;
     QString mSaldoClienteTexto = QStringLiteral("No Obtenido");
+    // The balances the credit check read, kept so that a save reads each once:
+    // the save's re-check of the voucher takes those read when the customer and
+    // the seller were entered, and the save's own check, which reads them again
+    // (another terminal may have sold to the customer since), hands them on to
+    // nothing after it; read during the save, the save's check takes them.
+    bool mSaldoClienteDeLaGrabacion = false;
+    struct SaldoVendedorLeido {
+        QString cuenta, vendedor;
+        platform::Currency saldo;
+        bool leido = false;
+        bool deLaGrabacion = false;
+    } mSaldoVendedorLeido;
     double mSaldoCliente = 0;      // amount
     double mLimiteCredito = 0;     // amount
     bool mAvisoCreditoMostrado = false;

@@ -56,6 +56,24 @@ QString MensajeCreditoVendedor(platform::Currency limite, platform::Currency sal
 
 namespace {
 
+// The customer's balance with the seller: read on every check the cashier's
+// entry makes; the save's re-check of the voucher takes the one read at entry,
+// and the save's own check the one read during the save, so that a save reads
+// it once.
+platform::Currency saldoConVendedor(ComprobanteVenta& cv, const QString& Cuenta, const QString& vendedor)
+{
+    ComprobanteVenta::SaldoVendedorLeido& k = cv.mSaldoVendedorLeido;
+    if (k.leido && (cv.mValidacionMasiva || (cv.mGrabando && k.deLaGrabacion)) && k.cuenta == Cuenta
+        && k.vendedor == vendedor)
+        return k.saldo;
+    k.saldo = ModGlobal::ObtieneSaldoCuenta(cv.sesion(), platform::Variant(Cuenta), vendedor);
+    k.cuenta = Cuenta;
+    k.vendedor = vendedor;
+    k.leido = true;
+    k.deLaGrabacion = cv.mGrabando;
+    return k.saldo;
+}
+
 // The limits against the customer row `cliente` (read from vt_clientes by code).
 // The row is only read here: the caller closes it.
 bool superaLimites(ComprobanteVenta& cv, QString& Cuenta, platform::db::Recordset& cliente)
@@ -77,6 +95,7 @@ bool superaLimites(ComprobanteVenta& cv, QString& Cuenta, platform::db::Recordse
         if (vb::StrComp(cv.mSaldoClienteTexto, kNoObtenido, vb::Compare::Text) == 0) {
             saldo = ModGlobal::ObtieneSaldoCuenta(cv.sesion(), platform::Variant(Cuenta), QString());
             cv.mSaldoClienteTexto = totales::texto(saldo);
+            cv.mSaldoClienteDeLaGrabacion = cv.mGrabando;
         } else {
             saldo = u.ValorMoneda(cv.mSaldoClienteTexto);
         }
@@ -103,7 +122,7 @@ bool superaLimites(ComprobanteVenta& cv, QString& Cuenta, platform::db::Recordse
                 limiteVendedor = u.ValorMoneda(campoTexto(QStringLiteral("Limite_Credito%1").arg(slot)));
         }
         if (limiteVendedor > platform::Currency()) {
-            const platform::Currency saldoVendedor = ModGlobal::ObtieneSaldoCuenta(cv.sesion(), platform::Variant(Cuenta), vendedor);
+            const platform::Currency saldoVendedor = saldoConVendedor(cv, Cuenta, vendedor);
             const platform::Currency exposicion = saldoVendedor + t().mTotal - t().mTotalCobrado;
             if (exposicion > limiteVendedor) {
                 cv.progreso().Cerrar();
@@ -158,8 +177,13 @@ bool ComprobanteVenta::CreditoExcedidoAlGrabar(QString& Cuenta)
 {
     // Another terminal may have sold to the customer since the account was
     // entered: the save never trusts the balance kept from then.
+    // Balances read by this same save (its re-check of the voucher found none
+    // kept) are handed on: the save reads each once.
     mAvisoCreditoMostrado = false;
-    mSaldoClienteTexto = kNoObtenido;
+    if (!mSaldoClienteDeLaGrabacion)
+        mSaldoClienteTexto = kNoObtenido;
+    if (!mSaldoVendedorLeido.deLaGrabacion)
+        mSaldoVendedorLeido = {};
     return CreditoExcedido(Cuenta);
 }
 

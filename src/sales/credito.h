@@ -3,7 +3,8 @@
 // voucher less what it collects, against the customer's overall limit and the
 // limit it has with the header's seller. The check is the member
 // ventas::ComprobanteVenta::CreditoExcedido; the latch is
-// mAvisoCreditoMostrado and the kept overall balance mSaldoClienteTexto.
+// mAvisoCreditoMostrado, the kept overall balance mSaldoClienteTexto and the
+// kept balance with the seller mSaldoVendedorLeido (a save reads each once).
 
 #include "platform/basic/currency.h"
 

@@ -239,8 +239,10 @@ FinRegla ReglaCuenta(ComprobanteVenta& cv, ValidacionCampo& v)
             if (!cuentaUtilizable(cv, v, rs))
                 return FinRegla::Fallo;
             if (!sameText(cv.FNTC().trimmed(), QStringLiteral("NC")) && !cv.mCuentaEsProveedor) {
-                if (!cv.mValidacionMasiva)
+                if (!cv.mValidacionMasiva) {
                     cv.mSaldoClienteTexto = QStringLiteral("No Obtenido");
+                    cv.mSaldoVendedorLeido = {};
+                }
                 // The credit check reads the customers' view by the code again: a row
                 // found there by that very code, with no branch, is the one it would read.
                 if (sucursal <= 0 && codigo == buscado && sameText(cv.mTablaCuentas, QStringLiteral("VT_Clientes")))

@@ -158,7 +158,10 @@ ComprobanteVenta::FinGrabar ComprobanteVenta::GRABAR(PasosGrabar& pasos)
         GrabarAvisoMoneda(base);
         const bool EsContado = CalculaEsContado(dias);
 
-        // 8. The whole voucher checked again.
+        // 8. The whole voucher checked again. No balance kept so far was read
+        // by this save.
+        mSaldoClienteDeLaGrabacion = false;
+        mSaldoVendedorLeido.deLaGrabacion = false;
         mValidacionMasiva = true;
         mGrabando = true;
         if (!DatosValidos()) {

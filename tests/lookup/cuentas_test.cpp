@@ -44,17 +44,18 @@ protected:
 
 TEST_F(Cuentas, SellerBalanceIsUnpaidLessPendingCreditsAndZeroWhenTheSellerHasNothing)
 {
-    // Unpaid: 120 less 20 applied, 50; another seller's 999 and a voided invoice do not count.
-    // Pending credit: a credit note of 20.
+    // Unpaid: 120 less 20 a collection receipt applied, 50; another seller's 999
+    // and a voided invoice do not count. Pending credit: a credit note of 20.
     registra({QStringLiteral(
                   "INSERT INTO V_MV_CPTE (TC, IdComprobante, IdComplemento, SUCURSAL, NUMERO, LETRA, Cuenta, IdVendedor, "
                   "Importe, ANULADA) VALUES ('FC', '000100000001A', 0, '0001', '00000001', 'A', '2001', '   7', 120, 0), "
                   "('FC', '000100000002A', 0, '0001', '00000002', 'A', '2001', '   7', 50, 0), "
                   "('FC', '000100000003A', 0, '0001', '00000003', 'A', '2001', '   8', 999, 0), "
                   "('FC', '000100000004A', 0, '0001', '00000004', 'A', '2001', '   7', 500, 1), "
-                  "('NC', '000100000001A', 0, '0001', '00000001', 'A', '2001', '   7', 20, 0)"),
+                  "('NC', '000100000001A', 0, '0001', '00000001', 'A', '2001', '   7', 20, 0), "
+                  "('CB', '000100000009X', 0, '0001', '00000009', 'X', '2001', '   7', 20, 0)"),
               QStringLiteral("INSERT INTO MV_APLICACION (CUENTA, TC, SUCURSAL, NUMERO, LETRA, TCO_ORIGEN, SUCURSAL_ORIGEN, "
-                             "NUMERO_ORIGEN, LETRA_ORIGEN, IMPORTE) VALUES ('2001', 'CBCT', '0001', '00000009', 'X', 'FC', "
+                             "NUMERO_ORIGEN, LETRA_ORIGEN, IMPORTE) VALUES ('2001', 'CB', '0001', '00000009', 'X', 'FC', "
                              "'0001', '00000001', 'A', 20)")});
     EXPECT_EQ(ModGlobal::ObtieneSaldoCuenta(Session::actual(), QStringLiteral("2001"), QStringLiteral("7")),
               platform::Currency::fromInt(130));

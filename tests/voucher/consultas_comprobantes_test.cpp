@@ -295,10 +295,11 @@ TEST_F(Consultas, AccountViewsLeaveWhatWasAppliedAndIgnoreVoidedVouchersAndTrips
               QStringList({QStringLiteral("25")}));
 }
 
-// Which kinds count: the ones the sale's save posts to the customer's account.
-// An unpaid voucher of each counting kind shows with its whole amount on its
-// side (a receipt with what its entry's customer line collected); the kinds
-// the save never posts show on neither.
+// Which kinds count: every kind of the sales system that owes or pays. An
+// unpaid voucher of each counting kind shows with its whole amount on its side
+// (a collection receipt with its amount, a sale's receipt with what its entry's
+// customer line collected); the kinds that never post to the account show on
+// neither.
 TEST_F(Consultas, AccountViewsCountTheKindsTheSavePostsToTheAccount)
 {
     struct Caso {
@@ -306,7 +307,7 @@ TEST_F(Consultas, AccountViewsCountTheKindsTheSavePostsToTheAccount)
         const char* lado;   // "D" owed by the account, "H" owed to it, "" neither
     };
     const Caso casos[] = {{"FC", "D"},   {"TK", "D"},   {"TKFC", "D"}, {"ND", "D"},   {"FP", "D"},
-                          {"NC", "H"},   {"NCFP", "H"}, {"CBCT", "H"}, {"CBFP", "H"}, {"RM", ""},
+                          {"NC", "H"},   {"NCFP", "H"}, {"CB", "H"},   {"CBCT", "H"}, {"CBFP", "H"}, {"RM", ""},
                           {"NP", ""},    {"PR", ""},    {"OT", ""},    {"VJ", ""},    {"FCC", ""}};
     int n = 0;
     for (const Caso& c : casos) {

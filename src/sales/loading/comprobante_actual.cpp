@@ -41,7 +41,10 @@ void AsignarDatos(ComprobanteVenta& c)
 
     platform::ErrorTrap(QStringLiteral("Asignar Datos"), platform::TrapStyle::Report, s.gDB().reportador())
         .run({
-            [&] { c.mSaldoClienteTexto = QStringLiteral("No Obtenido"); },
+            [&] {
+                c.mSaldoClienteTexto = QStringLiteral("No Obtenido");
+                c.mSaldoVendedorLeido = {};
+            },
             [&] {
                 const QString tipo = hayFila() ? campo("TC").trimmed() : c.FNTC().trimmed();
                 c.vista().InicializaGrillas(tipo);

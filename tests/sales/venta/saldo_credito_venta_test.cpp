@@ -287,3 +287,155 @@ TEST_F(SaldoCredito, TheBalanceIsTheUnpaidVouchersLessThePendingCredits)
 }
 
 } // namespace
+
+namespace {
+
+// The rows the suite's back office writes with its own statements, on a
+// customer of its own like 1103010 that owes nothing else: a collection
+// receipt that leaves money on account, a receipt voided by its flag alone,
+// an invoice voided by its flag alone, each leaving its applications behind.
+// The balance the sale reads (whole, and the seller's share) is what the
+// standing vouchers say, and the credit check decides on it: a sale that
+// reaches the limit exactly is saved, one a cent over it is refused showing
+// that balance.
+TEST_F(SaldoCredito, WhatTheSuiteWritesAndVoidsByTheFlagAloneCountsAsItsVouchersStand)
+{
+    struct Caso {
+        const char* nombre;
+        const char* sentencias;   // %1: the account
+        int saldo;                // whole
+        int saldoVendedor;        // seller 11's share
+        bool porVendedor;         // the seller's limit decides (else the customer's)
+    };
+    // Invoice 0050-1 of 20 000 (seller 11); collection receipt 0050-2 of 12 000
+    // (no seller) with 9 000 of it applied to the invoice.
+    const char* const facturaYCobranza =
+        "INSERT INTO V_MV_CPTE (TC, IdComprobante, IdComplemento, SUCURSAL, NUMERO, LETRA, Cuenta, IdVendedor, Importe) "
+        "VALUES ('FC', '005000000001A', 0, '0050', '00000001', 'A', '%1', '  11', 20000);"
+        "INSERT INTO V_MV_CPTE (TC, IdComprobante, IdComplemento, SUCURSAL, NUMERO, LETRA, Cuenta, IdVendedor, Importe, "
+        "ANULADA) VALUES ('CB', '005000000002A', 0, '0050', '00000002', 'A', '%1', NULL, 12000, NULL);"
+        "INSERT INTO MV_APLICACION (TC, SUCURSAL, NUMERO, LETRA, TCO_ORIGEN, SUCURSAL_ORIGEN, NUMERO_ORIGEN, LETRA_ORIGEN, "
+        "IMPORTE) VALUES ('CB', '0050', '00000002', 'A', 'FC', '0050', '00000001', 'A', 9000);";
+    const Caso casos[] = {
+        {"a collection receipt leaves 3 000 on account: 20 000 - 12 000", "", 8000, 11000, false},
+        {"a voided receipt pays nothing", "UPDATE V_MV_CPTE SET ANULADA = 1 WHERE TC = 'CB' AND IdComprobante = '005000000002A'",
+         20000, 20000, true},
+        {"a voided invoice takes no payment: the receipt is all on account",
+         "UPDATE V_MV_CPTE SET ANULADA = 1 WHERE TC = 'FC' AND IdComprobante = '005000000001A'", -12000, 0, false},
+    };
+    int n = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const QString cuenta = QStringLiteral("77300%1").arg(++n, 2, 10, QLatin1Char('0'));
+        ejecuta(QStringLiteral("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TITULO, BLOQUEO, DADA_DE_BAJA, TIPOVISTA, "
+                               "CodigoOpcional, Moneda) SELECT '%1', 'CLIENTE %1', TITULO, BLOQUEO, DADA_DE_BAJA, TIPOVISTA, "
+                               "'%1', Moneda FROM MA_CUENTAS WHERE CODIGO = '1103010'")
+                    .arg(cuenta));
+        ejecuta(QStringLiteral(
+                    "INSERT INTO MA_CUENTASADIC (CODIGO, CONTACTO, CALLE, NUMERO, CPOSTAL, LOCALIDAD, PROVINCIA, PAIS, "
+                    "TELEFONO, DOCUMENTO_TIPO, NUMERO_DOCUMENTO, IVA, IDCOND_CPRA_VTA, IdLISTA, CLASE, IDMOTIVOVTA, "
+                    "idVendedor1, IDCOND_CPRA_VTA_VDOR1, LIMITE_CREDITO, Limite_Credito1, Descuento, cuentaprincipal) "
+                    "SELECT '%1', CONTACTO, CALLE, NUMERO, CPOSTAL, LOCALIDAD, PROVINCIA, PAIS, TELEFONO, DOCUMENTO_TIPO, "
+                    "NUMERO_DOCUMENTO, IVA, IDCOND_CPRA_VTA, IdLISTA, CLASE, IDMOTIVOVTA, idVendedor1, "
+                    "IDCOND_CPRA_VTA_VDOR1, 0, 0, Descuento, '%1' FROM MA_CUENTASADIC WHERE CODIGO = '1103010'")
+                    .arg(cuenta));
+        ejecuta(QStringLiteral("DELETE FROM V_MV_CPTE WHERE SUCURSAL = '0050'"));
+        ejecuta(QStringLiteral("DELETE FROM MV_APLICACION WHERE SUCURSAL = '0050'"));
+        for (const QString& s : (QString::fromLatin1(facturaYCobranza) + QString::fromLatin1(c.sentencias)).split(u';'))
+            if (!s.trimmed().isEmpty())
+                ejecuta(s.contains(QStringLiteral("%1")) ? s.arg(cuenta) : s);
+
+        const Currency debe = Currency::fromInt(c.saldo), debeVendedor = Currency::fromInt(c.saldoVendedor);
+        EXPECT_EQ(saldo(cuenta), debe);
+        EXPECT_EQ(saldoDeLaVista(cuenta), debe);
+        EXPECT_EQ(ModGlobal::ObtieneSaldoCuenta(*sesion, cuenta, QStringLiteral("11")), debeVendedor);
+
+        // One more invoice of 15 400 (4 × 101): refused a cent over the
+        // limit, showing the balance read; saved on the limit.
+        const Currency base = c.porVendedor ? debeVendedor : debe;
+        for (const bool rechazada : {true, false}) {
+            const Currency l = base + Currency::fromInt(15400) - (rechazada ? Currency::fromRaw(100) : Currency());
+            ejecuta(QStringLiteral("UPDATE MA_CUENTASADIC SET %1 = %2 WHERE CODIGO = '%3'")
+                        .arg(c.porVendedor ? QStringLiteral("Limite_Credito1") : QStringLiteral("LIMITE_CREDITO"),
+                             l.toString(), cuenta));
+            configura(QStringLiteral("MedioDePagoContado"), QString());
+            auto v = abreVenta();
+            ASSERT_TRUE(v->eligeTipo(QStringLiteral("FC"))) << vistos();
+            ASSERT_TRUE(v->ponCliente(cuenta)) << vistos();
+            ASSERT_TRUE(v->ponCampo(QStringLiteral("IDVENDEDOR"), c.porVendedor ? QStringLiteral("11") : QString()))
+                << vistos();
+            ASSERT_TRUE(v->agregaArticulo(QStringLiteral("101"), QStringLiteral("4"))) << vistos();
+            ASSERT_EQ(v->totales().total, Currency::fromInt(15400));
+            if (rechazada) {
+                const QString dice = QStringLiteral(" Saldo Actual: ") + base.toString().replace(u'.', u',')
+                                     + (c.porVendedor ? QStringLiteral(" (para el vendedor: 11)") : QStringLiteral("\r"));
+                // Told as the save checks the customer again, and by the save's own check.
+                for (int i = 0; i < 2; ++i)
+                    services.scripted->expectMsgBox(testsupport::TextMatcher::containing(dice), platform::ui::mr::OK,
+                                                    QStringLiteral("ATENCIóN!!!"));
+                services.scripted->expectMsgBox(QStringLiteral("No puede Grabar el comprobante con el Credito Excedido!"),
+                                                platform::ui::mr::OK, QStringLiteral("Aviso al Operador!"));
+                EXPECT_FALSE(v->graba());
+                services.scripted->verify();
+                EXPECT_EQ(saldo(cuenta), debe);
+            } else {
+                const auto r = v->graba();
+                ASSERT_TRUE(r) << r.mensaje().toStdString() << " | " << vistos();
+                EXPECT_TRUE(services.scripted->allConsumed()) << vistos();
+                EXPECT_EQ(saldo(cuenta), debe + Currency::fromInt(15400));
+            }
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The balances the save's check decides on are read by the save, not kept
+// from when the customer and the seller were entered: a debit note another
+// program records meanwhile takes the customer over its seller's limit, and
+// F2 is refused showing the seller's balance with it. Nor does a balance the
+// refused save read outlive it.
+TEST_F(SaldoCredito, TheSaveDecidesOnTheBalanceItReadsNotTheOneKeptFromEntry)
+{
+    const QString cuenta = QStringLiteral("1103010");
+    const Currency antes = ModGlobal::ObtieneSaldoCuenta(*sesion, cuenta, QStringLiteral("11"));
+    // Room for the sale of 15 400 and 100 more with seller 11; no limit of the customer's own.
+    ejecuta(QStringLiteral("UPDATE MA_CUENTASADIC SET LIMITE_CREDITO = 0, Limite_Credito1 = %1 WHERE CODIGO = '%2'")
+                .arg((antes + Currency::fromInt(15500)).toString(), cuenta));
+    configura(QStringLiteral("MedioDePagoContado"), QString());
+    auto v = abreVenta();
+    ASSERT_TRUE(v->eligeTipo(QStringLiteral("FC"))) << vistos();
+    ASSERT_TRUE(v->ponCliente(cuenta)) << vistos();
+    ASSERT_TRUE(v->ponCampo(QStringLiteral("IDVENDEDOR"), QStringLiteral("11"))) << vistos();
+    ASSERT_TRUE(v->agregaArticulo(QStringLiteral("101"), QStringLiteral("4"))) << vistos();
+    EXPECT_TRUE(services.scripted->shown().empty()) << vistos();
+
+    ejecuta(QStringLiteral("INSERT INTO V_MV_CPTE (TC, IdComprobante, IdComplemento, SUCURSAL, NUMERO, LETRA, Cuenta, "
+                           "IdVendedor, Importe) VALUES ('ND', '005000000009A', 0, '0050', '00000009', 'A', '%1', '  11', 200)")
+                .arg(cuenta));
+    const Currency ahora = antes + Currency::fromInt(200);
+    services.scripted->expectMsgBox(
+        testsupport::TextMatcher::containing(QStringLiteral(" Saldo Actual: ") + ahora.toString().replace(u'.', u',')
+                                             + QStringLiteral(" (para el vendedor: 11)")),
+        platform::ui::mr::OK, QStringLiteral("ATENCIóN!!!"));
+    services.scripted->expectMsgBox(QStringLiteral("No puede Grabar el comprobante con el Credito Excedido!"),
+                                    platform::ui::mr::OK, QStringLiteral("Aviso al Operador!"));
+    EXPECT_FALSE(v->graba());
+    services.scripted->verify();
+
+    // A collection receipt of 300 then brings the seller's balance back under
+    // the limit: the seller entered again reads it, and F2 saves the sale.
+    ejecuta(QStringLiteral("INSERT INTO V_MV_CPTE (TC, IdComprobante, IdComplemento, SUCURSAL, NUMERO, LETRA, Cuenta, "
+                           "IdVendedor, Importe) VALUES ('CB', '005000000010A', 0, '0050', '00000010', 'A', '%1', '  11', 300)")
+                .arg(cuenta));
+    ASSERT_TRUE(v->ponCampo(QStringLiteral("IDVENDEDOR"), QStringLiteral("11"))) << vistos();
+    const auto r = v->graba();
+    ASSERT_TRUE(r) << r.mensaje().toStdString() << " | " << vistos();
+    EXPECT_TRUE(services.scripted->allConsumed()) << vistos();
+    EXPECT_EQ(ModGlobal::ObtieneSaldoCuenta(*sesion, cuenta, QStringLiteral("11")),
+              ahora - Currency::fromInt(300) + Currency::fromInt(15400));
+}
+
+} // namespace

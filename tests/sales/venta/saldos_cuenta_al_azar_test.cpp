@@ -4,10 +4,18 @@
 // without a seller), voids of stored vouchers, and invoices printed by the
 // fiscal printer under the number of a stored one, which replace it: the new
 // voucher takes the replaced one's key, and the balance moves by the new
-// voucher less the one it replaced. The test keeps its own account of what
-// each customer owes, from the totals it saw and what it paid.
+// voucher less the one it replaced. Between them the suite's other programs
+// write with their own statements: invoices of every kind, credit notes,
+// receipts of every receipt type (CB, CBCT, CBFP) with and without money left
+// on account, applied in part to open invoices, credit notes paid back in
+// cash, and voids by the voided flag alone that leave the voucher's
+// applications and entry lines where they were; the columns such a program
+// may leave out are left NULL now and then (seller, voided flag, the
+// application's account and ids, a collection receipt's entry). The test
+// keeps its own ledger of what each customer owes, whole and to each seller,
+// from the totals it saw, what it paid and what it wrote.
 // The run is seeded and prints its seed: PDV_SEMILLA_SALDOS gives another
-// one, PDV_SALDOS_AL_AZAR the number of steps (60 by default).
+// one, PDV_SALDOS_AL_AZAR the number of steps (120 by default).
 
 #include "venta_fixture.h"
 #include "reglas_de_la_venta.h"
@@ -45,9 +53,48 @@ protected:
         Currency debe() const { return (anulado ? Currency() : total * std::int64_t(signo)) - cobrado * std::int64_t(signo); }
     };
     std::vector<Guardado> guardados;
+    // A voucher the suite wrote: what it leaves owed by itself (a credit,
+    // negative), before any application.
+    struct DeLaSuite {
+        QString tc, id, cuenta, vendedor;
+        Currency propio;
+        bool anulado = false;
+    };
+    std::vector<DeLaSuite> suite;
+    // An application the suite wrote: `tc`/`id` applies `tcOrigen`/`idOrigen`.
+    struct Aplicacion {
+        QString tc, id, tcOrigen, idOrigen;
+        Currency importe;
+    };
+    std::vector<Aplicacion> aplicaciones;
+    int numeroSuite = 0;
+    int asientoSuite = 0;
+
+    // A voucher of either writer by its type and key: its account, seller and whether it stands.
+    struct Quien {
+        QString cuenta, vendedor;
+        bool existe = false, enPie = false;
+    };
+    Quien quien(const QString& tc, const QString& id) const
+    {
+        for (const DeLaSuite& v : suite)
+            if (v.tc == tc && v.id == id)
+                return {v.cuenta, v.vendedor, true, !v.anulado};
+        for (const Guardado& g : guardados)
+            if (g.tc == tc && g.id == id)
+                return {g.cuenta, g.vendedor, true, !g.anulado};
+        return {};
+    }
+    // An application pays only between two standing vouchers.
+    bool cuenta(const Aplicacion& a) const
+    {
+        const Quien p = quien(a.tc, a.id), o = quien(a.tcOrigen, a.idOrigen);
+        return p.existe && o.existe && p.enPie && o.enPie;
+    }
     std::map<QString, Currency> inicial;
     std::uint32_t semilla = 0;
     int paso = 0;
+    int comparaciones = 0;
     std::int64_t ultimaFiscal = 0;   // the printer's last invoice A
 
     std::string donde(const QString& que) const
@@ -62,17 +109,240 @@ protected:
         for (const Guardado& g : guardados)
             if (g.cuenta == cuenta && (!vendedor || g.vendedor == *vendedor))
                 d += g.debe();
+        for (const DeLaSuite& v : suite)
+            if (v.cuenta == cuenta && !v.anulado && (!vendedor || v.vendedor == *vendedor))
+                d += v.propio;
+        // Within the account an application moves the amount from the origin
+        // to the voucher that paid it: the whole stays, a seller's share moves.
+        if (vendedor)
+            for (const Aplicacion& a : aplicaciones)
+                if (this->cuenta(a) && quien(a.tc, a.id).cuenta == cuenta) {
+                    if (quien(a.tc, a.id).vendedor == *vendedor)
+                        d += a.importe;
+                    if (quien(a.tcOrigen, a.idOrigen).vendedor == *vendedor)
+                        d -= a.importe;
+                }
         return d;
+    }
+
+    // What is still open of a standing invoice of either writer.
+    Currency abierto(const QString& tc, const QString& id) const
+    {
+        Currency d;
+        for (const DeLaSuite& v : suite)
+            if (v.tc == tc && v.id == id)
+                d = v.propio;
+        for (const Guardado& g : guardados)
+            if (g.tc == tc && g.id == id)
+                d = g.debe();
+        for (const Aplicacion& a : aplicaciones)
+            if (a.tcOrigen == tc && a.idOrigen == id && cuenta(a))
+                d -= a.importe;
+        return d;
+    }
+
+    // The account's standing invoices with something open, of either writer:
+    // the terminal's invoices and proformas that no fiscal printer may
+    // replace, and the suite's of every kind.
+    std::vector<std::pair<QString, QString>> abiertas(const QString& cuenta) const
+    {
+        std::vector<std::pair<QString, QString>> r;
+        for (const DeLaSuite& v : suite)
+            if (v.cuenta == cuenta && !v.anulado && QStringList{"FC", "TK", "TKFC", "ND", "FP"}.contains(v.tc)
+                && abierto(v.tc, v.id) > Currency())
+                r.emplace_back(v.tc, v.id);
+        for (const Guardado& g : guardados)
+            if (g.cuenta == cuenta && !g.anulado && !g.fiscal && g.signo > 0 && abierto(g.tc, g.id) > Currency())
+                r.emplace_back(g.tc, g.id);
+        return r;
+    }
+
+    static QString monto(Currency c) { return c.toString(); }
+    // An amount in whole cents between `desde` and `desde + rango` units.
+    static Currency montoAlAzar(pdv::test::Azar& azar, int desde, int rango)
+    {
+        return Currency::fromRaw((std::int64_t(desde) * 100 + azar(std::uint32_t(rango) * 100)) * 100);
+    }
+    static QString vendedorSql(const QString& vendedor, pdv::test::Azar& azar)
+    {
+        if (vendedor.isEmpty())
+            return azar(2) ? QStringLiteral("NULL") : QStringLiteral("''");
+        return QStringLiteral("'%1'").arg(vendedor.rightJustified(4, u' '));
+    }
+
+    // A voucher header as the suite writes it: the columns it may leave out
+    // left NULL now and then (the voided flag too: NULL stands).
+    void cabeceraSuite(pdv::test::Azar& azar, const QString& tc, const QString& id, const QString& cuenta,
+                       const QString& vendedor, Currency importe)
+    {
+        const QString anulada = azar(3) == 0 ? QStringLiteral("NULL") : QStringLiteral("0");
+        ejecuta(QStringLiteral("INSERT INTO V_MV_CPTE (TC, IdComprobante, IdComplemento, SUCURSAL, NUMERO, LETRA, Cuenta, "
+                               "IdVendedor, Importe, ANULADA) VALUES ('%1', '%2', 0, '%3', '%4', '%5', '%6', %7, %8, %9)")
+                    .arg(tc, id, id.left(4), id.mid(4, 8), id.right(1), cuenta, vendedorSql(vendedor, azar), monto(importe),
+                         anulada));
+    }
+    // A line of a receipt's entry under the accounting type `tcAsiento`.
+    void lineaSuite(const QString& tcAsiento, const QString& id, const QString& cuenta, const char* lado, Currency importe,
+                    int secuencia)
+    {
+        ejecuta(QStringLiteral("INSERT INTO MV_ASIENTOS (TC, SUCURSAL, NUMERO, LETRA, SECUENCIA, [NUMERO ASIENTO], "
+                               "MES_OPERATIVO, PERIODO, TIPO_REG, Cuenta, Importe, [DEBE-HABER]) VALUES ('%1', '%2', '%3', "
+                               "'%4', %5, %6, 12, 2026, 'SUITE', '%7', %8, '%9')")
+                    .arg(tcAsiento, id.left(4), id.mid(4, 8), id.right(1))
+                    .arg(secuencia)
+                    .arg(990000 + asientoSuite)
+                    .arg(cuenta, monto(importe), QLatin1String(lado)));
+    }
+    // The receipt's entry: the customer's line (H collected, D handed back),
+    // split in two now and then, and the cash line against it.
+    void asientoSuite_(pdv::test::Azar& azar, const QString& tcAsiento, const QString& id, const QString& cuenta,
+                       const char* lado, Currency importe)
+    {
+        ++asientoSuite;
+        int secuencia = 0;
+        const bool haber = QLatin1String(lado) == QLatin1String("H");
+        lineaSuite(tcAsiento, id, QStringLiteral("1101001"), haber ? "D" : "H", importe, ++secuencia);
+        if (importe > Currency::fromInt(1) && azar(3) == 0) {
+            const Currency parte = Currency::fromRaw(importe.raw() / 300 * 100);
+            lineaSuite(tcAsiento, id, cuenta, lado, parte, ++secuencia);
+            lineaSuite(tcAsiento, id, cuenta, lado, importe - parte, ++secuencia);
+        } else {
+            lineaSuite(tcAsiento, id, cuenta, lado, importe, ++secuencia);
+        }
+    }
+    void aplicaSuite(pdv::test::Azar& azar, const QString& tc, const QString& id, const QString& tcOrigen,
+                     const QString& idOrigen, const QString& cuenta, Currency importe)
+    {
+        const QString cuentaSql = azar(2) ? QStringLiteral("'%1'").arg(cuenta) : QStringLiteral("NULL");
+        const QString idSql = azar(2) ? QStringLiteral("'%1'").arg(id) : QStringLiteral("NULL");
+        ejecuta(QStringLiteral("INSERT INTO MV_APLICACION (CUENTA, TC, SUCURSAL, NUMERO, LETRA, TCO_ORIGEN, SUCURSAL_ORIGEN, "
+                               "NUMERO_ORIGEN, LETRA_ORIGEN, IMPORTE, IDCOMPROBANTE) VALUES (%1, '%2', '%3', '%4', '%5', "
+                               "'%6', '%7', '%8', '%9', %10, %11)")
+                    .arg(cuentaSql, tc, id.left(4), id.mid(4, 8), id.right(1), tcOrigen, idOrigen.left(4),
+                         idOrigen.mid(4, 8), idOrigen.right(1))
+                    .arg(monto(importe), idSql));
+        aplicaciones.push_back({tc, id, tcOrigen, idOrigen, importe});
+    }
+    // Applies up to `disponible` of what `tc`/`id` pays to open invoices of
+    // the account, in part or whole; what it applied.
+    Currency aplicaAAbiertas(pdv::test::Azar& azar, const QString& tc, const QString& id, const QString& cuenta,
+                             Currency disponible)
+    {
+        Currency aplicado;
+        auto abiertasAhora = abiertas(cuenta);
+        for (int n = int(azar(3)); n > 0 && !abiertasAhora.empty() && aplicado < disponible; --n) {
+            const auto [tcO, idO] = abiertasAhora[azar(std::uint32_t(abiertasAhora.size()))];
+            Currency parte = std::min(abierto(tcO, idO), disponible - aplicado);
+            if (azar(2))
+                parte = Currency::fromRaw(parte.raw() / 200 * 100);
+            if (parte <= Currency())
+                continue;
+            aplicaSuite(azar, tc, id, tcO, idO, cuenta, parte);
+            aplicado += parte;
+            abiertasAhora = abiertas(cuenta);
+        }
+        return aplicado;
+    }
+
+    // One statement of the suite's: an invoice, a receipt, a credit note, a
+    // credit note paid back, or a void by the flag alone.
+    void escribeLaSuite(pdv::test::Azar& azar, const QString& cuenta, QString& que)
+    {
+        static const char* const vendedores[] = {"", "11", "12"};
+        const QString vendedor = QLatin1String(vendedores[azar(3)]);
+        const auto nuevoId = [this] { return QStringLiteral("0050%1A").arg(++numeroSuite, 8, 10, QLatin1Char('0')); };
+        const std::uint32_t r = azar(10);
+        if (r < 3) {
+            static const char* const tipos[] = {"FC", "TK", "TKFC", "ND", "FP"};
+            const QString tc = QLatin1String(tipos[azar(5)]);
+            const QString id = nuevoId();
+            const Currency importe = montoAlAzar(azar, 100, 20000);
+            cabeceraSuite(azar, tc, id, cuenta, vendedor, importe);
+            suite.push_back({tc, id, cuenta, vendedor, importe});
+            que = QStringLiteral("suite: %1 %2 de %3 a %4 vendedor '%5'").arg(tc, id, monto(importe), cuenta, vendedor);
+        } else if (r < 6) {
+            static const char* const tipos[] = {"CB", "CBCT", "CBFP"};
+            const QString tc = QLatin1String(tipos[azar(3)]);
+            const QString id = nuevoId();
+            const Currency cobrado = montoAlAzar(azar, 50, 15000);
+            // A collection receipt's amount is what was handed over; a sale's
+            // receipt repeats its sale's total, however little it collected.
+            const Currency cabecera = tc == QLatin1String("CB") ? cobrado : cobrado + montoAlAzar(azar, 0, 5000);
+            cabeceraSuite(azar, tc, id, cuenta, vendedor, cabecera);
+            if (tc != QLatin1String("CB"))
+                asientoSuite_(azar, tc, id, cuenta, "H", cobrado);
+            else if (azar(2))
+                // Its entry, when the program writes one, changes nothing: the amount is the header's.
+                asientoSuite_(azar, tc, id, cuenta, "H", cobrado);
+            suite.push_back({tc, id, cuenta, vendedor, -cobrado});
+            const Currency aplicado = aplicaAAbiertas(azar, tc, id, cuenta, cobrado);
+            que = QStringLiteral("suite: %1 %2 cobró %3 (cabecera %4), aplicó %5, a %6 vendedor '%7'")
+                      .arg(tc, id, monto(cobrado), monto(cabecera), monto(aplicado), cuenta, vendedor);
+        } else if (r < 7) {
+            const QString tc = azar(2) ? QStringLiteral("NC") : QStringLiteral("NCFP");
+            const QString id = nuevoId();
+            const Currency importe = montoAlAzar(azar, 50, 8000);
+            cabeceraSuite(azar, tc, id, cuenta, vendedor, importe);
+            suite.push_back({tc, id, cuenta, vendedor, -importe});
+            const Currency aplicado = aplicaAAbiertas(azar, tc, id, cuenta, importe);
+            que = QStringLiteral("suite: %1 %2 de %3, aplicó %4, a %5 vendedor '%6'")
+                      .arg(tc, id, monto(importe), monto(aplicado), cuenta, vendedor);
+        } else if (r < 8) {
+            // A credit note paid back in cash: the note applies the receipt
+            // that hands the money over (its entry's customer line on the debit side).
+            const bool proforma = azar(2);
+            const QString tcNota = proforma ? QStringLiteral("NCFP") : QStringLiteral("NC");
+            const QString tcRecibo = proforma ? QStringLiteral("CBFP") : QStringLiteral("CBCT");
+            const QString idNota = nuevoId(), idRecibo = nuevoId();
+            const Currency importe = montoAlAzar(azar, 50, 8000);
+            const Currency devuelto = azar(2) ? importe : Currency::fromRaw(importe.raw() / 200 * 100);
+            cabeceraSuite(azar, tcNota, idNota, cuenta, vendedor, importe);
+            cabeceraSuite(azar, tcRecibo, idRecibo, cuenta, vendedor, importe);
+            asientoSuite_(azar, tcRecibo, idRecibo, cuenta, "D", devuelto);
+            suite.push_back({tcNota, idNota, cuenta, vendedor, -importe});
+            suite.push_back({tcRecibo, idRecibo, cuenta, vendedor, devuelto});
+            aplicaSuite(azar, tcNota, idNota, tcRecibo, idRecibo, cuenta, devuelto);
+            que = QStringLiteral("suite: %1 %2 de %3 devuelta %4 por %5 %6, a %7 vendedor '%8'")
+                      .arg(tcNota, idNota, monto(importe), monto(devuelto), tcRecibo, idRecibo, cuenta, vendedor);
+        } else {
+            // A void by the flag alone, of any standing voucher of either
+            // writer: its applications and entry lines stay.
+            std::vector<std::pair<QString, QString>> enPie;
+            for (const DeLaSuite& v : suite)
+                if (!v.anulado)
+                    enPie.emplace_back(v.tc, v.id);
+            for (const Guardado& g : guardados)
+                if (!g.anulado)
+                    enPie.emplace_back(g.tc, g.id);
+            if (enPie.empty()) {
+                que = QStringLiteral("suite: nada que anular");
+                return;
+            }
+            const auto [tc, id] = enPie[azar(std::uint32_t(enPie.size()))];
+            ejecuta(QStringLiteral("UPDATE V_MV_CPTE SET ANULADA = 1 WHERE TC = '%1' AND IdComprobante = '%2'").arg(tc, id));
+            for (DeLaSuite& v : suite)
+                if (v.tc == tc && v.id == id)
+                    v.anulado = true;
+            for (Guardado& g : guardados)
+                if (g.tc == tc && g.id == id)
+                    g.anulado = true;
+            que = QStringLiteral("suite: anula por la marca %1 %2").arg(tc, id);
+        }
     }
 
     // The balance the sale reads, whole and for the seller, against the test's account.
     void comparaSaldos(const QString& que, const QString (&cuentas)[3])
     {
-        const QString vendedor = QStringLiteral("11");
         for (const QString& c : cuentas) {
             EXPECT_EQ(ModGlobal::ObtieneSaldoCuenta(*sesion, c, QString()), debe(c)) << donde(que) << ", cuenta " << c.toStdString();
-            EXPECT_EQ(ModGlobal::ObtieneSaldoCuenta(*sesion, c, vendedor), debe(c, &vendedor))
-                << donde(que) << ", cuenta " << c.toStdString() << " vendedor 11";
+            for (const QString vendedor : {QStringLiteral("11"), QStringLiteral("12")})
+                EXPECT_EQ(ModGlobal::ObtieneSaldoCuenta(*sesion, c, vendedor), debe(c, &vendedor))
+                    << donde(que) << ", cuenta " << c.toStdString() << " vendedor " << vendedor.toStdString();
+            // Voucher by voucher the views say the same as the whole.
+            EXPECT_EQ(importe(QStringLiteral("SELECT SUM(SALDO) FROM VE_CPTES_SALDO_CUENTA WHERE Cuenta = '%1'").arg(c)),
+                      debe(c))
+                << donde(que) << ", cuenta " << c.toStdString() << " voucher by voucher";
+            ++comparaciones;
         }
     }
 
@@ -91,6 +361,15 @@ protected:
                           rs.Fields(3).Value().toText())
                      .toStdString();
         gDB().CierraRecordset(rs);
+        for (const DeLaSuite& v : suite)
+            r += QStringLiteral("suite:  %1 %2 %3 %4 vendedor '%5'%6\n")
+                     .arg(v.cuenta, v.tc, v.id, v.propio.toString(), v.vendedor, v.anulado ? QStringLiteral(", anulado") : QString())
+                     .toStdString();
+        for (const Aplicacion& a : aplicaciones)
+            r += QStringLiteral("aplica: %1 %2 -> %3 %4 %5%6\n")
+                     .arg(a.tc, a.id, a.tcOrigen, a.idOrigen, a.importe.toString(),
+                          cuenta(a) ? QString() : QStringLiteral(" (no cuenta)"))
+                     .toStdString();
         for (const Guardado& g : guardados)
             r += QStringLiteral("prueba: %1 %2 %3 %4 (total %5, cobrado %6%7)\n")
                      .arg(g.cuenta, g.tc, g.id, g.debe().toString(), g.total.toString(), g.cobrado.toString(),
@@ -188,10 +467,10 @@ protected:
     }
 };
 
-TEST_F(SaldosAlAzar, TheBalanceIsWhatIsOwedAfterEverySaleVoidAndReplacement)
+TEST_F(SaldosAlAzar, TheBalanceIsWhatIsOwedAfterEverySaleVoidReplacementAndSuiteStatement)
 {
     semilla = std::uint32_t(entero("PDV_SEMILLA_SALDOS", 20261217));
-    const int pasos = entero("PDV_SALDOS_AL_AZAR", 60);
+    const int pasos = entero("PDV_SALDOS_AL_AZAR", 120);
     std::cout << "[saldos al azar] semilla " << semilla << ", " << pasos << " pasos" << std::endl;
     pdv::test::Azar azar(semilla);
     const QString cuentas[] = {QStringLiteral("1103010"), QStringLiteral("7720001"), QStringLiteral("7720002")};
@@ -228,8 +507,21 @@ TEST_F(SaldosAlAzar, TheBalanceIsWhatIsOwedAfterEverySaleVoidAndReplacement)
     for (const QString& c : cuentas)
         ASSERT_EQ(ModGlobal::ObtieneSaldoCuenta(*sesion, c, QStringLiteral("11")), Currency()) << c.toStdString();
 
-    int ventas = 0, anuladas = 0, reemplazadas = 0;
+    int ventas = 0, anuladas = 0, reemplazadas = 0, deLaSuite = 0;
     for (paso = 0; paso < pasos; ++paso) {
+        // Half the steps the suite writes; the other half the terminal sells,
+        // voids and replaces as before.
+        if (azar(2)) {
+            QString que;
+            ASSERT_NO_FATAL_FAILURE(escribeLaSuite(azar, cuentas[azar(3)], que));
+            ++deLaSuite;
+            comparaSaldos(que, cuentas);
+            if (HasFailure()) {
+                std::cout << lasDosCuentas();
+                break;
+            }
+            continue;
+        }
         const std::uint32_t r = azar(10);
         QString que;
         std::vector<std::size_t> vivas, fiscalesVivas;
@@ -261,7 +553,8 @@ TEST_F(SaldosAlAzar, TheBalanceIsWhatIsOwedAfterEverySaleVoidAndReplacement)
         }
     }
     std::cout << "[saldos al azar] " << ventas << " ventas, " << anuladas << " anuladas, " << reemplazadas
-              << " reemplazadas" << std::endl;
+              << " reemplazadas, " << deLaSuite << " escritos por la suite, " << comparaciones << " cuentas comparadas"
+              << std::endl;
 }
 
 } // namespace
