@@ -2,7 +2,8 @@
 // today's objects when the program opens it, in one go, and only once; the
 // file records each step it holds, so a step of a low number merged late still
 // runs; a file newer than the program is refused; a SQL Server database is told
-// which steps it lacks; the SQL Server script names only what it creates.
+// which steps it lacks, and refused as a newer file is when it holds a step the
+// program does not know; the SQL Server script names only what it creates.
 
 #include "dbdll_fixture.h"
 
