@@ -125,11 +125,12 @@ GO
 -- cancel out (see above), so it is the standing vouchers' own amounts, one
 -- pass over the account's vouchers (IX_V_MV_CPTE_SALDO_CUENTA), less the
 -- customer lines of the receipts' entries, one pass over the account's lines
--- under CBCT, CBFP and the shop's equivalent of CBCT (IX_MV_ASIENTOS_CUENTA_CPTE).
--- The pass over the vouchers gives back, voucher by voucher, the lines that
--- are no standing receipt's collection: those of a receipt voided by its flag
--- alone (a void of this terminal left them at 0), and, where the shop books
--- CBCT under another voucher type (EQU_CBCT = 'CB'), that type's own vouchers'.
+-- under CBCT and CBFP (IX_MV_ASIENTOS_CUENTA_CPTE). The pass over the vouchers
+-- gives back the lines of a receipt voided by its flag alone (a void of this
+-- terminal left them at 0), one lookup per voided receipt. Where the shop
+-- books CBCT under another voucher type (EQU_CBCT = 'CB'), the lines under
+-- that type count too, less those of that type's own vouchers and of voided
+-- CBCT receipts, found by one more pass over the account's vouchers.
 CREATE VIEW dbo.Ve_SaldosCta AS /* ours: unpaid vouchers less pending credits, per account */
 SELECT a.CODIGO AS CUENTA,
     ISNULL((SELECT SUM(
@@ -141,17 +142,7 @@ SELECT a.CODIGO AS CUENTA,
                     FROM dbo.MV_ASIENTOS s WITH (INDEX(IX_MV_ASIENTOS_CUENTA_CPTE))
                     WHERE s.Cuenta = c.Cuenta AND s.TC = c.TC AND s.SUCURSAL = c.SUCURSAL AND s.NUMERO = c.NUMERO
                       AND s.LETRA = c.LETRA), 0)
-            ELSE 0 END
-            - CASE WHEN (SELECT LTRIM(RTRIM(k.VALOR)) FROM dbo.TA_CONFIGURACION k WHERE k.CLAVE = 'EQU_CBCT')
-                    NOT IN ('CBCT', 'CBFP', '')
-                AND (c.TC = (SELECT LTRIM(RTRIM(k.VALOR)) FROM dbo.TA_CONFIGURACION k WHERE k.CLAVE = 'EQU_CBCT')
-                    OR (c.TC = 'CBCT' AND ISNULL(c.ANULADA, 0) <> 0)) THEN
-                ISNULL((SELECT SUM(CASE WHEN s.[DEBE-HABER] = 'D' THEN s.Importe ELSE -s.Importe END)
-                    FROM dbo.MV_ASIENTOS s WITH (INDEX(IX_MV_ASIENTOS_CUENTA_CPTE))
-                    WHERE s.Cuenta = c.Cuenta
-                      AND s.TC = (SELECT LTRIM(RTRIM(k.VALOR)) FROM dbo.TA_CONFIGURACION k WHERE k.CLAVE = 'EQU_CBCT')
-                      AND s.SUCURSAL = c.SUCURSAL AND s.NUMERO = c.NUMERO AND s.LETRA = c.LETRA), 0)
-              ELSE 0 END)
+            ELSE 0 END)
         FROM dbo.V_MV_CPTE c WITH (INDEX(IX_V_MV_CPTE_SALDO_CUENTA))
         WHERE c.Cuenta = a.CODIGO), 0)
     - ISNULL((SELECT SUM(CASE WHEN s.[DEBE-HABER] = 'D' THEN -s.Importe ELSE s.Importe END)
@@ -162,6 +153,15 @@ SELECT a.CODIGO AS CUENTA,
             FROM dbo.MV_ASIENTOS s WITH (INDEX(IX_MV_ASIENTOS_CUENTA_CPTE))
             WHERE s.Cuenta = a.CODIGO
               AND s.TC = (SELECT LTRIM(RTRIM(k.VALOR)) FROM dbo.TA_CONFIGURACION k WHERE k.CLAVE = 'EQU_CBCT')), 0)
+        - ISNULL((SELECT SUM(CASE WHEN c.TC = 'CBCT' AND ISNULL(c.ANULADA, 0) = 0 THEN 0
+                ELSE ISNULL((SELECT SUM(CASE WHEN s.[DEBE-HABER] = 'D' THEN -s.Importe ELSE s.Importe END)
+                    FROM dbo.MV_ASIENTOS s WITH (INDEX(IX_MV_ASIENTOS_CUENTA_CPTE))
+                    WHERE s.Cuenta = c.Cuenta
+                      AND s.TC = (SELECT LTRIM(RTRIM(k.VALOR)) FROM dbo.TA_CONFIGURACION k WHERE k.CLAVE = 'EQU_CBCT')
+                      AND s.SUCURSAL = c.SUCURSAL AND s.NUMERO = c.NUMERO AND s.LETRA = c.LETRA), 0) END)
+            FROM dbo.V_MV_CPTE c WITH (INDEX(IX_V_MV_CPTE_SALDO_CUENTA))
+            WHERE c.Cuenta = a.CODIGO
+              AND (c.TC = (SELECT LTRIM(RTRIM(k.VALOR)) FROM dbo.TA_CONFIGURACION k WHERE k.CLAVE = 'EQU_CBCT') OR c.TC = 'CBCT')), 0)
       ELSE 0 END AS Saldo
 FROM dbo.MA_CUENTAS a
 WHERE EXISTS (SELECT 1 FROM dbo.V_MV_CPTE c WITH (INDEX(IX_V_MV_CPTE_SALDO_CUENTA))

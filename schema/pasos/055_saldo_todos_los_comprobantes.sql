@@ -76,17 +76,7 @@ SELECT a.CODIGO AS CUENTA,
                     FROM dbo.MV_ASIENTOS s WITH (INDEX(IX_MV_ASIENTOS_CUENTA_CPTE))
                     WHERE s.Cuenta = c.Cuenta AND s.TC = c.TC AND s.SUCURSAL = c.SUCURSAL AND s.NUMERO = c.NUMERO
                       AND s.LETRA = c.LETRA), 0)
-            ELSE 0 END
-            - CASE WHEN (SELECT LTRIM(RTRIM(k.VALOR)) FROM dbo.TA_CONFIGURACION k WHERE k.CLAVE = 'EQU_CBCT')
-                    NOT IN ('CBCT', 'CBFP', '')
-                AND (c.TC = (SELECT LTRIM(RTRIM(k.VALOR)) FROM dbo.TA_CONFIGURACION k WHERE k.CLAVE = 'EQU_CBCT')
-                    OR (c.TC = 'CBCT' AND ISNULL(c.ANULADA, 0) <> 0)) THEN
-                ISNULL((SELECT SUM(CASE WHEN s.[DEBE-HABER] = 'D' THEN s.Importe ELSE -s.Importe END)
-                    FROM dbo.MV_ASIENTOS s WITH (INDEX(IX_MV_ASIENTOS_CUENTA_CPTE))
-                    WHERE s.Cuenta = c.Cuenta
-                      AND s.TC = (SELECT LTRIM(RTRIM(k.VALOR)) FROM dbo.TA_CONFIGURACION k WHERE k.CLAVE = 'EQU_CBCT')
-                      AND s.SUCURSAL = c.SUCURSAL AND s.NUMERO = c.NUMERO AND s.LETRA = c.LETRA), 0)
-              ELSE 0 END)
+            ELSE 0 END)
         FROM dbo.V_MV_CPTE c WITH (INDEX(IX_V_MV_CPTE_SALDO_CUENTA))
         WHERE c.Cuenta = a.CODIGO), 0)
     - ISNULL((SELECT SUM(CASE WHEN s.[DEBE-HABER] = 'D' THEN -s.Importe ELSE s.Importe END)
@@ -97,6 +87,15 @@ SELECT a.CODIGO AS CUENTA,
             FROM dbo.MV_ASIENTOS s WITH (INDEX(IX_MV_ASIENTOS_CUENTA_CPTE))
             WHERE s.Cuenta = a.CODIGO
               AND s.TC = (SELECT LTRIM(RTRIM(k.VALOR)) FROM dbo.TA_CONFIGURACION k WHERE k.CLAVE = 'EQU_CBCT')), 0)
+        - ISNULL((SELECT SUM(CASE WHEN c.TC = 'CBCT' AND ISNULL(c.ANULADA, 0) = 0 THEN 0
+                ELSE ISNULL((SELECT SUM(CASE WHEN s.[DEBE-HABER] = 'D' THEN -s.Importe ELSE s.Importe END)
+                    FROM dbo.MV_ASIENTOS s WITH (INDEX(IX_MV_ASIENTOS_CUENTA_CPTE))
+                    WHERE s.Cuenta = c.Cuenta
+                      AND s.TC = (SELECT LTRIM(RTRIM(k.VALOR)) FROM dbo.TA_CONFIGURACION k WHERE k.CLAVE = 'EQU_CBCT')
+                      AND s.SUCURSAL = c.SUCURSAL AND s.NUMERO = c.NUMERO AND s.LETRA = c.LETRA), 0) END)
+            FROM dbo.V_MV_CPTE c WITH (INDEX(IX_V_MV_CPTE_SALDO_CUENTA))
+            WHERE c.Cuenta = a.CODIGO
+              AND (c.TC = (SELECT LTRIM(RTRIM(k.VALOR)) FROM dbo.TA_CONFIGURACION k WHERE k.CLAVE = 'EQU_CBCT') OR c.TC = 'CBCT')), 0)
       ELSE 0 END AS Saldo
 FROM dbo.MA_CUENTAS a
 WHERE EXISTS (SELECT 1 FROM dbo.V_MV_CPTE c WITH (INDEX(IX_V_MV_CPTE_SALDO_CUENTA))

@@ -68,6 +68,7 @@ protected:
     };
     std::vector<Aplicacion> aplicaciones;
     int numeroSuite = 0;
+    QString equivalenteCbct = QStringLiteral("CBCT");
     int asientoSuite = 0;
 
     // A voucher of either writer by its type and key: its account, seller and whether it stands.
@@ -195,9 +196,11 @@ protected:
     }
     // The receipt's entry: the customer's line (H collected, D handed back),
     // split in two now and then, and the cash line against it.
-    void asientoSuite_(pdv::test::Azar& azar, const QString& tcAsiento, const QString& id, const QString& cuenta,
+    void asientoSuite_(pdv::test::Azar& azar, const QString& tc, const QString& id, const QString& cuenta,
                        const char* lado, Currency importe)
     {
+        // A CBCT receipt's entry goes under the shop's equivalent type.
+        const QString tcAsiento = tc == QLatin1String("CBCT") ? equivalenteCbct : tc;
         ++asientoSuite;
         int secuencia = 0;
         const bool haber = QLatin1String(lado) == QLatin1String("H");
@@ -448,6 +451,9 @@ protected:
         guardados.push_back(g);
     }
 
+    // The run: sales, voids, replacements and the suite's statements.
+    void recorre(int pasosPorDefecto);
+
     // A stored voucher voided, its statements run in one transaction.
     void anula(Guardado& g)
     {
@@ -469,9 +475,26 @@ protected:
 
 TEST_F(SaldosAlAzar, TheBalanceIsWhatIsOwedAfterEverySaleVoidReplacementAndSuiteStatement)
 {
+    recorre(120);
+}
+
+// The same where the shop books the sale's receipts under the collection
+// receipts' accounting type (EQU_CBCT = 'CB'): a collection receipt's entry
+// lines and a sale receipt's lie under one type, and only the latter's are
+// what a receipt collected.
+TEST_F(SaldosAlAzar, TheBalanceIsWhatIsOwedWhereSaleReceiptsAreBookedAsCollections)
+{
+    equivalenteCbct = QStringLiteral("CB");
+    configura(QStringLiteral("EQU_CBCT"), equivalenteCbct);
+    recorre(60);
+}
+
+void SaldosAlAzar::recorre(int pasosPorDefecto)
+{
     semilla = std::uint32_t(entero("PDV_SEMILLA_SALDOS", 20261217));
-    const int pasos = entero("PDV_SALDOS_AL_AZAR", 120);
-    std::cout << "[saldos al azar] semilla " << semilla << ", " << pasos << " pasos" << std::endl;
+    const int pasos = entero("PDV_SALDOS_AL_AZAR", pasosPorDefecto);
+    std::cout << "[saldos al azar] semilla " << semilla << ", " << pasos << " pasos, EQU_CBCT " << equivalenteCbct.toStdString()
+              << std::endl;
     pdv::test::Azar azar(semilla);
     const QString cuentas[] = {QStringLiteral("1103010"), QStringLiteral("7720001"), QStringLiteral("7720002")};
     // Two more customers like 1103010 (its seller's slots and conditions too).
