@@ -1,18 +1,24 @@
 // A customer's balance as the sale and the credit check read it on a till
 // without a central server: from the account's vouchers (Ve_SaldosCta, and for
 // a seller VE_CPTES_IMPAGOS less VE_CPTES_CREDITOS_PENDIENTES), whoever wrote
-// them. On a grown shop (bench/tienda_crecida.h): by default 20 generated
-// customers who each bought 2,500 copies of the model sales, 10,000 vouchers
-// each (invoices and their receipts, with applications and entries; every
-// fourth copy left owed), 200,000 vouchers in all, against the demo's customer
-// of a few vouchers; and the whole action, a customer typed on an invoice (the
-// sale reads the balance for the credit limit the generated customers have).
+// them. On a grown shop (bench/tienda_crecida.h): by default 10 generated
+// customers who each bought 1,112 copies of the model sales (9 vouchers a copy:
+// invoices paid in cash, by card, on account and in part, a proforma paid in
+// part, and their receipts, with applications and entries), about 10,000
+// vouchers each, 100,000 in all, against the demo's customer of a few
+// vouchers; and the whole actions: a customer typed on an invoice (the sale
+// reads the balance for the credit limit the generated customers have), and F2
+// of an invoice on account to one whose seller has a limit of its own.
 //
 //   saldo_cuenta_bench [--benchmark_filter=...]
-//   SALDO_CUENTA_TAMANO="ARTICULOS CUENTAS COPIAS" (default "20000 20 50000")
-//   SALDO_CUENTA_TIENDA="FOLDER CUENTAS" measures a shop crece_tienda grew
+//   SALDO_CUENTA_TAMANO="ARTICULOS CUENTAS COPIAS" (default "20000 10 11120")
+//   SALDO_CUENTA_TIENDA="FOLDER CUENTAS COPIAS ADEUDADO" measures a shop
+//     crece_tienda grew to CUENTAS accounts and COPIAS copies (ADEUDADO: what
+//     it printed each copy leaves owed)
 //
-// The typed customer has 50 ms for everything, on two cores.
+// Every balance read is checked against what the grower left owed (and what
+// the bench's own sales added): a figure that differs ends the run with an
+// error. The typed customer has 50 ms for everything, F2 300 ms, on two cores.
 #include "tienda_crecida.h"
 
 #include "lookup/cuentas.h"
@@ -22,11 +28,15 @@
 #include "session/session_state.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 
 namespace {
+
+using platform::Currency;
 
 const QString CuentaChica = QStringLiteral("1103010");
 
@@ -46,6 +56,10 @@ QString valor(const QString& sql)
     return r;
 }
 
+// The seller's limit on a grown customer, as the customer's own (crece_tienda):
+// above what it owes, so that the sale reads the balances and never refuses.
+const QString LimiteAlto = QStringLiteral("1000000000000");
+
 struct Entorno {
     Entorno()
     {
@@ -54,32 +68,72 @@ struct Entorno {
         static char* argv[] = {nombre, nullptr};
         app = new QCoreApplication(argc, argv);
         const QStringList tienda = variable("SALDO_CUENTA_TIENDA", "");
-        int cuentas = 0;
-        if (tienda.size() >= 2) {
+        crece_tienda::Tamano tamano;
+        Currency adeudado;
+        if (tienda.size() >= 4) {
             carpeta = tienda[0];
-            cuentas = tienda[1].toInt();
+            tamano.cuentas = tienda[1].toInt();
+            tamano.comprobantes = tienda[2].toInt();
+            adeudado = Currency::fromDouble(tienda[3].toDouble());
+        } else if (!tienda.isEmpty()) {
+            std::fprintf(stderr, "SALDO_CUENTA_TIENDA=\"FOLDER CUENTAS COPIAS ADEUDADO\" (as crece_tienda printed them)\n");
+            std::exit(2);
         } else {
-            const QStringList t = variable("SALDO_CUENTA_TAMANO", "20000 20 50000");
+            const QStringList t = variable("SALDO_CUENTA_TAMANO", "20000 10 11120");
             carpeta = dir.path();
-            cuentas = t.value(1).toInt();
-            bench::CreceDesdeDemo(carpeta, t.value(0).toInt(), cuentas, t.value(2).toInt());
+            tamano = {t.value(0).toInt(), t.value(1).toInt(), t.value(2).toInt()};
+            bench::CreceDesdeDemo(carpeta, tamano.articulos, tamano.cuentas, tamano.comprobantes, &adeudado);
         }
         // The session's opening re-analyses what outgrew its statistics, once.
+        QElapsedTimer reloj;
+        reloj.start();
         Session& s = bench::abreDemo(carpeta);
-        grandes = {crece_tienda::CuentaGenerada(1), crece_tienda::CuentaGenerada(std::max(1, cuentas))};
+        const double apertura = double(reloj.nsecsElapsed()) / 1e6;
+        const int ultima = std::max(1, tamano.cuentas);
+        grandes = {crece_tienda::CuentaGenerada(1), crece_tienda::CuentaGenerada(ultima)};
+        const double primero = tecleaPrimero(s);
+        esperados = {adeudado * crece_tienda::CopiasDeLaCuenta(1, tamano),
+                     adeudado * crece_tienda::CopiasDeLaCuenta(ultima, tamano)};
         comprobantes = valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTE WHERE Cuenta = '%1'").arg(grandes[0])).toInt();
         vendedor = valor(QStringLiteral("SELECT MAX(IdVendedor) FROM V_MV_CPTE WHERE Cuenta = '%1'").arg(grandes[0])).trimmed();
-        if (vendedor.isEmpty()) {
-            // The model sales name no seller: the customer's are all one seller's.
+        if (vendedor.isEmpty())
             vendedor = QStringLiteral("11");
-            bench::ejecuta(QStringLiteral("UPDATE V_MV_CPTE SET IdVendedor = '%1' WHERE Cuenta = '%2'")
-                               .arg(s.gObjUtil().FormatoCodigo(vendedor, 4), grandes[0]));
+        const QString codigoVendedor = s.gObjUtil().FormatoCodigo(vendedor, 4);
+        for (const QString& cuenta : grandes) {
+            // The customer's vouchers are all one seller's, whose limit on the
+            // customer is a limit of its own.
+            bench::ejecuta(QStringLiteral("UPDATE V_MV_CPTE SET IdVendedor = '%1' WHERE Cuenta = '%2' AND "
+                                          "(IdVendedor IS NULL OR IdVendedor <> '%1')")
+                               .arg(codigoVendedor, cuenta));
+            bench::ejecuta(QStringLiteral("UPDATE MA_CUENTASADIC SET idvendedor1 = '%1', Limite_Credito1 = %2 WHERE "
+                                          "CODIGO = '%3'")
+                               .arg(codigoVendedor, LimiteAlto, cuenta));
         }
-        std::fprintf(stderr, "account %s: %d vouchers, %s of seller '%s'\n", qPrintable(grandes[0]), comprobantes,
+        // The invoices on account collect nothing unless told.
+        bench::ejecuta(QStringLiteral("DELETE FROM TA_CONFIGURACION WHERE CLAVE = 'MedioDePagoContado'"));
+        std::fprintf(stderr, "account %s: %d vouchers, %s of seller '%s' unpaid, owes %s\n", qPrintable(grandes[0]),
+                     comprobantes,
                      qPrintable(valor(QStringLiteral("SELECT COUNT(*) FROM VE_CPTES_IMPAGOS WHERE Cuenta = '%1' AND "
                                                      "IdVendedor = '%2'")
-                                          .arg(grandes[0], s.gObjUtil().FormatoCodigo(vendedor, 4)))),
-                     qPrintable(vendedor));
+                                          .arg(grandes[0], codigoVendedor))),
+                     qPrintable(vendedor), qPrintable(esperados[0].toString()));
+        for (int i = 0; i < 2; ++i)
+            for (const QString& v : {QString(), vendedor})
+                if (const Currency leido = ModGlobal::ObtieneSaldoCuenta(s, grandes[i], v); leido != esperados[i]) {
+                    std::fprintf(stderr, "the balance of %s%s read %s; the grower left it owing %s\n",
+                                 qPrintable(grandes[i]), v.isEmpty() ? "" : qPrintable(QStringLiteral(" for seller ") + v),
+                                 qPrintable(leido.toString()), qPrintable(esperados[i].toString()));
+                    std::exit(1);
+                }
+        chica = ModGlobal::ObtieneSaldoCuenta(s, CuentaChica, QString());
+        std::fprintf(stderr, "opening %.1f ms, first typed customer %.1f ms, resident %.0f MiB\n", apertura, primero,
+                     residenteMiB());
+    }
+
+    // The first customer typed after the opening: the file's pages as the
+    // opening left them (none in memory on a file read cold).
+    double tecleaPrimero(Session& s)
+    {
         ventas::PuertosVenta puertos;
         puertos.preparaGrabacion = [](ventas::GrabacionVenta& g) { g.ImprimeReporte = [](const QString&, const QString&) {}; };
         venta = std::make_unique<ventas::Venta>(s, std::move(puertos));
@@ -87,12 +141,33 @@ struct Entorno {
             std::fprintf(stderr, "the invoice type was refused\n");
             std::exit(1);
         }
+        QElapsedTimer reloj;
+        reloj.start();
+        if (!venta->ponCliente(grandes[0])) {
+            std::fprintf(stderr, "the customer was refused\n");
+            std::exit(1);
+        }
+        return double(reloj.nsecsElapsed()) / 1e6;
+    }
+
+    // The process's resident memory (the file's pages it maps count).
+    static double residenteMiB()
+    {
+        QFile f(QStringLiteral("/proc/self/status"));
+        if (!f.open(QIODevice::ReadOnly))
+            return 0;
+        for (const QByteArray& linea : f.readAll().split('\n'))
+            if (linea.startsWith("VmRSS:"))
+                return linea.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+        return 0;
     }
 
     QCoreApplication* app = nullptr;
     QTemporaryDir dir;
     QString carpeta;
     QStringList grandes;
+    std::vector<Currency> esperados;   // what each of `grandes` owes
+    Currency chica;                    // what the demo's customer owes
     int comprobantes = 0;
     QString vendedor;
     std::unique_ptr<ventas::Venta> venta;
@@ -106,16 +181,33 @@ Entorno& entorno()
 
 // As after another sale: a customer row and a voucher row the reads depend on
 // changed (to what they were), so that the connection's read cache answers
-// none from an earlier run.
-void olvidaLecturas(benchmark::State& state, const QString& cuenta)
+// none from an earlier run (another till's save in a shop does that).
+void cambiaLoLeido(const QString& cuenta)
 {
-    state.PauseTiming();
     const QString factura =
         valor(QStringLiteral("SELECT MIN(IdComprobante) FROM V_MV_CPTE WHERE TC = 'FC' AND Cuenta = '%1'").arg(cuenta));
     bench::ejecuta(QStringLiteral("UPDATE MA_CUENTAS SET DESCRIPCION = DESCRIPCION WHERE CODIGO = '%1'").arg(cuenta));
     bench::ejecuta(QStringLiteral("UPDATE V_MV_CPTE SET Importe = Importe WHERE TC = 'FC' AND IdComprobante = '%1'")
                        .arg(factura));
+}
+
+void olvidaLecturas(benchmark::State& state, const QString& cuenta)
+{
+    state.PauseTiming();
+    cambiaLoLeido(cuenta);
     state.ResumeTiming();
+}
+
+// The balance read against what the account owes; false (the run skipped
+// with the figures) when they differ.
+bool confirma(benchmark::State& state, const Currency& leido, const Currency& debe, const QString& cuenta)
+{
+    if (leido == debe)
+        return true;
+    static std::string error;   // the library keeps the pointer
+    error = QStringLiteral("%1 read %2, owes %3").arg(cuenta, leido.toString(), debe.toString()).toStdString();
+    state.SkipWithError(error.c_str());
+    return false;
 }
 
 // The account's whole balance, as the credit check reads it first.
@@ -123,40 +215,41 @@ void BM_SaldoDeLaCuenta(benchmark::State& state)
 {
     Entorno& e = entorno();
     const QString cuenta = state.range(0) ? e.grandes[0] : CuentaChica;
-    platform::Currency primero;
-    bool leido = false;
+    const Currency debe = state.range(0) ? e.esperados[0] : e.chica;
     for (auto _ : state) {
         olvidaLecturas(state, cuenta);
-        const platform::Currency s = ModGlobal::ObtieneSaldoCuenta(Session::actual(), cuenta, QString());
-        if (leido && s != primero) {
-            state.SkipWithError("the balance changed between reads");
+        if (!confirma(state, ModGlobal::ObtieneSaldoCuenta(Session::actual(), cuenta, QString()), debe, cuenta))
             break;
-        }
-        primero = s;
-        leido = true;
     }
     state.counters["comprobantes"] = state.range(0) ? double(e.comprobantes) : 0;
 }
 BENCHMARK(BM_SaldoDeLaCuenta)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-// The seller's share, which the check reads where the seller has a limit of its own.
+// The seller's share, which the check reads where the seller has a limit of its
+// own: all of the customer's vouchers are the seller's.
 void BM_SaldoDelVendedor(benchmark::State& state)
 {
     Entorno& e = entorno();
     for (auto _ : state) {
         olvidaLecturas(state, e.grandes[0]);
-        benchmark::DoNotOptimize(ModGlobal::ObtieneSaldoCuenta(Session::actual(), e.grandes[0], e.vendedor));
+        if (!confirma(state, ModGlobal::ObtieneSaldoCuenta(Session::actual(), e.grandes[0], e.vendedor), e.esperados[0],
+                      e.grandes[0]))
+            break;
     }
     state.counters["comprobantes"] = double(e.comprobantes);
 }
 BENCHMARK(BM_SaldoDelVendedor)->Unit(benchmark::kMicrosecond);
 
-// The whole action: a customer of 10,000 vouchers typed on an invoice, the two
-// grown customers in turn (the sale reads a customer's balance once per change).
+// The whole action: a grown customer typed on an invoice, the two in turn (the
+// sale reads a customer's balance once per change).
 void BM_ClienteTecleado(benchmark::State& state)
 {
     Entorno& e = entorno();
     int vez = 0;
+    if (!e.venta->eligeTipo(QStringLiteral("FC"))) {
+        state.SkipWithError("the invoice type was refused");
+        return;
+    }
     for (auto _ : state) {
         const QString& cuenta = e.grandes[vez++ % 2];
         olvidaLecturas(state, cuenta);
@@ -166,7 +259,44 @@ void BM_ClienteTecleado(benchmark::State& state)
         }
     }
     state.counters["comprobantes"] = double(e.comprobantes);
+    state.counters["MiB"] = Entorno::residenteMiB();
 }
 BENCHMARK(BM_ClienteTecleado)->Unit(benchmark::kMillisecond);
+
+// The whole action: F2 of an invoice of one line on account, nothing collected,
+// to the first grown customer, its seller named: the save checks the customer's
+// limit and the seller's and saves. Each saved invoice adds to what it owes.
+void BM_F2ACuenta(benchmark::State& state)
+{
+    Entorno& e = entorno();
+    ventas::Venta& v = *e.venta;
+    const QString& cuenta = e.grandes[0];
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!v.eligeTipo(QStringLiteral("FC")) || !v.ponCliente(cuenta) || !v.ponCampo(QStringLiteral("IDVENDEDOR"), e.vendedor)
+            || !v.agregaArticulo(QStringLiteral("101"))) {
+            state.SkipWithError("the invoice was refused before F2");
+            break;
+        }
+        const Currency total = v.totales().total;
+        // Another till sold between the customer typed and F2: the save reads
+        // the balances again.
+        cambiaLoLeido(cuenta);
+        state.ResumeTiming();
+        if (!v.graba()) {
+            state.SkipWithError("F2 was refused");
+            break;
+        }
+        state.PauseTiming();
+        e.esperados[0] += total;
+        state.ResumeTiming();
+    }
+    for (const QString& vendedor : {QString(), e.vendedor})
+        if (!confirma(state, ModGlobal::ObtieneSaldoCuenta(Session::actual(), cuenta, vendedor), e.esperados[0], cuenta))
+            break;
+    state.counters["comprobantes"] = double(e.comprobantes);
+    state.counters["MiB"] = Entorno::residenteMiB();
+}
+BENCHMARK(BM_F2ACuenta)->Unit(benchmark::kMillisecond);
 
 } // namespace

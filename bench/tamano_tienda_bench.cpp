@@ -1,7 +1,7 @@
 // Whole actions of a sale on a shop that has sold for years against the same
 // actions on a small shop, side by side with their ratio, wall and CPU time
 // (median of the repetitions). Both shops are the demo grown by tools/crece_tienda
-// from two model sales made through the sale (every row their saves wrote,
+// from the model sales made through the sale (every row their saves wrote,
 // copied), with a young shop's statistics, as a running shop keeps them; the
 // program's own opening then keeps them honest, and that opening is timed too.
 //   tamano_tienda_bench [ARTICULOS CUENTAS COPIAS]      grows both shops here
@@ -9,7 +9,7 @@
 //                                   measures a shop grown by crece_tienda (its
 //                                   DEMO.sqlite; the articles it added, its customers)
 // The small shop: the demo's 10,000 articles and 1,000 generated ones, 1,000
-// customers, 500 copies (1,000 invoices).
+// customers, 500 copies of the model sales.
 // Run it on two cores (taskset -c 0,1) as the budgets are set.
 #include "tienda_crecida.h"
 

@@ -16,7 +16,9 @@ namespace bench {
 
 // The shop of the folder `carpeta` grown to `articulos` articles, `cuentas`
 // accounts and `copias` copies of the model sales; how many articles it added.
-inline int CreceDesdeDemo(const QString& carpeta, int articulos, int cuentas, int copias)
+// What each copy leaves its customer owing goes to `adeudado`.
+inline int CreceDesdeDemo(const QString& carpeta, int articulos, int cuentas, int copias,
+                          platform::Currency* adeudado = nullptr)
 {
     creaDemo(carpeta);
     Session& s = abreDemo(carpeta);
@@ -24,7 +26,7 @@ inline int CreceDesdeDemo(const QString& carpeta, int articulos, int cuentas, in
     ejecuta(QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('MedioDePagoContado', 'EF')"));
     crece_tienda::Marca marca;
     QString error;
-    if (!crece_tienda::VentasModelo(s, marca, error)) {
+    if (!crece_tienda::VentasModelo(s, marca, error, adeudado)) {
         std::fprintf(stderr, "model sale: %s\n", qPrintable(error));
         std::exit(1);
     }

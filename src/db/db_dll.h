@@ -213,10 +213,12 @@ private:
     // opened; false, the operator told why, when the file is newer than the
     // program or a step failed.
     bool actualizaArchivoEmbebido();
-    // A SQL Server shop database that does not record every step of this
-    // program: the operator is told which steps it lacks and the script that
-    // adds them.
-    void avisaPasosQueFaltan();
+    // A SQL Server shop database read for the steps it records, as an embedded
+    // file is: one holding a step this program does not know (a newer build
+    // changed it) is refused with the file's message and the connection closed,
+    // false; one lacking steps of this program opens, the operator told which
+    // steps it lacks and the script that adds them.
+    bool revisaPasosDeLaBase();
 
     std::shared_ptr<Entorno> entorno_;
 };

@@ -180,7 +180,7 @@ void DB_Dll::OpenServerADODB(bool PideParametrosSQL, int lCursor, const QString&
             [&] { gCnn.setCursorLocation(lCursor); },
             [&] { return actualizaArchivoEmbebido() ? Flow::Next : Flow::Exit; },
             [&] { abreConexion(gConnString, QString(), QString()); },
-            [&] { avisaPasosQueFaltan(); },
+            [&] { return revisaPasosDeLaBase() ? Flow::Next : Flow::Exit; },
             [&] {
                 if (!ValidaAdmin) {
                     gEsAdmin = true;
@@ -267,19 +267,28 @@ bool DB_Dll::actualizaArchivoEmbebido()
     return false;
 }
 
-void DB_Dll::avisaPasosQueFaltan()
+bool DB_Dll::revisaPasosDeLaBase()
 {
     if (!esConexionDeLaTienda() || platform::db::ConnectionString::parse(gConnString).isEmbedded()
         || !ExisteTablaDB(QStringLiteral("TA_CONFIGURACION")))
-        return;
+        return true;
+    // A newer build may have changed what this program reads and writes (a
+    // view, a column's meaning): no sale starts on it.
+    if (const QStringList otros = db::PasosDesconocidos(*this); !otros.isEmpty()) {
+        gCnn.Close();
+        gOpenFlag = false;
+        msgBox(db::MensajeBaseMasNueva(gDBName, otros), mb::Critical + mb::OkOnly, QStringLiteral("Base de datos"));
+        return false;
+    }
     const QStringList faltan = db::PasosQueFaltan(*this);
     if (faltan.isEmpty())
-        return;
+        return true;
     msgBox(QStringLiteral("A la base de datos %1 le faltan pasos del esquema que esta versión del programa usa: %2.\r\n"
                           "Ejecute en el servidor el script actualiza_sqlserver.sql que acompaña al programa "
                           "(vea el README); hasta entonces las ventas no se podrán grabar.")
                .arg(gDBName, faltan.join(QStringLiteral(", "))),
            mb::Critical + mb::OkOnly, QStringLiteral("Base de datos"));
+    return true;
 }
 
 void DB_Dll::ReintentaConectar()

@@ -365,11 +365,7 @@ ActualizacionEsquema ActualizaArchivoEsquema(const QString& archivo, const std::
 
     const auto masNueva = [&](const QStringList& pasos) {
         r.estado = Estado::MasNueva;
-        r.mensaje = QStringLiteral("La base de datos %1 fue actualizada por una versión más nueva del programa "
-                                   "(tiene los pasos %2, que este programa no conoce; este programa llega al paso %3). "
-                                   "Instale la versión nueva del programa para usarla.")
-                        .arg(QDir::toNativeSeparators(archivo), pasos.join(QStringLiteral(", ")))
-                        .arg(VersionEsquemaPrograma());
+        r.mensaje = MensajeBaseMasNueva(QDir::toNativeSeparators(archivo), pasos);
         return r;
     };
     // A quick look without a lock first: a file already up to date (every
@@ -427,7 +423,12 @@ ActualizacionEsquema ActualizaArchivoEsquema(const QString& archivo, const std::
     return r;
 }
 
-QStringList PasosQueFaltan(DB_Dll& d)
+namespace {
+
+// The steps the database of `d`'s connection records, as the embedded file's
+// own reading takes them: its record, or else the highest step of the builds
+// before the record.
+Tenidos tenidosDeLaBase(DB_Dll& d)
 {
     Tenidos t;
     t.tienda = true;
@@ -439,14 +440,33 @@ QStringList PasosQueFaltan(DB_Dll& d)
         for (; rs.State() != 0 && !rs.Eof(); rs.MoveNext())
             t.pasos.insert(static_cast<int>(rs.Fields(0).Value().toLong()));
         d.CierraRecordset(rs);
+        t.version = t.pasos.empty() ? 0 : *t.pasos.rbegin();
     } else if (d.ExisteTablaDB(TablaVersionEsquema())) {
-        t.pasos = PasosDeLaVersionUnica(
-            static_cast<int>(d.BuscaMaximo(TablaVersionEsquema(), QStringLiteral("Version"), 3).toLong()));
+        t.version = static_cast<int>(d.BuscaMaximo(TablaVersionEsquema(), QStringLiteral("Version"), 3).toLong());
+        t.pasos = PasosDeLaVersionUnica(t.version);
     }
+    return t;
+}
+
+} // namespace
+
+QStringList PasosQueFaltan(DB_Dll& d)
+{
     QStringList r;
-    for (const PasoEsquema* p : faltantes(t))
+    for (const PasoEsquema* p : faltantes(tenidosDeLaBase(d)))
         r << p->nombre;
     return r;
+}
+
+QStringList PasosDesconocidos(DB_Dll& d) { return desconocidos(tenidosDeLaBase(d)); }
+
+QString MensajeBaseMasNueva(const QString& base, const QStringList& pasos)
+{
+    return QStringLiteral("La base de datos %1 fue actualizada por una versión más nueva del programa "
+                          "(tiene los pasos %2, que este programa no conoce; este programa llega al paso %3). "
+                          "Instale la versión nueva del programa para usarla.")
+        .arg(base, pasos.join(QStringLiteral(", ")))
+        .arg(VersionEsquemaPrograma());
 }
 
 namespace {

@@ -6,8 +6,10 @@
 // not build). The database records each step it holds, one row per step in a
 // table of ours, TA_PASOS_ESQUEMA, so that a step merged after others of higher
 // number still runs; the program brings an embedded file up to its own steps
-// when it opens it, tells a SQL Server database which steps it lacks, and
-// writes the same steps out as one script for a SQL Server shop.
+// when it opens it, reads a SQL Server database's record as it opens it (one
+// holding a step it does not know is refused as a newer file is, one lacking
+// steps is told which), and writes the same steps out as one script for a SQL
+// Server shop.
 //
 // Files of the builds before the record carry only the number of the last step
 // they have (TA_VERSION_ESQUEMA, one row): they hold every step of that number
@@ -75,6 +77,12 @@ ActualizacionEsquema ActualizaArchivoEsquema(const QString& archivo,
 // (by name, in number order): a step never run there, or one merged after the
 // script it ran; a view such a step changes is still in its old form.
 QStringList PasosQueFaltan(DB_Dll& d);
+// The steps the database of `d`'s connection records that the program does not
+// know (a newer build's), as ActualizaArchivoEsquema finds them in a file.
+QStringList PasosDesconocidos(DB_Dll& d);
+// What the operator is told of a database (a file's path, a server database's
+// name) holding the steps `pasos` that the program does not know.
+QString MensajeBaseMasNueva(const QString& base, const QStringList& pasos);
 
 // The steps as one script for SQL Server, each statement guarded so that it
 // can be run again, each step recorded as it runs. It names only objects it

@@ -2,11 +2,13 @@
 // today's objects when the program opens it, in one go, and only once; the
 // file records each step it holds, so a step of a low number merged late still
 // runs; a file newer than the program is refused; a SQL Server database is told
-// which steps it lacks; the SQL Server script names only what it creates.
+// which steps it lacks, and refused as a newer file is when it holds a step the
+// program does not know; the SQL Server script names only what it creates.
 
 #include "dbdll_fixture.h"
 
 #include "db/pasos_esquema.h"
+#include "platform/db/odbc_provider.h"
 #include "platform/db/schema_applier.h"
 #include "platform/db/sqlite_functions.h"
 #include "platform/db/sqlite_provider.h"
@@ -378,6 +380,59 @@ TEST_F(PasosEsquema, TheStepsADatabaseLacksAreNamedFromItsRecord)
         if (p.numero > 50)
             despues << p.nombre;
     EXPECT_EQ(faltan(QStringLiteral("HOY")), despues.join(u' '));
+}
+
+// A SQL Server shop, reached as the program reaches SQL Server: through ODBC
+// (here the SQLite ODBC driver on a shop file, which the embedded opening never
+// touches). Its opening reads the step record as a file's does: a database
+// holding a step this program does not know (by its record, or by the highest
+// step of the builds before the record) is refused with the message a file
+// gets and left closed, so no sale is saved on it; one holding only known steps
+// opens, told which it lacks.
+TEST_F(PasosEsquema, ThroughOdbcADatabaseHoldingAStepTheProgramDoesNotKnowIsRefusedAtTheOpening)
+{
+    const QString driver = QStringLiteral("/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so");
+    if (!QFile::exists(driver))
+        GTEST_SKIP() << "SQLite ODBC driver not installed";
+    platform::db::registerOdbcProvider();
+    const QString hoy = demo(kEsquema, QStringLiteral("HOY"));
+    DB_Dll& d = sesion.gDB();
+    const auto abre = [&] {
+        d.gDBName = QStringLiteral("HOY");
+        d.OpenServerADODB(false, 3, QStringLiteral("Provider=MSDASQL;DRIVER=%1;Database=%2").arg(driver, hoy), false,
+                          false);
+        const bool abierta = d.gOpenFlag && d.gCnn.State() == platform::db::ado::adStateOpen;
+        EXPECT_EQ(d.gOpenFlag, d.gCnn.State() == platform::db::ado::adStateOpen);
+        EXPECT_TRUE(dialogos().allConsumed());
+        dialogos().dropExpectations();
+        if (d.gCnn.State() == platform::db::ado::adStateOpen)
+            d.gCnn.Close();
+        return abierta;
+    };
+    const auto refusal = [](const QStringList& pasos) {
+        return testsupport::contains(db::MensajeBaseMasNueva(QStringLiteral("HOY"), pasos));
+    };
+
+    // Every step known and held: opens without a word.
+    EXPECT_TRUE(abre());
+    ASSERT_EQ(pdv::test::sqliteDirecto(hoy, QStringLiteral("DELETE FROM TA_PASOS_ESQUEMA WHERE Paso = 52")), QString());
+    dialogos().expectMsgBox(testsupport::contains(QStringLiteral("le faltan pasos del esquema que esta versión del "
+                                                                 "programa usa: 052_saldo_desde_comprobantes.")),
+                            dbdlltest::mr::OK);
+    EXPECT_TRUE(abre());
+
+    // A newer build's step in the record, beside known ones (and a known one lacking).
+    ASSERT_EQ(pdv::test::sqliteDirecto(hoy, QStringLiteral("INSERT INTO TA_PASOS_ESQUEMA (Paso, Nombre) VALUES (998, "
+                                                           "'998_de_otra_version')")),
+              QString());
+    dialogos().expectMsgBox(refusal({QStringLiteral("998")}), dbdlltest::mr::OK);
+    EXPECT_FALSE(abre());
+
+    // The builds before the record: a highest step beyond the program's.
+    ASSERT_EQ(pdv::test::sqliteDirecto(hoy, QStringLiteral("DROP TABLE TA_PASOS_ESQUEMA")), QString());
+    ASSERT_EQ(pdv::test::sqliteDirecto(hoy, QStringLiteral("UPDATE TA_VERSION_ESQUEMA SET Version = 997")), QString());
+    dialogos().expectMsgBox(refusal({QStringLiteral("997")}), dbdlltest::mr::OK);
+    EXPECT_FALSE(abre());
 }
 
 // The SQL Server script guards every statement and ends with the version.

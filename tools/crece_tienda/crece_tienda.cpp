@@ -157,7 +157,6 @@ struct GrupoModelo {
     QString temporal;    // temp table holding them
     QString sentencia;
     long long porCopia = 0;
-    bool saltaCuartas = false;   // every fourth copy is left owed: without it
 };
 
 // The steps between copies: past the model's highest voucher number, and past
@@ -252,12 +251,10 @@ std::vector<GrupoModelo> leeModelo(sqlite3* db, const Marca& marca, Resultado& r
             GrupoModelo g;
             g.tabla = f.tabla;
             g.temporal = QStringLiteral("crece_modelo_%1").arg(grupos.size());
-            g.saltaCuartas = f.tabla.compare(QLatin1String("MV_APLICACION"), Qt::CaseInsensitive) == 0;
             // The copies' rows in the order a save writes them: copy by copy.
             g.sentencia = QStringLiteral("INSERT OR IGNORE INTO main.%1 (%2) SELECT %3 FROM temp.crece_copias c "
-                                         "CROSS JOIN temp.%4 m%5")
-                              .arg(comillas(f.tabla), nombres.join(u','), valores.join(u','), g.temporal,
-                                   g.saltaCuartas ? QStringLiteral(" WHERE c.crece_n % 4 <> 0") : QString());
+                                         "CROSS JOIN temp.%4 m")
+                              .arg(comillas(f.tabla), nombres.join(u','), valores.join(u','), g.temporal);
             it = indice.emplace(clave, grupos.size()).first;
             grupos.push_back(g);
         }
@@ -333,6 +330,18 @@ QString DescripcionGenerada(int i)
 }
 
 QString CuentaGenerada(int i) { return QStringLiteral("5%1").arg(i, 7, 10, QChar(u'0')); }
+
+long long CopiasDeLaCuenta(int i, const Tamano& tamano)
+{
+    if (tamano.cuentas <= 0 || i < 1 || i > tamano.cuentas)
+        return 0;
+    // Copy n goes to account 1 + n % cuentas.
+    const long long n = tamano.comprobantes;
+    const long long resto = i - 1;
+    if (resto == 0)
+        return n / tamano.cuentas;
+    return n < resto ? 0 : (n - resto) / tamano.cuentas + 1;
+}
 
 Marca MarcaTablas(sqlite3* db)
 {
@@ -527,7 +536,7 @@ Resultado CreceTienda(const QString& archivo, const Tamano& tamano, const Opcion
         }
 
         // Customers: a demo customer copied whole, with a credit limit, so that
-        // the sale asks for its balance.
+        // the sale asks for its balance; above what years of copies leave owed.
         const QString clienteModelo = textoDe(
             db, QStringLiteral("SELECT c.CODIGO FROM MA_CUENTAS c JOIN MA_CUENTASADIC a ON a.CODIGO = c.CODIGO "
                                "WHERE c.TIPOVISTA = 'CL' AND c.TITULO = 0 ORDER BY c.CODIGO LIMIT 1"));
@@ -557,7 +566,7 @@ Resultado CreceTienda(const QString& archivo, const Tamano& tamano, const Opcion
                              {{QStringLiteral("CODIGO"), QStringLiteral("crece_cuenta(n.crece_i)")},
                               {QStringLiteral("CONTACTO"), QStringLiteral("'CLIENTE GENERADO ' || n.crece_i")},
                               {QStringLiteral("NUMERO_DOCUMENTO"), QStringLiteral("CAST(20000000 + n.crece_i AS TEXT)")},
-                              {QStringLiteral("LIMITE_CREDITO"), QStringLiteral("500000")}});
+                              {QStringLiteral("LIMITE_CREDITO"), QStringLiteral("1000000000000")}});
             if (!ejecuta(db, cuentas))
                 return fallaCrecimiento(QStringLiteral("MA_CUENTAS"));
             if (!ejecuta(db, adicionales))
@@ -567,9 +576,9 @@ Resultado CreceTienda(const QString& archivo, const Tamano& tamano, const Opcion
 
         // Vouchers: the model's rows again for each copy, of point of sale 0999
         // (which the shop's terminals never number), numbers past the model's,
-        // one customer after the other, dates going back over the years; every
-        // fourth copy without its applications, left owed. A batch of copies is
-        // one statement per group of model rows and one transaction.
+        // one customer after the other, dates going back over the years; each
+        // leaves its customer owing what the model sales left owed. A batch of
+        // copies is one statement per group of model rows and one transaction.
         if (!modelo.empty() && tamano.comprobantes > 0) {
             for (const GrupoModelo& g : modelo)
                 if (!copiaTemporal(db, g.temporal, g.tabla, QStringLiteral("rowid IN (%1)").arg(g.filas.join(u','))))
@@ -594,11 +603,10 @@ Resultado CreceTienda(const QString& archivo, const Tamano& tamano, const Opcion
                                               .arg(pasos.asientoBase)))
                     return fallaCrecimiento(QStringLiteral("copias"));
                 const long long copias = hasta - desde + 1;
-                const long long cuartas = hasta / 4 - (desde - 1) / 4;
                 for (const GrupoModelo& g : modelo) {
                     if (!ejecuta(db, g.sentencia))
                         return fallaCrecimiento(g.tabla);
-                    const long long esperadas = g.porCopia * (g.saltaCuartas ? copias - cuartas : copias);
+                    const long long esperadas = g.porCopia * copias;
                     const long long hechas = sqlite3_changes64(db);
                     r.filasAgregadas += hechas;
                     r.filasOmitidas += esperadas - hechas;

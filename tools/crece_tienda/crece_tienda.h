@@ -5,8 +5,8 @@
 // equivalences and several price lists; customers copied whole with a credit
 // limit; and stored vouchers made by the engine's own save: every row a model
 // sale wrote (header, lines, stock, entries, receipts, applications, action log)
-// copied with new keys, customers and dates spread over years, some left unpaid
-// so that customers have pending vouchers. The benchmarks and the query-plan test
+// copied with new keys, customers and dates spread over years; the model's
+// sales on account and paid in part leave each customer owing for each copy. The benchmarks and the query-plan test
 // measure the till on such a copy; a user runs it from tools/ (crece_tienda).
 
 #include <QString>
@@ -72,6 +72,9 @@ QString DunGenerado(int i);
 QString DescripcionGenerada(int i);
 // The code of generated account i (1-based): "5" and seven digits, no blanks.
 QString CuentaGenerada(int i);
+// The copies of the model sales that generated account i of a shop grown to
+// `tamano` holds: it owes that many times what the model sales left owed.
+long long CopiasDeLaCuenta(int i, const Tamano& tamano);
 
 // The mark of the shop as it is now, on an open connection or a file.
 Marca MarcaTablas(sqlite3* db);

@@ -4,7 +4,8 @@
 // Builds the demo shop (CARPETA/DEMO.sqlite) from the schema folder next to the
 // program's sources, or the one PDV_SCHEMA_DIR names; makes the model sales
 // through the sale's front door, dated yesterday by the machine's clock; and
-// copies them COMPROBANTES times, dated before them. Statistics
+// copies them COMPROBANTES times, dated before them, a copy to each account in
+// turn; prints what each copy leaves its account owing. Statistics
 // are left as a running shop has them (a young shop's) unless asked otherwise.
 #include "crece_tienda.h"
 #include "venta_modelo.h"
@@ -50,13 +51,14 @@ int main(int argc, char** argv)
         return 1;
     }
     crece_tienda::Marca marca;
+    platform::Currency adeudado;
     {
         Session& s = bench::abreDemo(carpeta);
         s.gFechaOperativa = ayer.toString(QStringLiteral("dd/MM/yyyy"));
         s.gDB().gCnn.Execute(QStringLiteral("DELETE FROM TA_CONFIGURACION WHERE CLAVE = 'MedioDePagoContado'"));
         s.gDB().gCnn.Execute(
             QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('MedioDePagoContado', 'EF')"));
-        if (!crece_tienda::VentasModelo(s, marca, error)) {
+        if (!crece_tienda::VentasModelo(s, marca, error, &adeudado)) {
             std::fprintf(stderr, "venta modelo: %s\n", qPrintable(error));
             return 1;
         }
@@ -82,5 +84,11 @@ int main(int argc, char** argv)
                 "agregadas, %lld omitidas, en %.1f s\n",
                 qPrintable(archivo), r.articulosAgregados, t.cuentas, t.comprobantes, r.comprobantesModelo,
                 r.filasModelo, r.filasAgregadas, r.filasOmitidas, r.segundos);
+    // What the balance bench checks the balance it reads against.
+    if (t.cuentas > 0)
+        std::printf("cada copia deja adeudado %s a su cuenta; la cuenta %s tiene %lld copias y debe %s\n",
+                    qPrintable(adeudado.toString()), qPrintable(crece_tienda::CuentaGenerada(1)),
+                    crece_tienda::CopiasDeLaCuenta(1, t),
+                    qPrintable((adeudado * crece_tienda::CopiasDeLaCuenta(1, t)).toString()));
     return 0;
 }

@@ -1,9 +1,11 @@
 #pragma once
-// The model sale of a grown shop, made through the sale's front door on a
-// session connected to a demo shop: what the engine's save writes for it is
+// The model sales of a grown shop, made through the sale's front door on a
+// session connected to a demo shop: what the engine's save writes for them is
 // what the grower copies.
 
 #include "crece_tienda.h"
+
+#include "platform/basic/currency.h"
 
 #include <QString>
 
@@ -11,10 +13,14 @@ class Session;
 
 namespace crece_tienda {
 
-// A cash invoice of five lines to the counter's customer and a card invoice of
-// five lines to a customer of the demo: both saved, nothing printed. The mark
-// of the shop before them, for CreceTienda's model, is left in `marca`. False,
-// with the reason in `error`, when the sale refused a step.
-bool VentasModelo(Session& s, Marca& marca, QString& error);
+// Sales of five lines each, saved, nothing printed: a cash invoice to the
+// counter's customer, a card invoice to a customer of the demo, and to a
+// customer with an account an invoice on account, an invoice paid in part in
+// cash and a proforma paid in part (its receipt a "CBFP", the invoices' a
+// "CBCT"). The mark of the shop before them, for CreceTienda's model, is left
+// in `marca`; what they leave owed, which each copy leaves owed to its
+// customer, in `adeudado`. False, with the reason in `error`, when the sale
+// refused a step.
+bool VentasModelo(Session& s, Marca& marca, QString& error, platform::Currency* adeudado = nullptr);
 
 } // namespace crece_tienda

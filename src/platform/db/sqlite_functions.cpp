@@ -280,10 +280,15 @@ int configureShopConnection(sqlite3* db, int busyTimeoutMs)
     int rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)
         return rc;
-    // Reads map the file instead of copying each page in through a system call:
-    // a customer's balance reads the account's vouchers, ten thousand rows of
-    // the widest table on an old customer, well beyond the page cache.
-    sqlite3_exec(db, "PRAGMA mmap_size=1073741824", nullptr, nullptr, nullptr);
+    // Reads map the file instead of copying each page in through a system call
+    // into the connection's small page cache: on a grown shop a customer typed
+    // and F2 on account, which read the account's vouchers and applications,
+    // take a fifth to a third less time (saldo_cuenta_bench, bench/README). A
+    // map of 16 MB bought nothing; 256 MB as much as 1 or 2 GB on the shops
+    // measured, for less: a read's pages count in the till's resident memory
+    // (an opening that re-analyses a large shop left 115 MiB against 141 with
+    // 1 GB, 33 without a map), and a cold opening takes some tens of ms more.
+    sqlite3_exec(db, "PRAGMA mmap_size=268435456", nullptr, nullptr, nullptr);
     return sqlite3_exec(db, "PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr);
 }
 

@@ -1,5 +1,5 @@
 // Every statement of a sale reads the tables that grow with the shop by an
-// index, whatever the planner's statistics say. The demo shop makes two model
+// index, whatever the planner's statistics say. The demo shop makes the model
 // sales through the sale's front door and is grown from them (every row the
 // save wrote, copied), then a sale is made on it (scanned, typed, further and
 // dispatch-unit barcodes, a box of an article with an equivalence, a customer
@@ -14,6 +14,7 @@
 #include "venta_fixture.h"
 
 #include "crece_tienda.h"
+#include "lookup/cuentas.h"
 #include "platform/db/sqlite_provider.h"
 #include "platform/db/sqlite_functions.h"
 #include "reports/consulta_cptes.h"
@@ -80,7 +81,7 @@ protected:
         crece_tienda::Marca marca;
         QString error;
         configura(QStringLiteral("MedioDePagoContado"), QStringLiteral("EF"));
-        modeloHecho = crece_tienda::VentasModelo(*sesion, marca, error);
+        modeloHecho = crece_tienda::VentasModelo(*sesion, marca, error, &adeudado);
         EXPECT_TRUE(modeloHecho) << error.toStdString();
         // Grown with the session's connection closed, then opened on the grown shop.
         gDB().gCnn.Close();
@@ -291,6 +292,7 @@ protected:
     // The tables that grow with the shop, read from the grown shop.
     QStringList TablasVigiladas;
     bool modeloHecho = false;
+    Currency adeudado;   // what the model sales left unpaid, each copy again
 };
 
 } // namespace
@@ -408,5 +410,24 @@ TEST_F(PlanesVenta, NoStatementOfTheSaleReadsAGrowingTableWholeWhateverTheStatis
         EXPECT_TRUE(fallas.isEmpty()) << c.nombre << " statistics: " << fallas.size()
                                       << " statements read a growing table whole:\n"
                                       << fallas.join(u'\n').toStdString();
+    }
+}
+
+// The grower copies every row the model sales' saves wrote, each copy to the
+// next generated customer: a customer owes what the model sales left unpaid
+// (on account, paid in part), once for each copy it holds, as the sale reads
+// its balance; one that holds none owes nothing.
+TEST_F(PlanesVenta, EachGrownCustomerOwesWhatItsCopiesOfTheModelSalesLeftUnpaid)
+{
+    ASSERT_TRUE(modeloHecho);
+    ASSERT_GT(adeudado, Currency());
+    const crece_tienda::Tamano tamano{ArticulosPlanes, CuentasPlanes, CopiasPlanes};
+    // Copy n goes to customer 1 + n % CuentasPlanes: the 600 copies to customers 2 … 601.
+    for (const int i : {1, 2, 300, 601, 602, CuentasPlanes}) {
+        const long long copias = crece_tienda::CopiasDeLaCuenta(i, tamano);
+        EXPECT_EQ(copias, i >= 2 && i <= CopiasPlanes + 1 ? 1 : 0) << i;
+        const QString cuenta = crece_tienda::CuentaGenerada(i);
+        EXPECT_EQ(ModGlobal::ObtieneSaldoCuenta(*sesion, cuenta, QString()), adeudado * copias)
+            << cuenta.toStdString();
     }
 }
