@@ -14,3 +14,30 @@ CREATE TABLE dbo.MA_CLAVEPIN (
     usuario varchar(50) NULL
 )
 GO
+
+-- The fiscal documents this program sends to a till's fiscal printer: a row is
+-- committed, in a transaction of its own, before the printer opens the
+-- document, and holds what books the sale without printing it again (the
+-- save's batch, LOTE). The save marks it when it ends; a row left with no
+-- ESTADO (a crash, a refused commit, a cashier who gave up waiting for the
+-- printer) is settled with the printer when that till's sales open next.
+-- ESTADO: 'CERRADO' (booked with NUMERO_IMPRESO), 'CANCELADO', 'NO EMPEZADO'.
+CREATE TABLE dbo.MV_DOCUMENTO_FISCAL (
+    ID int IDENTITY(1,1) NOT NULL CONSTRAINT PK_MV_DOCUMENTO_FISCAL PRIMARY KEY,
+    PC varchar(50) NOT NULL,
+    TC varchar(4) NOT NULL,
+    LETRA varchar(1) NULL,
+    SUCURSAL varchar(4) NOT NULL,
+    NUMERO varchar(8) NOT NULL,
+    TOTAL money NOT NULL,
+    TC_CPTE varchar(4) NOT NULL,
+    IDCOMPROBANTE varchar(13) NOT NULL,
+    LOTE varchar(max) NOT NULL,
+    FECHAHORA datetime NULL,
+    ESTADO varchar(12) NULL,
+    NUMERO_IMPRESO varchar(8) NULL
+)
+GO
+-- The opening asks for its till's unsettled rows.
+CREATE INDEX IX_MV_DOCUMENTO_FISCAL_PC ON dbo.MV_DOCUMENTO_FISCAL (PC, ESTADO)
+GO

@@ -86,6 +86,7 @@ void ImpresionFiscal::CancelaDocumentoAbierto()
         if (!DocumentoFiscalAbierto(s, sabido))
             return;
     }
+    estado(s).DocumentoIncierto = true;
     s.msgBox(QStringLiteral("No se pudo confirmar la cancelación del comprobante en la impresora fiscal. "
                             "Verifique la impresora y cancele el comprobante abierto antes de la próxima venta."),
              mb::Critical, QStringLiteral("Error en Impresora Fiscal!"));
@@ -178,8 +179,9 @@ ImpresionFiscal::DocumentoTrasSilencio ImpresionFiscal::AveriguaDocumento()
             aviso(-1);
             const int r = s.msgBox(QStringLiteral("La impresora fiscal no responde. ") + kRevise + u'.' + CRLF + CRLF
                                        + QStringLiteral("Reintentar: volver a preguntarle por el comprobante.") + CRLF
-                                       + QStringLiteral("Cancelar: la venta no se graba; si la impresora llegara a "
-                                                        "emitir el comprobante, no quedaría en los libros."),
+                                       + QStringLiteral("Cancelar: dejar de esperar; la terminal averiguará qué fue "
+                                                        "del comprobante cuando la impresora responda, antes de "
+                                                        "imprimir otro."),
                                    mb::RetryCancel + mb::Critical, QStringLiteral("Impresora fiscal sin respuesta"));
             if (r == mr::Retry) {
                 cancelaciones = 0;
@@ -231,9 +233,11 @@ std::optional<bool> ImpresionFiscal::DespuesDeSilencio()
         aviso = QStringLiteral("La impresora fiscal no respondió y no llegó a abrir el comprobante ") + comprobante
                 + QStringLiteral(". La venta no se grabó.") + CRLF + CRLF + kRevise + QStringLiteral(", y vuelva a grabar.");
     else
-        aviso = QStringLiteral("La impresora fiscal no respondió: la venta no se grabó.");
-    if (r != DocumentoTrasSilencio::Desconocido)
-        s.msgBox(aviso, mb::OkOnly + mb::Information, QStringLiteral("Aviso al operador"));
+        aviso = QStringLiteral("La impresora fiscal no respondió: no se sabe si emitió el comprobante ") + comprobante
+                + QStringLiteral(". La terminal lo resolverá con la impresora cuando responda, antes de imprimir otro "
+                                 "comprobante fiscal: si lo emitió, quedará grabado sin imprimirse de nuevo.");
+    estado(s).DocumentoIncierto = r == DocumentoTrasSilencio::Desconocido;
+    s.msgBox(aviso, mb::OkOnly + mb::Information, QStringLiteral("Aviso al operador"));
     estado(s).AvisoImpresion = aviso;
     FalloInformado = true;
     pError = -1;

@@ -46,6 +46,10 @@ struct Estado {
     // of a document the printer went silent in; empty when it told none. The
     // save adds no message of its own to it.
     QString AvisoImpresion;
+    // The last print run left a document whose fate the printer did not tell
+    // (silent to the end, or a cancel it did not confirm): the save leaves its
+    // record to the settlement.
+    bool DocumentoIncierto = false;
     // How long the printer may stay silent after a failure inside a document
     // before the cashier is asked to look at it (milliseconds).
     int PacienciaMs = 60000;

@@ -751,6 +751,10 @@ public:
     bool CreditoSoloAviso = false;
     // Type and IDCOMPROBANTE of the voucher saved last (the action log, the reload).
     QString UltimoTC, UltimoIdComprobante;
+    // The record of the fiscal document a save of this sale left unsettled (the
+    // printer did not say whether it closed it, or the commit failed after the
+    // close): the next save settles it first; 0 when none.
+    qint64 mDocumentoFiscalPendiente = 0;
     // The command is saving a voucher it generated from the one it has just
     // saved (lblTC and the application boxes name that one).
     bool EsCpteGenerado = false;
@@ -869,6 +873,18 @@ public:
         {
             (void)FechaEntrega, (void)Lugar1, (void)Lugar2, (void)Chofer;
             return false;
+        }
+        // How the settlement of the fiscal documents a save of this till left
+        // unsettled ended, asked before a fiscal voucher is checked and numbered.
+        enum class PendientesFiscales {
+            Sigue,      // none left: the command goes on
+            Grabada,    // the one this sale left was closed by the printer: booked now, the sale is saved
+            Detenida,   // one stays unsettled (the cashier was told): nothing is printed
+        };
+        virtual PendientesFiscales AsientaPendientesFiscales(ComprobanteVenta& cv)
+        {
+            (void)cv;
+            return PendientesFiscales::Sigue;
         }
         // The toolbar's busy flag.
         virtual void PonListo(bool listo) { (void)listo; }

@@ -158,6 +158,24 @@ ComprobanteVenta::FinGrabar ComprobanteVenta::GRABAR(PasosGrabar& pasos)
         GrabarAvisoMoneda(base);
         const bool EsContado = CalculaEsContado(dias);
 
+        // A fiscal document a save of this till left unsettled is settled
+        // with the printer before this voucher is checked and numbered: the
+        // sale that left it is not printed a second time.
+        if (PEnControladorFiscal) {
+            switch (pasos.AsientaPendientesFiscales(*this)) {
+            case PasosGrabar::PendientesFiscales::Sigue:
+                break;
+            case PasosGrabar::PendientesFiscales::Detenida:
+                mHayError = true;
+                cierre(FinGrabar::ErrorGrabacion);
+                return;
+            case PasosGrabar::PendientesFiscales::Grabada:
+                GrabarReinicio(pasos, base);
+                cierre(FinGrabar::Grabado);
+                return;
+            }
+        }
+
         // 8. The whole voucher checked again.
         mValidacionMasiva = true;
         mGrabando = true;
@@ -195,7 +213,9 @@ ComprobanteVenta::FinGrabar ComprobanteVenta::GRABAR(PasosGrabar& pasos)
             // screen. Entering the customer afresh would put back the sale
             // condition's surcharge over the one typed, reprice the lines and
             // renumber the header from the non-fiscal book.
-            if (PEnControladorFiscal) {
+            // A document the printer did not account for waits for the
+            // printer: nothing is asked of it now.
+            if (PEnControladorFiscal && mDocumentoFiscalPendiente == 0) {
                 mValidacionMasiva = true;
                 pasos.ValidaCuenta(*this);
                 mValidacionMasiva = false;

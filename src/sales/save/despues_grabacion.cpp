@@ -125,6 +125,7 @@ bool GrabacionVenta::ImprimeEnControladorFiscal()
     };
     bool hayError = false;
     Rt_PrnFiscal::estado(s).AvisoImpresion.clear();
+    Rt_PrnFiscal::estado(s).DocumentoIncierto = false;
     if (ImprimeFiscal) {
         ImprimeFiscal(*this, hayError, FacturaAplicada, ImporteDescuento);
     } else {
@@ -211,14 +212,18 @@ void GrabacionVenta::DespuesDeGrabar()
         ReciboImpreso = ImprimeReciboVenta();
 }
 
+QString GrabacionVenta::SentenciaImpresoFiscal() const
+{
+    return QStringLiteral("UPDATE V_MV_CPTE SET Impreso = 1 WHERE TC = '")
+           + textoSql(utiles().FormatoCodigo(TC.trimmed(), 4)) + QStringLiteral("' AND IDCOMPROBANTE = '")
+           + textoSql(SucNroLetra) + QStringLiteral("' AND IDCOMPLEMENTO = 0");
+}
+
 void GrabacionVenta::MarcaImpresoFiscal()
 {
     // The fiscal printer has issued the voucher: it is stored as printed, so
     // that nobody prints it again as if it never had been.
-    QString sql = QStringLiteral("UPDATE V_MV_CPTE SET Impreso = 1 WHERE TC = '")
-                  + textoSql(utiles().FormatoCodigo(TC.trimmed(), 4)) + QStringLiteral("' AND IDCOMPROBANTE = '")
-                  + textoSql(SucNroLetra) + QStringLiteral("' AND IDCOMPLEMENTO = 0");
-    db().EjecutaConsultaSQL(sql);
+    db().EjecutaConsultaSQL(SentenciaImpresoFiscal());
 }
 
 bool GrabacionVenta::AjustaImportesFiscales(const Currency& TotalAntesFiscal, QString& error)

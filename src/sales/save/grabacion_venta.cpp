@@ -1,5 +1,7 @@
 #include "sales/save/grabacion_venta.h"
 
+#include "sales/save/documento_fiscal.h"
+
 #include "sales/bonos_recepcionados.h"
 
 #include "accounting/asientos.h"
@@ -11,6 +13,7 @@
 #include "common/registro_acciones.h"
 #include "common/script_runner.h"
 #include "db/db_dll.h"
+#include "fiscal/rt_prnfiscal.h"
 #include "platform/basic/pares_ascii.h"
 #include "platform/basic/error.h"
 #include "platform/basic/error_trap.h"
@@ -559,6 +562,19 @@ void GrabacionVenta::Graba()
 
 void GrabacionVenta::Secuencia()
 {
+    // A fiscal document a save left unsettled is settled with the printer
+    // before this one can print: the same sale never prints twice.
+    switch (AsientaPendientes()) {
+    case PendientesVenta::Sigue:
+        break;
+    case PendientesVenta::Detenida:
+        return;
+    case PendientesVenta::Grabada:
+        corrida_->confirmada = true;
+        AsientaDespuesDeConfirmar();
+        TerminaGrabacion();
+        return;
+    }
     if (!AbreTransaccion())
         return;
     // Holding the database, the voucher's number is checked first: another till
@@ -926,7 +942,11 @@ void GrabacionVenta::Deshace()
 GrabacionVenta::FinLote GrabacionVenta::EjecutaLote(bool ultimo, const QString& tcPropio)
 {
     DB_Dll& d = db();
+    ImpresoraTocada = false;
+    DocumentoFiscalId = 0;
     try {
+        if (!AnotaDocumentoFiscal())
+            return FinLote::Terminado;
         EnTransaccion = true;
         d.EjecutaConsultaSQL(TextoLote);
         if (d.gCnn.errors().Count() > 0) {
@@ -935,30 +955,113 @@ GrabacionVenta::FinLote GrabacionVenta::EjecutaLote(bool ultimo, const QString& 
             ModGlobal::GrabaErrorSQL(sesion(), TextoLote, nombreProceso(), e.NativeError, e.Description);
             d.gCnn.errors().Clear();
             TC = corrida_->tcBase;
-            return LoteFallido(errores, ultimo, tcPropio);
+            const FinLote fin = LoteFallido(errores, ultimo, tcPropio);
+            TrasFalloFiscal(true);
+            return fin;
         }
         TC = corrida_->tcBase;
         if (const QString tomada = VerificaMarcasEsperadas(); !tomada.isEmpty()) {
             // A claim or book another voucher billed meanwhile: nothing of this one is kept.
             Deshace();
+            TrasFalloFiscal(true);
             Renumerar = false;
             HayError = true;
             msgBox(tomada, mb::Critical | mb::OkOnly, kAvisoOperador);
             Form.rechaza(tomada);
             return FinLote::Terminado;
         }
+        ImpresoraTocada = DocumentoFiscalId != 0;
         if (!ImprimeEnControladorFiscal()) {
             // The fiscal printer did not issue the voucher (cancelled on
-            // the printer, the cashier told): nothing of it is kept.
+            // the printer, the cashier told): nothing of it is kept. A printer
+            // that did not say, or a document it closed whose figures the
+            // books refused, leaves the record to the settlement.
             Deshace();
+            TrasFalloFiscal(FallaFiscal && !Rt_PrnFiscal::estado(sesion()).DocumentoIncierto);
             Renumerar = false;
             HayError = true;
             return FinLote::Terminado;
         }
-        return ConfirmaLote();
+        // The record is marked closed in the voucher's own commit.
+        if (DocumentoFiscalId != 0)
+            d.EjecutaConsultaSQL(SentenciaDesenlace(
+                DocumentoFiscalId,
+                DesenlaceFiscal::cerrado(Form.texto(QStringLiteral("NUMERO")).trimmed().toLongLong(), Form.totales().mTotal)));
+        if (AntesDeConfirmar)
+            AntesDeConfirmar();
+        const FinLote fin = ConfirmaLote();
+        if (fin == FinLote::Confirmado)
+            Form.mDocumentoFiscalPendiente = 0;
+        else
+            TrasFalloFiscal(false);
+        return fin;
     } catch (const std::exception& ex) {
-        return ErrorAlEjecutar(ex, ultimo, tcPropio);
+        const FinLote fin = ErrorAlEjecutar(ex, ultimo, tcPropio);
+        TrasFalloFiscal(!ImpresoraTocada);
+        return fin;
     }
+}
+
+bool GrabacionVenta::AnotaDocumentoFiscal()
+{
+    if (!Form.PEnControladorFiscal || HayError)
+        return true;
+    Session& s = sesion();
+    DocumentoFiscal doc;
+    doc.tc = corrida_->tcBase.trimmed();
+    doc.sucursal = Form.texto(QStringLiteral("SUCURSAL")).trimmed();
+    doc.numero = Form.texto(QStringLiteral("NUMERO")).trimmed();
+    doc.letra = Form.texto(QStringLiteral("LETRA")).trimmed();
+    doc.total = Form.totales().mTotal;
+    doc.tcCpte = utiles().FormatoCodigo(corrida_->tcBase.trimmed(), 4);
+    doc.idComprobante = SucNroLetra;
+    // The mark of the voucher as printed names its own type, not the
+    // numbering type the composition left in TC.
+    const QString tcComponiendo = TC;
+    TC = corrida_->tcBase;
+    doc.lote = TextoLote + CR + SentenciaImpresoFiscal() + CR;
+    TC = tcComponiendo;
+    // The save's transaction holds only what composing read: it is let go
+    // while the record is committed, and taken again. A number another till
+    // took meanwhile is met by the batch as any other collision.
+    Deshace();
+    QString error;
+    DocumentoFiscalId = ::ventas::AnotaDocumentoFiscal(s, doc, error);
+    if (DocumentoFiscalId == 0) {
+        MensajeAborto = QStringLiteral("No se pudo anotar el comprobante fiscal antes de imprimirlo: ") + error;
+        (void)AbortarGrabacion();
+        return false;
+    }
+    if (!AbreTransaccion()) {
+        TrasFalloFiscal(true);
+        return false;
+    }
+    return true;
+}
+
+void GrabacionVenta::TrasFalloFiscal(bool impresoraSinDocumento)
+{
+    if (DocumentoFiscalId == 0)
+        return;
+    if (impresoraSinDocumento) {
+        (void)MarcaDocumentoFiscal(sesion(), DocumentoFiscalId,
+                                   ImpresoraTocada ? DesenlaceFiscal::cancelado() : DesenlaceFiscal::noEmpezado());
+    } else {
+        Form.mDocumentoFiscalPendiente = DocumentoFiscalId;
+    }
+    DocumentoFiscalId = 0;
+}
+
+PendientesVenta GrabacionVenta::AsientaPendientes()
+{
+    if (!Form.PEnControladorFiscal)
+        return PendientesVenta::Sigue;
+    const PendientesVenta r = AsientaPendientesDeLaVenta(Form);
+    if (r == PendientesVenta::Grabada)
+        SucNroLetra = Form.UltimoIdComprobante;
+    else if (r == PendientesVenta::Detenida)
+        HayError = true;
+    return r;
 }
 
 GrabacionVenta::FinLote GrabacionVenta::LoteFallido(const platform::db::Errors& errores, bool ultimo,
@@ -1002,7 +1105,16 @@ GrabacionVenta::FinLote GrabacionVenta::ConfirmaLote()
     Deshace();
     ModGlobal::GrabaErrorSQL(s, QStringLiteral("COMMIT TRANSACTION"), nombreProceso(), e.NativeError, e.Description);
     msgBox(e.Description, mb::Critical | mb::OkOnly, kAvisoOperador);
-    msgBox(QStringLiteral("Transaccion Abortada... ") + CRLF + QStringLiteral("Comuniquese con su departamento de sistemas"),
+    // A fiscal document the printer closed stays in its record: the
+    // settlement books it, once, before the next fiscal sale.
+    const QString anotado =
+        DocumentoFiscalId != 0
+            ? CRLF + CRLF
+                  + QStringLiteral("La impresora fiscal ya emitió el comprobante: quedó anotado y la terminal lo "
+                                   "grabará antes de imprimir otro comprobante fiscal.")
+            : QString();
+    msgBox(QStringLiteral("Transaccion Abortada... ") + CRLF + QStringLiteral("Comuniquese con su departamento de sistemas")
+               + anotado,
              mb::Critical | mb::OkOnly, kAvisoOperador);
     Form.rechaza(e.Description, int(e.NativeError));
     HayError = true;

@@ -9,6 +9,7 @@
 // ActualizarDatos, which returns how the save ended. Each step is a member
 // working on the save's values; the steps live in one file per topic.
 
+#include "sales/save/documento_fiscal.h"
 #include "platform/basic/currency.h"
 #include "platform/basic/error_trap.h"
 #include "sales/resultado_grabacion.h"
@@ -163,6 +164,14 @@ public:
     // joined, right before it runs; empty in the program. Tests use it to play
     // another terminal that takes a number meanwhile.
     std::function<void(int Intento)> AntesDeEjecutar;
+    // Called once the fiscal printer has closed the voucher's document and the
+    // save is about to commit; empty in the program. Tests use it to make the
+    // commit fail or to stop the process right there.
+    std::function<void()> AntesDeConfirmar;
+    // The record of this save's fiscal document (MV_DOCUMENTO_FISCAL), committed
+    // before the printer opens it; 0 when the voucher is not a fiscal one or
+    // the record was not written yet.
+    qint64 DocumentoFiscalId = 0;
 
     // ---- two tills on one database
     // The save's transaction is opened before the first number of the voucher is
@@ -322,6 +331,7 @@ public:
     [[nodiscard]] bool AjustaImportesFiscales(const platform::Currency& TotalAntesFiscal, QString& error);
     // The voucher the fiscal printer issued is stored as printed.
     void MarcaImpresoFiscal();
+    QString SentenciaImpresoFiscal() const;
     // The report printing of the voucher and the receipt printing; a staging
     // that failed prints nothing. Tests may replace the printing itself.
     std::function<void(const QString& TC, const QString& IdComprobante)> ImprimeReporte;
@@ -384,6 +394,17 @@ private:
     FinLote ErrorAlEjecutar(const std::exception& ex, bool ultimo, const QString& tcPropio);
     // Everything of the open transaction rolled back and the errors cleared.
     void Deshace();
+    // ---- the record of the fiscal document (documento_fiscal.h)
+    // The settlement before a fiscal save: what it left of the sale.
+    PendientesVenta AsientaPendientes();
+    // The record of the voucher's document committed in a transaction of its
+    // own, the save's transaction taken again; false: told, HayError raised.
+    [[nodiscard]] bool AnotaDocumentoFiscal();
+    // After the save failed: the record dropped when the printer holds no
+    // document of it, else left for the settlement (the sale keeps it).
+    void TrasFalloFiscal(bool impresoraSinDocumento);
+    // Whether the print run has started (a document may be on the printer).
+    bool ImpresoraTocada = false;
     // Step 19: the action log and the connection's transactions after the commit.
     void AsientaDespuesDeConfirmar();
     // Step 21: the end of the save.

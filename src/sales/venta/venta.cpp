@@ -26,6 +26,7 @@
 #include "sales/navegacion_grilla.h"
 #include "sales/precios_linea.h"
 #include "sales/recargo_tarjeta.h"
+#include "sales/save/documento_fiscal.h"
 #include "sales/save/grabacion_venta.h"
 #include "sales/tecla_caja_rapida.h"
 #include "sales/tipos_comprobante.h"
@@ -147,6 +148,18 @@ public:
         if (v_.puertos_.alTerminarGrabacion)
             v_.puertos_.alTerminarGrabacion(g);
         return r;
+    }
+    PendientesFiscales AsientaPendientesFiscales(ComprobanteVenta& cv) override
+    {
+        switch (AsientaPendientesDeLaVenta(cv)) {
+        case PendientesVenta::Sigue:
+            break;
+        case PendientesVenta::Grabada:
+            return PendientesFiscales::Grabada;
+        case PendientesVenta::Detenida:
+            return PendientesFiscales::Detenida;
+        }
+        return PendientesFiscales::Sigue;
     }
     // The voucher as the save left it so far: the screen repaints it.
     void Muestra() override { v_.avisa(CambiosVenta::todo()); }
@@ -290,6 +303,11 @@ void Venta::abre()
     AplicaModoModificacion(cpte_, LeeModoInicio(s_.gParametroAdicional));
     abreTablaFormulario();
     cargaTiposDeLaTienda();
+    // A fiscal document a save of this till left unsettled (a crash, a refused
+    // commit, a cashier who gave up waiting) is settled with the printer
+    // before the first fiscal number is taken.
+    if (hayImpresoraFiscal_)
+        AsientaDocumentosFiscales(s_);
     cargaMonedasDeLaTienda();
     cpte_.mTieneImpresoraFiscal = hayImpresoraFiscal_;
     seleccionaEntrada(0);
@@ -1390,6 +1408,9 @@ void Venta::reinicia(Fin fin)
         ComprobanteVenta& c;
         std::function<void()> antes;
     } sinAvisos(cpte_);
+    // A new voucher is not the sale whose fiscal document waits for the
+    // printer: its record stays for the settlement, which books it apart.
+    cpte_.mDocumentoFiscalPendiente = 0;
     cpte_.Inicializa();
     abreTablaFormulario();
     cpte_.DetalleAplicacion();

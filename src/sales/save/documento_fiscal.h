@@ -1,0 +1,112 @@
+#pragma once
+// The record of each fiscal document this till sends its printer
+// (MV_DOCUMENTO_FISCAL), and its settlement with the printer.
+//
+// The printer is the legal record: what it closes must be in the books once,
+// and a sale must never print twice. The save holds the voucher's rows in an
+// open transaction while the printer prints, so a crash, a refused commit or a
+// cashier who gives up waiting would leave a printed document without its
+// voucher. Before the printer opens a document the save commits a record of
+// it, in a transaction of its own, with what books the sale without printing
+// it again; the save marks it when it ends. A record left unmarked is settled
+// with the printer (its status and last number) before the next fiscal number
+// is taken: a document the printer closed is booked once, one still open is
+// cancelled, one never begun is dropped.
+
+#include "platform/basic/currency.h"
+
+#include <QString>
+#include <QtGlobal>
+#include <functional>
+#include <vector>
+
+class ComprobanteVenta;
+class Session;
+
+namespace ventas {
+
+// What became of a fiscal document this till sent its printer.
+struct DesenlaceFiscal {
+    enum class Fin {
+        Cerrado,      // the printer closed it: `numero` and `total` are its
+        Cancelado,    // it was open and is cancelled on the printer
+        NoEmpezado,   // the printer never opened it
+        Desconocido,  // the printer did not say (silent, or not asked yet)
+    };
+    Fin fin = Fin::Desconocido;
+    qint64 numero = 0;
+    platform::Currency total;
+
+    static DesenlaceFiscal cerrado(qint64 numero, const platform::Currency& total)
+    {
+        return {Fin::Cerrado, numero, total};
+    }
+    static DesenlaceFiscal cancelado() { return {Fin::Cancelado, 0, {}}; }
+    static DesenlaceFiscal noEmpezado() { return {Fin::NoEmpezado, 0, {}}; }
+    bool sabido() const { return fin != Fin::Desconocido; }
+};
+
+// The record of one document.
+struct DocumentoFiscal {
+    qint64 id = 0;
+    QString tc;                  // the voucher's type as the printing asks the printer ("TK", "FC")
+    QString letra;
+    QString sucursal, numero;    // the point of sale and the number expected (4 and 8 digits)
+    platform::Currency total;
+    QString tcCpte, idComprobante;   // the voucher's key in the books
+    // What books the voucher: its save's batch (it opens its own transaction),
+    // with the mark of the voucher as printed.
+    QString lote;
+
+    // "TK 0001-00000012"
+    QString nombre() const;
+};
+
+// Commits the record in a transaction of its own, with this till's name; the
+// record's id, or 0 when it could not be written (the reason in `error`).
+qint64 AnotaDocumentoFiscal(Session& s, const DocumentoFiscal& doc, QString& error);
+// The statement that marks a record with a known outcome, to run in the
+// transaction that books (or drops) the voucher.
+QString SentenciaDesenlace(qint64 id, const DesenlaceFiscal& desenlace);
+// Marks a record alone, in a transaction of its own (the voucher's own
+// transaction was rolled back). False when the mark could not be written.
+bool MarcaDocumentoFiscal(Session& s, qint64 id, const DesenlaceFiscal& desenlace);
+
+// This till's records left unmarked, oldest first.
+std::vector<DocumentoFiscal> DocumentosFiscalesPendientes(Session& s);
+
+// One record the settlement took up.
+struct DocumentoAsentado {
+    DocumentoFiscal documento;
+    DesenlaceFiscal desenlace;
+    // The record is marked now; false: the printer did not say what became of
+    // it, or the books refused the voucher (the cashier was told), and the
+    // record waits for the next settlement.
+    bool asentado = false;
+};
+
+// How the settlement asks the printer what became of a document; the
+// program's is the fiscal module's own question after a silence (its last
+// number and status, cancelling a document left open). Tests replace it.
+using PreguntaImpresora = std::function<DesenlaceFiscal(Session&, const DocumentoFiscal&)>;
+DesenlaceFiscal PreguntaALaImpresora(Session& s, const DocumentoFiscal& doc);
+
+// Settles this till's records left unmarked, oldest first, and stops at the
+// first that stays unsettled. A document the printer closed is booked with its
+// batch, once, and the cashier is told in one message (type, number, total).
+std::vector<DocumentoAsentado> AsientaDocumentosFiscales(Session& s, const PreguntaImpresora& pregunta = {});
+// Whether every record the settlement took up is settled.
+bool TodoAsentado(const std::vector<DocumentoAsentado>& asentados);
+
+// How the settlement before a fiscal save of the sale on screen ended.
+enum class PendientesVenta {
+    Sigue,      // nothing left unsettled: the save goes on
+    Grabada,    // the record this sale left was the printer's closed document, booked now as its voucher
+    Detenida,   // a record stays unsettled (told): nothing is printed
+};
+// Settles this till's records before a fiscal save of `form`. When the record
+// the sale left is booked, the sale's key and its last voucher are the booked
+// document's.
+PendientesVenta AsientaPendientesDeLaVenta(ComprobanteVenta& form);
+
+} // namespace ventas

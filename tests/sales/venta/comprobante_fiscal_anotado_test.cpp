@@ -1,0 +1,320 @@
+// The record of each fiscal document a save sends (MV_DOCUMENTO_FISCAL) and
+// its settlement with the printer. The simulator program serves the printer
+// over a socat pair. A document the printer closed while the books did not
+// take it (the cashier gave up waiting, the commit failed, the till died
+// between the close and the commit) is booked once, with its number and all
+// the rows its save writes, at the next save or the next opening of the sales;
+// one left open is cancelled there, one never begun dropped; no sale prints
+// twice.
+
+#include "venta_fixture.h"
+
+#include "fiscal/rt_prnfiscal.h"
+#include "platform/db/fault_injection.h"
+#include "platform/fiscal/serial_link.h"
+#include "platform/serial/comm_port.h"
+#include "sales/save/grabacion_venta.h"
+#include "support/simulador_en_pty.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <stdexcept>
+
+namespace {
+
+using platform::Currency;
+using ventas::PagoVenta;
+using ventatest::VentaPorLaPuerta;
+namespace mr = platform::ui::mr;
+
+constexpr int kEsperaMs = 1500;
+
+class ComprobanteFiscalAnotado : public VentaPorLaPuerta {
+protected:
+    ~ComprobanteFiscalAnotado() override { serial::setPortMapping(QStringLiteral("COM3"), QString()); }
+
+    void instala(const QStringList& ensayo = {}, bool biblioteca = false)
+    {
+        ASSERT_NO_FATAL_FAILURE(biblioteca ? registroImpresoraFiscal(QStringLiteral("Epson TM - T900FA"))
+                                           : registroImpresoraFiscal());
+        ejecuta(QStringLiteral("DELETE FROM TA_CONFIG_IMP_CPTE WHERE TC = 'TK'"));
+        ejecuta(QStringLiteral("INSERT INTO TA_CONFIG_IMP_CPTE (TC, LETRA, USUARIO, Impresora, CantCopias, CANTLINEAS, "
+                               "DestinoDefault) VALUES ('TK', 'X', NULL, '', '1', 0, 'Controlador Fiscal: EPSON')"));
+        facturasAlImpresorFiscal();
+        std::string motivo;
+        ASSERT_TRUE(simulador.arranca(QStringLiteral(PDV_SIMULADOR_FISCAL), ensayo, motivo)) << motivo;
+        auto enlace = std::make_shared<fiscal::SerialLink>(kEsperaMs);
+        Rt_PrnFiscal::InstalaDispositivo(*sesion, [enlace] { return enlace->backEnd(); });
+    }
+
+    // A cash ticket of the rice with a 10 % surcharge.
+    std::unique_ptr<ventas::Venta> tique()
+    {
+        auto v = abreVenta();
+        EXPECT_TRUE(v->eligeTipo(QStringLiteral("TK"))) << vistos();
+        EXPECT_TRUE(v->ponCliente(QStringLiteral("1103000"))) << vistos();
+        EXPECT_TRUE(v->ponCampo(QStringLiteral("PorcRecargo"), QStringLiteral("10"))) << vistos();
+        EXPECT_TRUE(v->agregaArticulo(QStringLiteral("104"))) << vistos();
+        EXPECT_TRUE(v->agregaPago(PagoVenta::Efectivo(v->totales().total))) << vistos();
+        return v;
+    }
+
+    int tiques() { return valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTE WHERE LTRIM(RTRIM(TC)) = 'TK'")).toInt(); }
+    int sinAsentar() { return valor(QStringLiteral("SELECT COUNT(*) FROM MV_DOCUMENTO_FISCAL WHERE ESTADO IS NULL")).toInt(); }
+    // The records' outcomes in their order ("-" unsettled).
+    QString estados()
+    {
+        QStringList r;
+        platform::db::Recordset rs;
+        gDB().AbrirRecordset(QStringLiteral("SELECT ESTADO FROM MV_DOCUMENTO_FISCAL ORDER BY ID"), rs);
+        for (; rs.State() != 0 && !rs.Eof(); rs.MoveNext()) {
+            const QString e = rs.Fields(0).Value().toText().trimmed();
+            r << (e.isEmpty() ? QStringLiteral("-") : e);
+        }
+        gDB().CierraRecordset(rs);
+        return r.join(u'|');
+    }
+
+    // Every closed document of the printer is in the books once, with its
+    // number, the total shown and all the rows its save writes.
+    void compruebaLibros(const Currency& total)
+    {
+        const QJsonArray docs = simulador.documentos();
+        EXPECT_EQ(tiques(), docs.size()) << memoria();
+        for (const auto& d : docs) {
+            const QJsonObject doc = d.toObject();
+            SCOPED_TRACE(QJsonDocument(doc).toJson().toStdString());
+            const qint64 numero = doc.value(QStringLiteral("numero")).toInteger();
+            const QString id = valor(QStringLiteral("SELECT IdComprobante FROM V_MV_CPTE WHERE LTRIM(RTRIM(TC)) = 'TK' "
+                                                    "AND NUMERO = '%1' AND Impreso = 1")
+                                         .arg(numero, 8, 10, QLatin1Char('0')))
+                                   .trimmed();
+            ASSERT_EQ(id.size(), 13) << memoria();
+            auto c = pdv::test::LeeComprobanteGuardado(gDB().gCnn, QStringLiteral("TK"), id);
+            c.documentoFiscal = doc;
+            EXPECT_EQ(c.importe, total);
+            pdv::test::LoMostrado visto;
+            visto.total = total;
+            visto.cobrado = total;
+            const QStringList faltas = pdv::test::FaltasDelComprobante(c, visto);
+            EXPECT_TRUE(faltas.isEmpty()) << faltas.join(u'\n').toStdString() << "\n"
+                                          << pdv::test::Describe(c).toStdString();
+        }
+    }
+
+    // What was shown since the last clearShown, one box a line.
+    std::string cajas()
+    {
+        std::string r;
+        for (const auto& m : services.scripted->shown())
+            if (m.kind == QLatin1String("msgBox"))
+                r += (m.title + QStringLiteral(": ") + m.text).toStdString() + "\n";
+        return r;
+    }
+
+    std::string memoria()
+    {
+        QJsonObject m = simulador.memoria();
+        QJsonArray diario;
+        for (const auto& e : m.value(QStringLiteral("diario")).toArray())
+            diario.append(e.toObject().value(QStringLiteral("f")).toString() + u' '
+                          + QString::number(e.toObject().value(QStringLiteral("r")).toInt()));
+        m[QStringLiteral("diario")] = diario;
+        return QJsonDocument(m).toJson().toStdString() + simulador.errores().toStdString();
+    }
+
+    bool abiertoEnImpresora()
+    {
+        return !simulador.memoria().value(QStringLiteral("abierto")).toObject().value(QStringLiteral("tipo")).toString().isEmpty();
+    }
+
+    testsupport::SimuladorEnPty simulador{QStringLiteral("COM3")};
+};
+
+// Cancelar at "Impresora fiscal sin respuesta" after the printer closed the
+// ticket: the books hold nothing yet and the record waits; the same sale saved
+// again once the printer answers is booked with the printer's number, and is
+// not printed a second time. On the control and on the maker's library.
+class CancelarTrasElCierre : public ComprobanteFiscalAnotado, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(CancelarTrasElCierre, ThenF2BooksTheTicketOnceAndPrintsItOnce)
+{
+    const bool biblioteca = GetParam();
+    // The save's calls of the close: its first cancel sends one before the ticket's own.
+    ASSERT_NO_FATAL_FAILURE(instala({QStringLiteral("--ensayo"),
+                                     biblioteca ? QStringLiteral("calla CerrarComprobante 10 2")
+                                                : QStringLiteral("calla CloseTicket 10 2")},
+                                    biblioteca));
+    auto v = tique();
+    const Currency total = v->totales().total;
+    ASSERT_EQ(total, Currency::fromInt(1815)) << vistos();
+
+    // The cashier does not wait: the box comes at the first unanswered question.
+    Rt_PrnFiscal::estado(*sesion).PacienciaMs = 0;
+    services.scripted->clearShown();
+    services.scripted->expectMsgBox(testsupport::contains(QStringLiteral("no responde")), mr::Cancel,
+                                    QStringLiteral("Impresora fiscal sin respuesta"));
+    services.scripted->expectMsgBox(testsupport::contains(QStringLiteral("La terminal lo resolverá")), mr::OK);
+    EXPECT_FALSE(v->graba()) << vistos();
+    services.scripted->verify();
+    // One message after the box: the printer is asked nothing more.
+    EXPECT_EQ(cajas().find("No se puede conectar"), std::string::npos) << cajas();
+    EXPECT_EQ(tiques(), 0);
+    EXPECT_EQ(sinAsentar(), 1) << estados().toStdString();
+
+    // F2 again: the terminal waits for the printer, finds the ticket closed and books it.
+    Rt_PrnFiscal::estado(*sesion).PacienciaMs = 60000;
+    services.scripted->clearShown();
+    services.scripted->expectMsgBox(testsupport::contains(QStringLiteral("quedó grabado")), mr::OK);
+    const auto segunda = v->graba();
+    services.scripted->verify();
+    ASSERT_TRUE(segunda) << segunda.mensaje().toStdString() << " | " << vistos() << "\n" << cajas() << memoria();
+    const QJsonArray docs = simulador.documentos();
+    ASSERT_EQ(docs.size(), 1) << memoria();
+    EXPECT_EQ(v->ultimoComprobante().mid(4, 8).toLongLong(), docs.first().toObject().value(QStringLiteral("numero")).toInteger());
+    EXPECT_EQ(sinAsentar(), 0) << estados().toStdString();
+    EXPECT_EQ(estados(), QStringLiteral("CERRADO"));
+    ASSERT_NO_FATAL_FAILURE(compruebaLibros(total));
+
+    // The next sale takes the printer's next number.
+    auto otra = tique();
+    services.scripted->clearShown();
+    const auto tercera = otra->graba();
+    ASSERT_TRUE(tercera) << tercera.mensaje().toStdString() << " | " << vistos() << "\n" << cajas();
+    EXPECT_EQ(simulador.documentos().size(), 2) << memoria();
+    ASSERT_NO_FATAL_FAILURE(compruebaLibros(total));
+}
+
+INSTANTIATE_TEST_SUITE_P(Interfaces, CancelarTrasElCierre, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& i) {
+                             return std::string(i.param ? "Library" : "Control");
+                         });
+
+// The printer closed the ticket and then the commit failed, or the till died
+// before it (an error thrown between the close and the commit, the sale's
+// window then gone): the books hold nothing and the record waits. The next
+// opening of the sales books the ticket once, with every row its save writes,
+// and tells the cashier; the next sale prints the printer's next number.
+enum class Falla { Commit, Caida };
+
+class CerradoSinCommit : public ComprobanteFiscalAnotado, public ::testing::WithParamInterface<Falla> {};
+
+TEST_P(CerradoSinCommit, TheTicketIsBookedOnceAtTheNextOpening)
+{
+    const Falla falla = GetParam();
+    ASSERT_NO_FATAL_FAILURE(instala());
+    auto fallas = std::make_shared<platform::db::FaultInjector>();
+    gDB().gCnn.setFaultInjector(fallas);
+    preparaGrabacion = [fallas, falla](ventas::GrabacionVenta& g) {
+        g.ImprimeReporte = [](const QString&, const QString&) {};
+        g.AntesDeConfirmar = [fallas, falla] {
+            if (falla == Falla::Commit)
+                fallas->failNextStatements(1, platform::db::serverError(1105, QStringLiteral("Disco lleno")));
+            else
+                throw std::runtime_error("caida");
+        };
+    };
+    {
+        auto v = tique();
+        services.scripted->clearShown();
+        if (falla == Falla::Commit) {
+            services.scripted->expectMsgBox(QStringLiteral("Disco lleno"), mr::OK);
+            services.scripted->expectMsgBox(testsupport::contains(QStringLiteral("quedó anotado")), mr::OK);
+        } else {
+            services.scripted->expectMsgBox(QStringLiteral("caida"), mr::OK, QStringLiteral("Grabacion abortada"));
+        }
+        EXPECT_FALSE(v->graba()) << vistos();
+        services.scripted->verify();
+    }
+    preparaGrabacion = [](ventas::GrabacionVenta& g) { g.ImprimeReporte = [](const QString&, const QString&) {}; };
+    gDB().gCnn.setFaultInjector(nullptr);
+    ASSERT_EQ(simulador.documentos().size(), 1) << memoria();
+    EXPECT_EQ(tiques(), 0);
+    EXPECT_EQ(sinAsentar(), 1) << estados().toStdString();
+
+    // The next opening settles it: one message with the type, number and total.
+    services.scripted->clearShown();
+    services.scripted->expectMsgBox(testsupport::contains(QStringLiteral("quedó grabado")), mr::OK);
+    auto v = tique();
+    services.scripted->verify();
+    const QString visto = QString::fromStdString(cajas());
+    const qint64 numero = simulador.documentos().last().toObject().value(QStringLiteral("numero")).toInteger();
+    EXPECT_TRUE(visto.contains(QStringLiteral("TK 0001-%1").arg(numero, 8, 10, QLatin1Char('0')))) << cajas();
+    EXPECT_TRUE(visto.contains(QStringLiteral("1815,00"))) << cajas();
+    EXPECT_EQ(sinAsentar(), 0) << estados().toStdString();
+    EXPECT_EQ(tiques(), 1);
+    ASSERT_NO_FATAL_FAILURE(compruebaLibros(Currency::fromInt(1815)));
+
+    // The sale goes on with the printer's next number, printed once.
+    const auto r = v->graba();
+    ASSERT_TRUE(r) << r.mensaje().toStdString() << " | " << vistos() << "\n" << cajas();
+    EXPECT_EQ(simulador.documentos().size(), 2) << memoria();
+    ASSERT_NO_FATAL_FAILURE(compruebaLibros(Currency::fromInt(1815)));
+    EXPECT_EQ(estados(), QStringLiteral("CERRADO|CERRADO"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Fallas, CerradoSinCommit, ::testing::Values(Falla::Commit, Falla::Caida),
+                         [](const ::testing::TestParamInfo<Falla>& i) {
+                             return std::string(i.param == Falla::Commit ? "CommitRefused" : "TillDied");
+                         });
+
+// A document left open on the printer (the cashier gave up waiting after the
+// payment) is cancelled at the next opening; one the printer never began (the
+// till died once the record was written, before the printer heard of the
+// sale) is dropped. Either way nothing is booked, and the sale saved again
+// prints once.
+enum class Pendiente { Abierto, NoEmpezado };
+
+class SinCerrar : public ComprobanteFiscalAnotado, public ::testing::WithParamInterface<Pendiente> {};
+
+TEST_P(SinCerrar, IsSettledAtTheNextOpeningAndTheSaleSavedAgainPrintsOnce)
+{
+    const bool abierto = GetParam() == Pendiente::Abierto;
+    ASSERT_NO_FATAL_FAILURE(instala(abierto ? QStringList{QStringLiteral("--ensayo"), QStringLiteral("calla TicketPayment 10 2")}
+                                            : QStringList{}));
+    {
+        auto v = tique();
+        services.scripted->clearShown();
+        if (abierto) {
+            Rt_PrnFiscal::estado(*sesion).PacienciaMs = 0;
+            services.scripted->expectMsgBox(testsupport::contains(QStringLiteral("no responde")), mr::Cancel);
+            services.scripted->expectMsgBox(testsupport::contains(QStringLiteral("La terminal lo resolverá")), mr::OK);
+        } else {
+            preparaGrabacion = [](ventas::GrabacionVenta& g) {
+                g.ImprimeReporte = [](const QString&, const QString&) {};
+                g.ImprimeFiscal = [](ventas::GrabacionVenta&, bool&, QString&, Currency&) {
+                    throw std::runtime_error("caida");
+                };
+            };
+            services.scripted->expectMsgBox(QStringLiteral("caida"), mr::OK, QStringLiteral("Grabacion abortada"));
+        }
+        EXPECT_FALSE(v->graba()) << vistos();
+        services.scripted->verify();
+        preparaGrabacion = [](ventas::GrabacionVenta& g) { g.ImprimeReporte = [](const QString&, const QString&) {}; };
+    }
+    EXPECT_EQ(tiques(), 0);
+    EXPECT_EQ(sinAsentar(), 1) << estados().toStdString();
+    EXPECT_EQ(simulador.documentos().size(), 0) << memoria();
+
+    Rt_PrnFiscal::estado(*sesion).PacienciaMs = 60000;
+    services.scripted->clearShown();
+    auto v = tique();
+    EXPECT_EQ(sinAsentar(), 0) << estados().toStdString() << "\n" << cajas() << memoria();
+    EXPECT_EQ(estados(), abierto ? QStringLiteral("CANCELADO") : QStringLiteral("NO EMPEZADO"));
+    EXPECT_FALSE(abiertoEnImpresora()) << memoria();
+    EXPECT_EQ(tiques(), 0);
+
+    const auto r = v->graba();
+    ASSERT_TRUE(r) << r.mensaje().toStdString() << " | " << vistos() << "\n" << cajas();
+    EXPECT_EQ(simulador.documentos().size(), 1) << memoria();
+    ASSERT_NO_FATAL_FAILURE(compruebaLibros(Currency::fromInt(1815)));
+    EXPECT_EQ(estados(), abierto ? QStringLiteral("CANCELADO|CERRADO") : QStringLiteral("NO EMPEZADO|CERRADO"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Pendientes, SinCerrar, ::testing::Values(Pendiente::Abierto, Pendiente::NoEmpezado),
+                         [](const ::testing::TestParamInfo<Pendiente>& i) {
+                             return std::string(i.param == Pendiente::Abierto ? "LeftOpen" : "NeverBegun");
+                         });
+
+} // namespace
