@@ -28,7 +28,6 @@
 
 #include "common/manejo_errores.h"
 #include "db/db_dll.h"
-#include "fiscal/imprimir_cpte_fiscal.h"
 #include "fiscal/rt_prnfiscal.h"
 #include "platform/fiscal/serial_link.h"
 #include "sales/save/grabacion_venta.h"
@@ -99,6 +98,11 @@ QString vende(ventas::Venta& venta, int n, const QString& facturas, QString& tc)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    // The session (and the printer's link with its thread) goes while the
+    // application still runs, when the input ends.
+    struct SesionQueSeVa {
+        ~SesionQueSeVa() { Session::instalar(nullptr); }
+    } sesionQueSeVa;
     if (argc < 3) {
         std::fprintf(stderr, "uso: %s CARPETA_DE_LA_BASE PRIMERA_VENTA [facturas TC] [cierre N]\n", argv[0]);
         return 2;
@@ -146,27 +150,14 @@ int main(int argc, char** argv)
         g.ImprimeReporte = [](const QString&, const QString&) {};
         if (cierreQueEspera == 0)
             return;
-        // The printing as the save runs it, and the till held once the printer
-        // closed the document the trial waits for, before the save commits.
-        g.ImprimeFiscal = [&](ventas::GrabacionVenta& gv, bool& hayError, QString& facturaAplicada,
-                              platform::Currency& importeDescuento) {
-            std::int16_t pError = 0, pFalla = 0;
-            QString tc = gv.TC.trimmed();
-            QString textoTarjeta = QStringLiteral("Tarjeta ");
-            QString respuesta;
-            Rt_PrnFiscal::IMPRIMIRCPTEFISCAL(
-                s, pError, tc, gv.LineaAsiento.Sucursal, gv.LineaAsiento.Numero, gv.LineaAsiento.Letra,
-                QStringLiteral("0"), gv.Form.totales(), pFalla, 3, QString(), QString(), QString(), QString(),
-                QString(), QString(), gv.TotalEfectivo + gv.TotalVuelto, gv.TotalCheques, gv.TotalTarjetas,
-                importeDescuento, respuesta, facturaAplicada, textoTarjeta, QStringLiteral("Efectivo "));
-            hayError = pError != 0 || pFalla != 0;
-            if (!respuesta.isEmpty())
-                facturaAplicada = respuesta;
-            if (!hayError && ++cierres == cierreQueEspera) {
-                diceAlJuicio(QStringLiteral("CERRADO %1").arg(venta_n));
-                for (;;)
-                    ::pause();
-            }
+        // Held once the printer closed the document the trial waits for,
+        // before the save commits.
+        g.AntesDeConfirmar = [&] {
+            if (++cierres != cierreQueEspera)
+                return;
+            diceAlJuicio(QStringLiteral("CERRADO %1").arg(venta_n));
+            for (;;)
+                ::pause();
         };
     };
     ventas::Venta venta(s, std::move(puertos));

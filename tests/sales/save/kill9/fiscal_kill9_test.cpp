@@ -1,26 +1,32 @@
 // The fiscal sale killed at a random moment. A till process (caja_fiscal_kill9)
 // sells tickets and invoices A and B on the shop's database file, printed on
 // the simulator program served over a pty pair, and is killed with SIGKILL; a
-// new till process opens the same file and printer and sells on. Each kill
-// lands at one of two kinds of moment, neither decided by a clock:
-//   - the printer carried out the k-th call of the run (k at random over about
-//     three sales: a cancel, an opening, an item, a payment, a close, a
-//     question) and holds its answer, told so by the rehearsal order
-//     "calla * SEGUNDOS k"; the simulator says when its silence begins;
-//   - the printer closed the run's n-th document and the save has not
-//     committed: the till says so and waits there.
+// new till process opens the same file and printer (settling what the killed
+// one left) and sells on. Each kill lands at one of two kinds of moment,
+// neither decided by a clock:
+//   - the printer carried out the k-th call of the till (k at random over its
+//     opening and about three sales: a question, a cancel, an opening, an item,
+//     a payment, a close) and holds its answer, told so by the rehearsal order
+//     "calla * SEGUNDOS k"; the simulator says when its silence begins. A kill
+//     in a till's opening lands in its settlement of the kill before;
+//   - the printer closed the till's n-th document and the save has not
+//     committed: the till says so from the save's last step and waits there.
 // Once the next till has opened its sale (before it sells), the books and the
 // printer's fiscal memory are compared: every document the printer closed is
 // in the books exactly once, with its number and total, and as a stored
 // voucher keeps it (lines, stock, entry, receipt); nothing is stored that the
-// printer did not close; nothing is left open on the printer; and no sale is
-// printed twice (each sale's quantities name it on its document).
+// printer did not close; nothing is left open on the printer; no sale is
+// printed twice (each sale's quantities name it on its document); and the
+// till opened after a kill between the close and the commit told the cashier,
+// once, the document it booked, its number and total.
 //
-// Both interfaces of the printer (the control and the library) are tried, a
-// few kills each. By hand, more kills with a seed of one's own:
+// Both interfaces of the printer are tried (the control prints invoices, the
+// library's model ticket-invoices), six kills each. By hand, more kills with a
+// seed of one's own, from the build folder:
 //   PDV_KILL9_FISCAL_SEMILLA=123 PDV_KILL9_FISCAL_MATADAS=200 \
 //     ./tests/test_sales_save_kill9 --gtest_filter='*Kill9Fiscal*'
-// The seed in use is printed at the start of each case.
+// Each case prints its seed and count at its start and what the kills met at
+// its end; some 0.7 s a kill.
 
 #include "sales/venta/venta_fixture.h"
 
@@ -72,6 +78,9 @@ int entero(const char* variable, int porDefecto)
     const int v = qEnvironmentVariable(variable).toInt(&ok);
     return ok ? v : porDefecto;
 }
+
+// The settlement's message of a document the printer closed and the books lacked.
+const QString kAvisoAsentado = QStringLiteral("había emitido el comprobante");
 
 Currency monto(const QJsonValue& v)
 {
@@ -169,6 +178,8 @@ protected:
                 siguienteVenta = std::max(siguienteVenta, w.value(1).toInt() + 1);
             else if (w.value(0) == "OK" && w.size() >= 4)
                 grabadas[w[1].toInt()] = QString::fromLatin1(w[2] + ' ' + w[3]);
+            else if (w.value(0) == "CERRADO")
+                ventaEnCierre = w.value(1).toInt();
         }
     }
 
@@ -217,6 +228,7 @@ protected:
         }
 
         std::map<int, int> documentosPorVenta;
+        int avisosVerdaderos = 0;
         std::set<QString> deLaImpresora;
         for (const auto& d : mem.value(QLatin1String("documentos")).toArray()) {
             const QJsonObject doc = d.toObject();
@@ -229,6 +241,22 @@ protected:
             const int venta = ventaDelDocumento(doc);
             ++documentosPorVenta[venta];
             const std::string docTexto = QJsonDocument(doc).toJson(QJsonDocument::Compact).toStdString();
+            // What the settlement told the cashier names this document once at most,
+            // with the printer's number and total; the one a till was killed
+            // right after the printer closed it, once.
+            const QString nombrado = QStringLiteral("-%1 por %2")
+                                         .arg(QString::number(numero).rightJustified(8, u'0'),
+                                              doc.value(QLatin1String("total")).toString().replace(u'.', u','));
+            int veces_dicho = 0;
+            for (const QString& a : avisos)
+                veces_dicho += a.contains(kAvisoAsentado) && a.contains(nombrado);
+            avisosVerdaderos += veces_dicho;
+            if (venta == ventaEnCierre)
+                EXPECT_EQ(veces_dicho, 1) << "the till killed after the printer closed sale " << venta
+                                          << " (the printer's " << clave.toStdString() << ") is not told once: "
+                                          << docTexto;
+            else
+                EXPECT_LE(veces_dicho, 1) << clave.toStdString();
             const auto it = libros.find(clave);
             const std::size_t veces = it == libros.end() ? 0 : it->second.size();
             EXPECT_EQ(veces, 1u) << "the printer's " << clave.toStdString() << " (sale " << venta << ") is in the books "
@@ -263,6 +291,12 @@ protected:
         for (const auto& [venta, voucher] : grabadas)
             EXPECT_TRUE(documentosPorVenta.count(venta)) << "sale " << venta << " stored as " << voucher.toStdString()
                                                          << " is not on the printer";
+        if (ventaEnCierre >= 0)
+            EXPECT_TRUE(documentosPorVenta.count(ventaEnCierre))
+                << "sale " << ventaEnCierre << ", held after the printer's close, is not on the printer";
+        // Every settlement message names a document the printer closed.
+        EXPECT_EQ(avisosVerdaderos, avisos.filter(kAvisoAsentado).size());
+        ventaEnCierre = -1;
         documentosVistos = static_cast<int>(mem.value(QLatin1String("documentos")).toArray().size());
         gDB().gCnn.Close();
     }
@@ -299,13 +333,16 @@ protected:
     std::set<QString> revisados;
     int documentosVistos = 0;
     int comparaciones = 0;
+    // The sale whose till was killed between the printer's close and the
+    // commit, until the next till's opening told of it; -1 none.
+    int ventaEnCierre = -1;
 };
 
 TEST_P(Kill9Fiscal, EveryDocumentThePrinterClosedIsInTheBooksOnceAfterEachKill)
 {
     const Interfaz& interfaz = GetParam();
     const unsigned semilla = static_cast<unsigned>(entero("PDV_KILL9_FISCAL_SEMILLA", static_cast<int>(interfaz.semilla)));
-    const int matadas = entero("PDV_KILL9_FISCAL_MATADAS", 4);
+    const int matadas = entero("PDV_KILL9_FISCAL_MATADAS", 6);
     std::cout << "[ semilla  ] " << interfaz.nombre << ": PDV_KILL9_FISCAL_SEMILLA=" << semilla
               << " PDV_KILL9_FISCAL_MATADAS=" << matadas << std::endl;
     std::mt19937 azar(semilla);
@@ -335,7 +372,9 @@ TEST_P(Kill9Fiscal, EveryDocumentThePrinterClosedIsInTheBooksOnceAfterEachKill)
             caja.p.write("\n");
             espera(caja, trasCerrar ? "CERRADO " : nullptr, silencio, i);
         } else {
+            // Killed in its opening: whatever it settled, it told no one the trial sees.
             ++alAbrir;
+            ventaEnCierre = -1;
         }
         if (HasFailure())
             return;
