@@ -4,9 +4,9 @@
 // are the trial's to set up), it opens a sale and sells fiscal vouchers
 // through the sale's commands for ever, in turn a ticket, an invoice A and an
 // invoice B (of type FC, or the type given: the library's model prints
-// ticket-invoices, TKFC). Sale n carries 1 + (n % 1000) / 1000 of article 102 and
-// 1 + n / 1000 of article 104, so that each printed document names the sale
-// it belongs to.
+// ticket-invoices, TKFC). Sale n carries 1 + (n % 1000) / 1000 of article 102
+// and 1 + n / 1000 of article 104, so that each printed document names the
+// sale it belongs to.
 //
 //   caja_fiscal_kill9 CARPETA_DE_LA_BASE PRIMERA_VENTA [facturas TC] [cierre N]
 //

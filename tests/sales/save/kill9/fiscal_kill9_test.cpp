@@ -214,8 +214,9 @@ protected:
         std::map<QString, std::vector<Voucher>> libros;
         {
             platform::db::Recordset rs;
-            QString sql = QStringLiteral("SELECT LTRIM(RTRIM(TC)), IDCOMPROBANTE, IMPORTE, CASE WHEN Impreso = 1 THEN 1 ELSE 0 END FROM V_MV_CPTE "
-                                         "WHERE LTRIM(RTRIM(TC)) IN ('TK', 'TKFC', 'FC') AND IDCOMPLEMENTO = 0");
+            QString sql = QStringLiteral("SELECT LTRIM(RTRIM(TC)), IDCOMPROBANTE, IMPORTE, CASE WHEN Impreso = 1 "
+                                         "THEN 1 ELSE 0 END FROM V_MV_CPTE WHERE LTRIM(RTRIM(TC)) IN ('TK', 'TKFC', "
+                                         "'FC') AND IDCOMPLEMENTO = 0");
             gDB().AbrirRecordset(sql, rs);
             for (; rs.State() != 0 && !rs.Eof(); rs.MoveNext()) {
                 Voucher v{rs.Fields(0).Value().toText(), rs.Fields(1).Value().toText().trimmed(),
@@ -235,8 +236,8 @@ protected:
             const QString tipo = doc.value(QLatin1String("tipo")).toString();
             const QString tc = tipo;
             const qint64 numero = doc.value(QLatin1String("numero")).toInteger();
-            const QString clave = tc + u'|' + (tc == QLatin1String("TK") ? QString() : doc.value(QLatin1String("letra")).toString())
-                                  + u'|' + QString::number(numero);
+            const QString letra = tc == QLatin1String("TK") ? QString() : doc.value(QLatin1String("letra")).toString();
+            const QString clave = tc + u'|' + letra + u'|' + QString::number(numero);
             deLaImpresora.insert(clave);
             const int venta = ventaDelDocumento(doc);
             ++documentosPorVenta[venta];
@@ -259,8 +260,8 @@ protected:
                 EXPECT_LE(veces_dicho, 1) << clave.toStdString();
             const auto it = libros.find(clave);
             const std::size_t veces = it == libros.end() ? 0 : it->second.size();
-            EXPECT_EQ(veces, 1u) << "the printer's " << clave.toStdString() << " (sale " << venta << ") is in the books "
-                                 << veces << " times: " << docTexto;
+            EXPECT_EQ(veces, 1u) << "the printer's " << clave.toStdString() << " (sale " << venta
+                                 << ") is in the books " << veces << " times: " << docTexto;
             if (veces != 1)
                 continue;
             const Voucher& v = it->second.front();
@@ -341,7 +342,8 @@ protected:
 TEST_P(Kill9Fiscal, EveryDocumentThePrinterClosedIsInTheBooksOnceAfterEachKill)
 {
     const Interfaz& interfaz = GetParam();
-    const unsigned semilla = static_cast<unsigned>(entero("PDV_KILL9_FISCAL_SEMILLA", static_cast<int>(interfaz.semilla)));
+    const unsigned semilla =
+        static_cast<unsigned>(entero("PDV_KILL9_FISCAL_SEMILLA", static_cast<int>(interfaz.semilla)));
     const int matadas = entero("PDV_KILL9_FISCAL_MATADAS", 6);
     std::cout << "[ semilla  ] " << interfaz.nombre << ": PDV_KILL9_FISCAL_SEMILLA=" << semilla
               << " PDV_KILL9_FISCAL_MATADAS=" << matadas << std::endl;
@@ -359,18 +361,17 @@ TEST_P(Kill9Fiscal, EveryDocumentThePrinterClosedIsInTheBooksOnceAfterEachKill)
         const int llamada = trasCerrar ? 0 : std::uniform_int_distribution<int>(1, kLlamadasAlAzar)(azar);
         SCOPED_TRACE("kill " + std::to_string(i) + (trasCerrar ? " after close " + std::to_string(cierre)
                                                                : " after call " + std::to_string(llamada)));
-        ASSERT_NO_FATAL_FAILURE(arrancaSimulador(
-            trasCerrar ? QStringList()
-                       : QStringList{QStringLiteral("calla * %1 %2").arg(QLatin1String(kSilencioSegundos)).arg(llamada)}));
+        const QString silencio = QStringLiteral("calla * %1 %2").arg(QLatin1String(kSilencioSegundos)).arg(llamada);
+        ASSERT_NO_FATAL_FAILURE(arrancaSimulador(trasCerrar ? QStringList() : QStringList{silencio}));
         Caja caja;
         ASSERT_NO_FATAL_FAILURE(arrancaCaja(caja, cierre));
-        const char* silencio = trasCerrar ? nullptr : "callado";
-        if (espera(caja, "LISTO\n", silencio, i)) {
+        const char* callado = trasCerrar ? nullptr : "callado";
+        if (espera(caja, "LISTO\n", callado, i)) {
             ASSERT_NO_FATAL_FAILURE(comparaAlAbrir(caja, i - 1));
             if (HasFailure())
                 return;
             caja.p.write("\n");
-            espera(caja, trasCerrar ? "CERRADO " : nullptr, silencio, i);
+            espera(caja, trasCerrar ? "CERRADO " : nullptr, callado, i);
         } else {
             // Killed in its opening: whatever it settled, it told no one the trial sees.
             ++alAbrir;
@@ -389,8 +390,8 @@ TEST_P(Kill9Fiscal, EveryDocumentThePrinterClosedIsInTheBooksOnceAfterEachKill)
     ASSERT_NO_FATAL_FAILURE(comparaAlAbrir(ultima, matadas - 1));
     ultima.p.closeWriteChannel();
     EXPECT_TRUE(ultima.p.waitForFinished(kPlazoMs));
-    std::cout << "[ matadas  ] " << matadas << " kills (" << enCierre << " between the close and the commit, " << alAbrir
-              << " in a till's opening), " << documentosVistos << " documents printed, " << grabadas.size()
+    std::cout << "[ matadas  ] " << matadas << " kills (" << enCierre << " between the close and the commit, "
+              << alAbrir << " in a till's opening), " << documentosVistos << " documents printed, " << grabadas.size()
               << " sales stored as the tills were told, " << comparaciones << " comparisons" << std::endl;
     // The kills landed in sales: the printer closed documents, some stored by the tills.
     if (matadas >= 2) {
