@@ -283,13 +283,17 @@ TEST_F(ImprimeFiscalFallas, NoAnswerOnTheLinkMidDocumentIsAskedAboutAndTheNextRu
         return true;
     };
     // After the silence nothing more goes to the printer; it is asked what
-    // became of the ticket until the cashier, asked to look at it, gives up.
+    // became of the ticket until the cashier, asked to look at it, gives up,
+    // and is told the terminal will settle it when the printer answers.
     Rt_PrnFiscal::estado(*sesion).PacienciaMs = 1500;
     dialogos().expectMsgBox(contains(QStringLiteral("La impresora fiscal no responde")), mr::Cancel,
                             QStringLiteral("Impresora fiscal sin respuesta"), platform::ui::mb::RetryCancel + platform::ui::mb::Critical);
+    dialogos().expectMsgBox(contains(QStringLiteral("La terminal lo resolverá con la impresora cuando responda")),
+                            mr::OK, QStringLiteral("Aviso al operador"));
     const Resultado r = imprime(QStringLiteral("TK"), kTiqueFallas, monto("50"));
     EXPECT_EQ(r.error, -1);
     EXPECT_EQ(r.falla, -1);
+    EXPECT_TRUE(Rt_PrnFiscal::estado(*sesion).DocumentoIncierto);
     dialogos().verify();
 
     // The printer answers again: the next run cancels what was left open and prints.

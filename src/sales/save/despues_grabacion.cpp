@@ -6,8 +6,9 @@
 // the voucher's, header, lines, entry and receipt take them in the same
 // transaction, while the document is still open; a document the printer does
 // not issue, or an adjustment the books refuse, cancels the document and rolls
-// the save back, so the books never lack a document the printer holds nor hold
-// one it voided.
+// the save back, so the books never hold one it voided. A document the printer
+// closed whose commit does not follow is booked by the settlement of its record
+// (documento_fiscal.h).
 
 #include "sales/save/grabacion_venta.h"
 
@@ -170,8 +171,9 @@ bool GrabacionVenta::ImprimeEnControladorFiscal()
     }
     if (FacturaAplicada == QLatin1String("AJUSTARIMPORTES") && !librosAjustados) {
         // A printing that answered its adjustment only once the document was
-        // closed: the books take it now, still before the commit. Refused, the
-        // printed document has no voucher, as with a refused commit.
+        // closed: the books take it now, still before the commit. Refused, as
+        // with a refused commit, the printed document's record stays unsettled
+        // and the settlement books the voucher with its batch.
         QString error;
         if (!ajustaLibros(error)) {
             antes.devuelve();

@@ -225,12 +225,12 @@ DesenlaceFiscal PreguntaALaImpresora(Session& s, const DocumentoFiscal& doc)
     return {};
 }
 
-std::vector<DocumentoAsentado> AsientaDocumentosFiscales(Session& s, const PreguntaImpresora& pregunta)
+std::vector<DocumentoAsentado> AsientaDocumentosFiscales(Session& s)
 {
     std::vector<DocumentoAsentado> asentados;
     for (DocumentoFiscal& doc : DocumentosFiscalesPendientes(s)) {
         DocumentoAsentado a;
-        a.desenlace = pregunta ? pregunta(s, doc) : PreguntaALaImpresora(s, doc);
+        a.desenlace = PreguntaALaImpresora(s, doc);
         a.documento = std::move(doc);
         const DocumentoFiscal& d = a.documento;
         switch (a.desenlace.fin) {

@@ -17,7 +17,6 @@
 
 #include <QString>
 #include <QtGlobal>
-#include <functional>
 #include <vector>
 
 class ComprobanteVenta;
@@ -85,16 +84,15 @@ struct DocumentoAsentado {
     bool asentado = false;
 };
 
-// How the settlement asks the printer what became of a document; the
-// program's is the fiscal module's own question after a silence (its last
-// number and status, cancelling a document left open). Tests replace it.
-using PreguntaImpresora = std::function<DesenlaceFiscal(Session&, const DocumentoFiscal&)>;
+// What became of a document, asked of the printer with the fiscal module's own
+// question after a silence (its last number and status, a document left open
+// cancelled); Desconocido when the cashier gave up waiting for an answer.
 DesenlaceFiscal PreguntaALaImpresora(Session& s, const DocumentoFiscal& doc);
 
 // Settles this till's records left unmarked, oldest first, and stops at the
 // first that stays unsettled. A document the printer closed is booked with its
 // batch, once, and the cashier is told in one message (type, number, total).
-std::vector<DocumentoAsentado> AsientaDocumentosFiscales(Session& s, const PreguntaImpresora& pregunta = {});
+std::vector<DocumentoAsentado> AsientaDocumentosFiscales(Session& s);
 // Whether every record the settlement took up is settled.
 bool TodoAsentado(const std::vector<DocumentoAsentado>& asentados);
 

@@ -65,13 +65,14 @@ TEST_P(VentaFiscalFallas, TheFailureStoresNothingAndTheSameTicketThenTakesItsNum
     cobra(c);
     caso.mensajes(*this);
     // A printer that went silent was asked what became of the ticket, and its
-    // one message said it: the save adds none. One still silent when the account
-    // is checked again for its next number is told as not answering; the header
-    // keeps its number and date.
+    // one message said it: the save adds none. The cashier who gave up on it
+    // is told the terminal will settle the ticket when the printer answers,
+    // and nothing more is asked of the printer now; the header keeps its
+    // number and date.
     if (!porCable(caso.enlace))
         espera(contains(kCancelado));
     else
-        espera(QStringLiteral("No se puede conectar al controlador Fiscal"));
+        espera(contains(QStringLiteral("La terminal lo resolverá con la impresora cuando responda")));
     graba(*f);
     ASSERT_TRUE(c.visto);
     dialogos().verify();
@@ -97,7 +98,8 @@ TEST_P(VentaFiscalFallas, TheFailureStoresNothingAndTheSameTicketThenTakesItsNum
               0);
     EXPECT_EQ(gDB().gCnn.transactionCount(), 0);
 
-    // The printer works again; F2 once more on the same ticket.
+    // The printer works again; F2 once more on the same ticket (the ticket
+    // the printer was left holding is cancelled first).
     *alItem = {};
     if (porCable(caso.enlace))
         conectaExtremo();

@@ -14,6 +14,7 @@
 #include "platform/fiscal/serial_link.h"
 #include "platform/serial/comm_port.h"
 #include "sales/save/grabacion_venta.h"
+#include "sales/venta/edicion_venta.h"
 #include "support/simulador_en_pty.h"
 
 #include <QJsonArray>
@@ -48,19 +49,26 @@ protected:
         Rt_PrnFiscal::InstalaDispositivo(*sesion, [enlace] { return enlace->backEnd(); });
     }
 
-    // A cash ticket of the rice with a 10 % surcharge.
+    // A cash sale of the rice with a 10 % surcharge, of the fixture's type
+    // (a ticket, or an invoice A).
     std::unique_ptr<ventas::Venta> tique()
     {
         auto v = abreVenta();
-        EXPECT_TRUE(v->eligeTipo(QStringLiteral("TK"))) << vistos();
-        EXPECT_TRUE(v->ponCliente(QStringLiteral("1103000"))) << vistos();
+        llena(*v);
+        return v;
+    }
+    void llena(ventas::Venta& venta)
+    {
+        ventas::Venta* v = &venta;
+        const bool esTique = tipo == QLatin1String("TK");
+        EXPECT_TRUE(v->eligeTipo(tipo)) << vistos();
+        EXPECT_TRUE(v->ponCliente(esTique ? QStringLiteral("1103000") : QStringLiteral("1103010"))) << vistos();
         EXPECT_TRUE(v->ponCampo(QStringLiteral("PorcRecargo"), QStringLiteral("10"))) << vistos();
         EXPECT_TRUE(v->agregaArticulo(QStringLiteral("104"))) << vistos();
         EXPECT_TRUE(v->agregaPago(PagoVenta::Efectivo(v->totales().total))) << vistos();
-        return v;
     }
 
-    int tiques() { return valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTE WHERE LTRIM(RTRIM(TC)) = 'TK'")).toInt(); }
+    int tiques() { return valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTE WHERE LTRIM(RTRIM(TC)) = '%1'").arg(tipo)).toInt(); }
     int sinAsentar() { return valor(QStringLiteral("SELECT COUNT(*) FROM MV_DOCUMENTO_FISCAL WHERE ESTADO IS NULL")).toInt(); }
     // The records' outcomes in their order ("-" unsettled).
     QString estados()
@@ -86,12 +94,13 @@ protected:
             const QJsonObject doc = d.toObject();
             SCOPED_TRACE(QJsonDocument(doc).toJson().toStdString());
             const qint64 numero = doc.value(QStringLiteral("numero")).toInteger();
-            const QString id = valor(QStringLiteral("SELECT IdComprobante FROM V_MV_CPTE WHERE LTRIM(RTRIM(TC)) = 'TK' "
-                                                    "AND NUMERO = '%1' AND Impreso = 1")
+            const QString id = valor(QStringLiteral("SELECT IdComprobante FROM V_MV_CPTE WHERE LTRIM(RTRIM(TC)) = '%1' "
+                                                    "AND NUMERO = '%2' AND Impreso = 1")
+                                         .arg(tipo)
                                          .arg(numero, 8, 10, QLatin1Char('0')))
                                    .trimmed();
             ASSERT_EQ(id.size(), 13) << memoria();
-            auto c = pdv::test::LeeComprobanteGuardado(gDB().gCnn, QStringLiteral("TK"), id);
+            auto c = pdv::test::LeeComprobanteGuardado(gDB().gCnn, tipo, id);
             c.documentoFiscal = doc;
             EXPECT_EQ(c.importe, total);
             pdv::test::LoMostrado visto;
@@ -130,6 +139,7 @@ protected:
     }
 
     testsupport::SimuladorEnPty simulador{QStringLiteral("COM3")};
+    QString tipo = QStringLiteral("TK");
 };
 
 // Cancelar at "Impresora fiscal sin respuesta" after the printer closed the
@@ -186,23 +196,66 @@ TEST_P(CancelarTrasElCierre, ThenF2BooksTheTicketOnceAndPrintsItOnce)
     ASSERT_NO_FATAL_FAILURE(compruebaLibros(total));
 }
 
+// The cashier gives up on the sale whose ticket the printer closed and types
+// another: its F2 settles the first ticket (booked once, told) before it
+// prints, and the new sale takes the printer's next number.
+TEST_F(ComprobanteFiscalAnotado, AnotherSaleAfterCancelarSettlesTheClosedTicketFirst)
+{
+    ASSERT_NO_FATAL_FAILURE(instala({QStringLiteral("--ensayo"), QStringLiteral("calla CloseTicket 10 2")}));
+    auto v = tique();
+    Rt_PrnFiscal::estado(*sesion).PacienciaMs = 0;
+    services.scripted->expectMsgBox(testsupport::contains(QStringLiteral("no responde")), mr::Cancel);
+    services.scripted->expectMsgBox(testsupport::contains(QStringLiteral("La terminal lo resolverá")), mr::OK);
+    EXPECT_FALSE(v->graba()) << vistos();
+    services.scripted->verify();
+    ASSERT_EQ(sinAsentar(), 1) << estados().toStdString();
+
+    // The printer answers again (asked until it does) before the cashier types
+    // the next sale, whose number the printer gives.
+    for (bool respondio = false; !respondio;)
+        Rt_PrnFiscal::UltimoNumeroDocumento(*sesion, QStringLiteral("TK"), QString(), respondio);
+    Rt_PrnFiscal::OlvidaSilencio(*sesion);
+    ASSERT_EQ(sinAsentar(), 1) << estados().toStdString();
+    ASSERT_TRUE(ventas::EdicionVenta(*v).limpia()) << vistos();
+    llena(*v);
+    Rt_PrnFiscal::estado(*sesion).PacienciaMs = 60000;
+    services.scripted->clearShown();
+    services.scripted->expectMsgBox(testsupport::contains(QStringLiteral("TK 0001-00000001 por 1815,00")), mr::OK);
+    const auto r = v->graba();
+    services.scripted->verify();
+    ASSERT_TRUE(r) << r.mensaje().toStdString() << " | " << vistos() << "\n" << cajas();
+    const QJsonArray docs = simulador.documentos();
+    ASSERT_EQ(docs.size(), 2) << memoria();
+    EXPECT_EQ(v->ultimoComprobante().mid(4, 8).toLongLong(), 2);
+    EXPECT_EQ(docs.last().toObject().value(QStringLiteral("numero")).toInteger(), 2);
+    EXPECT_EQ(estados(), QStringLiteral("CERRADO|CERRADO"));
+    ASSERT_NO_FATAL_FAILURE(compruebaLibros(Currency::fromInt(1815)));
+}
+
 INSTANTIATE_TEST_SUITE_P(Interfaces, CancelarTrasElCierre, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& i) {
                              return std::string(i.param ? "Library" : "Control");
                          });
 
-// The printer closed the ticket and then the commit failed, or the till died
-// before it (an error thrown between the close and the commit, the sale's
-// window then gone): the books hold nothing and the record waits. The next
-// opening of the sales books the ticket once, with every row its save writes,
-// and tells the cashier; the next sale prints the printer's next number.
+// The printer closed the ticket (or the invoice) and then the commit failed,
+// or the till died before it (an error thrown between the close and the
+// commit, the sale's window then gone): the books hold nothing and the record
+// waits. The next opening of the sales books the document once, with every row
+// its save writes, and tells the cashier; the next sale prints the printer's
+// next number.
 enum class Falla { Commit, Caida };
+struct CasoSinCommit {
+    const char* nombre;
+    Falla falla;
+    const char* tipo;
+};
 
-class CerradoSinCommit : public ComprobanteFiscalAnotado, public ::testing::WithParamInterface<Falla> {};
+class CerradoSinCommit : public ComprobanteFiscalAnotado, public ::testing::WithParamInterface<CasoSinCommit> {};
 
-TEST_P(CerradoSinCommit, TheTicketIsBookedOnceAtTheNextOpening)
+TEST_P(CerradoSinCommit, TheDocumentIsBookedOnceAtTheNextOpening)
 {
-    const Falla falla = GetParam();
+    const Falla falla = GetParam().falla;
+    tipo = QString::fromLatin1(GetParam().tipo);
     ASSERT_NO_FATAL_FAILURE(instala());
     auto fallas = std::make_shared<platform::db::FaultInjector>();
     gDB().gCnn.setFaultInjector(fallas);
@@ -240,7 +293,7 @@ TEST_P(CerradoSinCommit, TheTicketIsBookedOnceAtTheNextOpening)
     services.scripted->verify();
     const QString visto = QString::fromStdString(cajas());
     const qint64 numero = simulador.documentos().last().toObject().value(QStringLiteral("numero")).toInteger();
-    EXPECT_TRUE(visto.contains(QStringLiteral("TK 0001-%1").arg(numero, 8, 10, QLatin1Char('0')))) << cajas();
+    EXPECT_TRUE(visto.contains(QStringLiteral("%1 0001-%2").arg(tipo).arg(numero, 8, 10, QLatin1Char('0')))) << cajas();
     EXPECT_TRUE(visto.contains(QStringLiteral("1815,00"))) << cajas();
     EXPECT_EQ(sinAsentar(), 0) << estados().toStdString();
     EXPECT_EQ(tiques(), 1);
@@ -254,10 +307,14 @@ TEST_P(CerradoSinCommit, TheTicketIsBookedOnceAtTheNextOpening)
     EXPECT_EQ(estados(), QStringLiteral("CERRADO|CERRADO"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Fallas, CerradoSinCommit, ::testing::Values(Falla::Commit, Falla::Caida),
-                         [](const ::testing::TestParamInfo<Falla>& i) {
-                             return std::string(i.param == Falla::Commit ? "CommitRefused" : "TillDied");
-                         });
+const CasoSinCommit kSinCommit[] = {
+    {"TicketCommitRefused", Falla::Commit, "TK"},
+    {"TicketTillDied", Falla::Caida, "TK"},
+    {"InvoiceCommitRefused", Falla::Commit, "FC"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Fallas, CerradoSinCommit, ::testing::ValuesIn(kSinCommit),
+                         [](const ::testing::TestParamInfo<CasoSinCommit>& i) { return std::string(i.param.nombre); });
 
 // A document left open on the printer (the cashier gave up waiting after the
 // payment) is cancelled at the next opening; one the printer never began (the
