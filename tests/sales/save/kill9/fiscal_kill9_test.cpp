@@ -26,7 +26,7 @@
 //   PDV_KILL9_FISCAL_SEMILLA=123 PDV_KILL9_FISCAL_MATADAS=200 \
 //     ./tests/test_sales_save_kill9 --gtest_filter='*Kill9Fiscal*'
 // Each case prints its seed and count at its start and what the kills met at
-// its end; some 0.7 s a kill.
+// its end; about a second a kill.
 
 #include "sales/venta/venta_fixture.h"
 
