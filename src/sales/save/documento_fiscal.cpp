@@ -225,10 +225,22 @@ DesenlaceFiscal PreguntaALaImpresora(Session& s, const DocumentoFiscal& doc)
     return {};
 }
 
-std::vector<DocumentoAsentado> AsientaDocumentosFiscales(Session& s)
+std::vector<DocumentoAsentado> AsientaDocumentosFiscales(Session& s, const QString& puntoDeVenta)
 {
     std::vector<DocumentoAsentado> asentados;
-    for (DocumentoFiscal& doc : DocumentosFiscalesPendientes(s)) {
+    std::vector<DocumentoFiscal> pendientes = DocumentosFiscalesPendientes(s);
+    if (pendientes.empty())
+        return asentados;
+    // Two tills of one workstation each have their printer: a record of
+    // another point of sale may be that till's save under way.
+    QString pv = puntoDeVenta.trimmed();
+    if (pv.isEmpty())
+        Rt_PrnFiscal::sinErrores([&] { pv = Rt_PrnFiscal::PuntoDeVentaFiscal(s).remove(QChar(0)).trimmed(); });
+    bool conocido = false;
+    const qint64 propio = pv.toLongLong(&conocido);
+    for (DocumentoFiscal& doc : pendientes) {
+        if (conocido && propio > 0 && doc.sucursal.toLongLong() != propio)
+            continue;
         DocumentoAsentado a;
         a.desenlace = PreguntaALaImpresora(s, doc);
         a.documento = std::move(doc);
@@ -282,7 +294,8 @@ bool TodoAsentado(const std::vector<DocumentoAsentado>& asentados)
 PendientesVenta AsientaPendientesDeLaVenta(ComprobanteVenta& form)
 {
     const qint64 propio = form.mDocumentoFiscalPendiente;
-    const std::vector<DocumentoAsentado> asentados = AsientaDocumentosFiscales(form.sesion());
+    const std::vector<DocumentoAsentado> asentados =
+        AsientaDocumentosFiscales(form.sesion(), form.texto(QStringLiteral("SUCURSAL")));
     for (const DocumentoAsentado& a : asentados) {
         if (a.documento.id != propio || !a.asentado)
             continue;

@@ -92,7 +92,10 @@ DesenlaceFiscal PreguntaALaImpresora(Session& s, const DocumentoFiscal& doc);
 // Settles this till's records left unmarked, oldest first, and stops at the
 // first that stays unsettled. A document the printer closed is booked with its
 // batch, once, and the cashier is told in one message (type, number, total).
-std::vector<DocumentoAsentado> AsientaDocumentosFiscales(Session& s);
+// Only the records of the printer's point of sale `puntoDeVenta` are taken up
+// (another printer's are its till's); empty: the printer is asked it, when
+// there is a record to settle.
+std::vector<DocumentoAsentado> AsientaDocumentosFiscales(Session& s, const QString& puntoDeVenta = {});
 // Whether every record the settlement took up is settled.
 bool TodoAsentado(const std::vector<DocumentoAsentado>& asentados);
 
