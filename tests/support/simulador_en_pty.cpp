@@ -16,20 +16,20 @@ bool SimuladorEnPty::arranca(const QString& programa, const QStringList& opcione
         motivo = "socat: " + pty_.error().toStdString();
         return false;
     }
+    salida_.clear();
     proceso_.start(programa, opciones + QStringList{pty_.peerPath(), memoria_.path()});
     if (!proceso_.waitForStarted(30000)) {
         motivo = "simulador_fiscal no arrancó: " + proceso_.errorString().toStdString();
         return false;
     }
-    QByteArray salida;
     const QDeadlineTimer plazo(60000);
-    while (!salida.contains("listo")) {
+    while (!salida_.contains("listo")) {
         if (plazo.hasExpired() || proceso_.state() != QProcess::Running) {
             motivo = "simulador_fiscal no quedó listo: " + errores().toStdString();
             return false;
         }
         proceso_.waitForReadyRead(200);
-        salida += proceso_.readAllStandardOutput();
+        salida_ += proceso_.readAllStandardOutput();
     }
     return true;
 }
@@ -51,6 +51,14 @@ QJsonObject SimuladorEnPty::memoria() const
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return QJsonDocument::fromJson(f.readAll()).object();
+}
+
+QString SimuladorEnPty::salida(int esperaMs)
+{
+    if (proceso_.state() == QProcess::Running)
+        proceso_.waitForReadyRead(esperaMs);
+    salida_ += proceso_.readAllStandardOutput();
+    return QString::fromLocal8Bit(salida_);
 }
 
 QString SimuladorEnPty::errores()

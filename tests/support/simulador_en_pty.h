@@ -37,12 +37,17 @@ public:
     QJsonArray documentos() const { return memoria().value(QStringLiteral("documentos")).toArray(); }
     // What the program wrote to its error output so far.
     QString errores();
+    // What the program wrote to its output since it was last started ("listo",
+    // "callado tras FUNCION" when a rehearsed silence begins), after waiting
+    // up to `esperaMs` for more.
+    QString salida(int esperaMs = 0);
 
 private:
     PtyPair pty_;
     QTemporaryDir memoria_;
     QProcess proceso_;
     QString errores_;
+    QByteArray salida_;
 };
 
 } // namespace testsupport

@@ -2,7 +2,8 @@
 //
 // Serves a simulated fiscal printer on DEVICE (a serial device or the far end
 // of a pseudo-terminal pair) through our serial link, keeping its fiscal memory
-// in MEMORY_FOLDER. Prints "listo" once it is serving; runs until stopped.
+// in MEMORY_FOLDER. Prints "listo" once it is serving, and "callado tras
+// FUNCION" each time a rehearsed silence begins; runs until stopped.
 //
 // Failures can be rehearsed (the README lists the orders): each --ensayo
 // gives one order before serving, and a file "ensayo.txt" written into
@@ -91,6 +92,11 @@ int main(int argc, char** argv)
         }
     }
     fiscal::SerialLinkServer server(device, &port);
+    // Whoever rehearses a silence learns when it begins, and after which call.
+    QObject::connect(&server, &fiscal::SerialLinkServer::silenceBegan, &app, [&out](const QString& function) {
+        out << "callado tras " << function << "\n";
+        out.flush();
+    });
     server.setOrdersFile(QDir(args[2]).filePath(QStringLiteral("ensayo.txt")), [&err](const QString& error) {
         err << "orden de ensayo no válida: " << error << "\n";
         err.flush();

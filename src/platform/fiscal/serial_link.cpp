@@ -710,6 +710,7 @@ void SerialLinkServer::serve()
             continue;
         }
         silent_ = true;
+        emit silenceBegan(request.value(2));
         QTimer::singleShot(silence, this, [this, reply] {
             silent_ = false;
             io_->write(reply);

@@ -78,6 +78,10 @@ public:
     // `rejected`, when given.
     void setOrdersFile(const QString& path, std::function<void(const QString&)> rejected = {});
 
+signals:
+    // A silence begins: `function` was carried out and its answer is held.
+    void silenceBegan(const QString& function);
+
 private:
     void onReadyRead();
     void serve();

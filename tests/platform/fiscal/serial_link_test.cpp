@@ -360,6 +360,10 @@ TEST(SerialLink, ASilentDeviceCarriesOutWhatItWasSentAndOrdersComeFromItsFile)
     const QString orders = peer.dir.path() + S("/ensayo.txt");
     QStringList rejected;
     peer.server->setOrdersFile(orders, [&rejected](const QString& e) { rejected << e; });
+    // Whoever rehearses the silence learns when it begins, and after which call.
+    QStringList silences;
+    QObject::connect(peer.server.get(), &SerialLinkServer::silenceBegan,
+                     [&silences](const QString& function) { silences << function; });
     {
         QFile f(orders);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -372,6 +376,7 @@ TEST(SerialLink, ASilentDeviceCarriesOutWhatItWasSentAndOrdersComeFromItsFile)
     EXPECT_TRUE(be.control->silenceSeen());
     EXPECT_FALSE(QFile::exists(orders));
     EXPECT_EQ(rejected.size(), 1) << rejected.join(u'\n').toStdString();
+    EXPECT_EQ(silences, QStringList{S("OpenTicket")});
 
     // Asked until it speaks: the opening sent before was carried out.
     bool answered = false;
