@@ -339,14 +339,31 @@ protected:
         for (const QString& c : cuentas) {
             EXPECT_EQ(ModGlobal::ObtieneSaldoCuenta(*sesion, c, QString()), debe(c)) << donde(que) << ", cuenta " << c.toStdString();
             for (const QString vendedor : {QStringLiteral("11"), QStringLiteral("12")})
-                EXPECT_EQ(ModGlobal::ObtieneSaldoCuenta(*sesion, c, vendedor), debe(c, &vendedor))
+            {
+                const Currency leido = ModGlobal::ObtieneSaldoCuenta(*sesion, c, vendedor);
+                EXPECT_EQ(leido, debe(c, &vendedor))
                     << donde(que) << ", cuenta " << c.toStdString() << " vendedor " << vendedor.toStdString();
+                // The seller's share is read without the views: it says what they say.
+                EXPECT_EQ(leido, porLasVistas(c, vendedor))
+                    << donde(que) << ", cuenta " << c.toStdString() << " vendedor " << vendedor.toStdString()
+                    << " against the views";
+            }
             // Voucher by voucher the views say the same as the whole.
             EXPECT_EQ(importe(QStringLiteral("SELECT SUM(SALDO) FROM VE_CPTES_SALDO_CUENTA WHERE Cuenta = '%1'").arg(c)),
                       debe(c))
                 << donde(que) << ", cuenta " << c.toStdString() << " voucher by voucher";
             ++comparaciones;
         }
+    }
+
+    // The seller's share as the views give it, voucher by voucher.
+    Currency porLasVistas(const QString& cuenta, const QString& vendedor)
+    {
+        return importe(QStringLiteral("SELECT SUM(SALDO) FROM VE_CPTES_IMPAGOS WHERE Cuenta = '%1' AND IdVendedor = '%2'")
+                           .arg(cuenta, vendedor.rightJustified(4, u' ')))
+            - importe(QStringLiteral("SELECT SUM(SALDO) FROM VE_CPTES_CREDITOS_PENDIENTES WHERE Cuenta = '%1' AND "
+                                     "IdVendedor = '%2'")
+                          .arg(cuenta, vendedor.rightJustified(4, u' ')));
     }
 
     // Each voucher's share as the views count it, and the test's account of
@@ -487,6 +504,62 @@ TEST_F(SaldosAlAzar, TheBalanceIsWhatIsOwedWhereSaleReceiptsAreBookedAsCollectio
     equivalenteCbct = QStringLiteral("CB");
     configura(QStringLiteral("EQU_CBCT"), equivalenteCbct);
     recorre(60);
+}
+
+// A seller's share where applications cross sellers of one account (to and
+// from vouchers with no seller), where one side is voided or of another
+// account, and where the suite wrote one key twice: what the views say.
+TEST_F(SaldosAlAzar, TheSellersShareIsTheViewsWhereApplicationsCrossSellers)
+{
+    // A key written again takes the next complement.
+    const auto cabecera = [this](const char* tc, int numero, const char* cuenta, const char* vendedor, const char* importe,
+                                 const char* anulada) {
+        ejecuta(QStringLiteral("INSERT INTO V_MV_CPTE (TC, IdComprobante, IdComplemento, SUCURSAL, NUMERO, LETRA, Cuenta, "
+                               "IdVendedor, Importe, ANULADA) SELECT '%1', '0060%2A', COUNT(*), '0060', '%2', 'A', '%3', %4, %5, %6 "
+                               "FROM V_MV_CPTE WHERE TC = '%1' AND IdComprobante = '0060%2A'")
+                    .arg(QLatin1String(tc), QStringLiteral("%1").arg(numero, 8, 10, QLatin1Char('0')), QLatin1String(cuenta),
+                         QLatin1String(vendedor), QLatin1String(importe), QLatin1String(anulada)));
+    };
+    const auto aplica = [this](const char* tc, int numero, const char* tcOrigen, int origen, const char* importe) {
+        ejecuta(QStringLiteral("INSERT INTO MV_APLICACION (TC, SUCURSAL, NUMERO, LETRA, TCO_ORIGEN, SUCURSAL_ORIGEN, "
+                               "NUMERO_ORIGEN, LETRA_ORIGEN, IMPORTE) VALUES ('%1', '0060', '%2', 'A', '%3', '0060', '%4', "
+                               "'A', %5)")
+                    .arg(QLatin1String(tc), QStringLiteral("%1").arg(numero, 8, 10, QLatin1Char('0')), QLatin1String(tcOrigen),
+                         QStringLiteral("%1").arg(origen, 8, 10, QLatin1Char('0')), QLatin1String(importe)));
+    };
+    cabecera("FC", 1, "7730001", "'  11'", "1000", "0");
+    cabecera("FC", 2, "7730001", "NULL", "500", "0");
+    cabecera("FC", 3, "7730001", "'  12'", "300", "0");
+    cabecera("CB", 4, "7730001", "'  12'", "700", "0");
+    aplica("CB", 4, "FC", 1, "400");
+    aplica("CB", 4, "FC", 3, "300");
+    cabecera("CB", 5, "7730001", "NULL", "200", "0");
+    aplica("CB", 5, "FC", 1, "200");
+    cabecera("NC", 6, "7730001", "'  11'", "250", "0");
+    aplica("NC", 6, "FC", 2, "250");
+    cabecera("CB", 7, "7730001", "'  11'", "100", "1");
+    aplica("CB", 7, "FC", 3, "100");
+    cabecera("FC", 8, "7730002", "'  11'", "90", "0");
+    cabecera("CB", 9, "7730001", "'  12'", "90", "0");
+    aplica("CB", 9, "FC", 8, "90");
+    cabecera("FC", 10, "7730001", "'  11'", "50", "0");
+    cabecera("FC", 10, "7730001", "'  12'", "50", "NULL");
+    cabecera("CB", 11, "7730001", "NULL", "40", "0");
+    aplica("CB", 11, "FC", 10, "40");
+    cabecera("CB", 12, "7730001", "'  11'", "60", "0");
+    cabecera("CB", 12, "7730001", "'  12'", "60", "0");
+    aplica("CB", 12, "FC", 1, "30");
+    aplica("CB", 12, "FC", 10, "20");
+    for (const QString c : {QStringLiteral("7730001"), QStringLiteral("7730002")})
+        for (const QString vendedor : {QStringLiteral("11"), QStringLiteral("12")})
+            EXPECT_EQ(ModGlobal::ObtieneSaldoCuenta(*sesion, c, vendedor), porLasVistas(c, vendedor))
+                << "cuenta " << c.toStdString() << " vendedor " << vendedor.toStdString();
+    // Worked by hand from the views' conditions: 11's invoice less what 12's,
+    // no one's and the doubled receipt paid of it; 11's credit note spent on
+    // no one's invoice; the doubled invoice's row less both receipts, and the
+    // doubled receipt's row less what it applied.
+    EXPECT_EQ(porLasVistas(QStringLiteral("7730001"), QStringLiteral("11")), Currency::fromInt(350));
+    EXPECT_EQ(porLasVistas(QStringLiteral("7730001"), QStringLiteral("12")), Currency::fromInt(-110));
 }
 
 void SaldosAlAzar::recorre(int pasosPorDefecto)
