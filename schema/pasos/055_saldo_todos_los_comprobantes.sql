@@ -65,9 +65,11 @@ SELECT m.Cuenta, m.IdVendedor, m.TC, m.IdComprobante, -m.SALDO AS SALDO
 FROM dbo.VE_CPTES_SALDO_CUENTA m
 WHERE m.TC IN ('NC', 'NCFP', 'CB', 'CBCT', 'CBFP')
 GO
+-- Each pass of the whole balance sums a derived table's column: SQL Server
+-- sums no expression that holds a subquery.
 CREATE VIEW dbo.Ve_SaldosCta AS /* ours: unpaid vouchers less pending credits, per account */
 SELECT a.CODIGO AS CUENTA,
-    ISNULL((SELECT SUM(
+    ISNULL((SELECT SUM(x.SALDO) FROM (SELECT
             CASE WHEN ISNULL(c.ANULADA, 0) = 0 THEN
                 CASE WHEN c.TC IN ('FC', 'TK', 'TKFC', 'ND', 'FP') THEN ISNULL(c.Importe, 0)
                      WHEN c.TC IN ('NC', 'NCFP', 'CB') THEN -ISNULL(c.Importe, 0) ELSE 0 END
@@ -76,9 +78,9 @@ SELECT a.CODIGO AS CUENTA,
                     FROM dbo.MV_ASIENTOS s WITH (INDEX(IX_MV_ASIENTOS_CUENTA_CPTE))
                     WHERE s.Cuenta = c.Cuenta AND s.TC = c.TC AND s.SUCURSAL = c.SUCURSAL AND s.NUMERO = c.NUMERO
                       AND s.LETRA = c.LETRA), 0)
-            ELSE 0 END)
+            ELSE 0 END AS SALDO
         FROM dbo.V_MV_CPTE c WITH (INDEX(IX_V_MV_CPTE_SALDO_CUENTA))
-        WHERE c.Cuenta = a.CODIGO), 0)
+        WHERE c.Cuenta = a.CODIGO) x), 0)
     - ISNULL((SELECT SUM(CASE WHEN s.[DEBE-HABER] = 'D' THEN -s.Importe ELSE s.Importe END)
         FROM dbo.MV_ASIENTOS s WITH (INDEX(IX_MV_ASIENTOS_CUENTA_CPTE))
         WHERE s.Cuenta = a.CODIGO AND s.TC IN ('CBCT', 'CBFP')), 0)
@@ -87,15 +89,15 @@ SELECT a.CODIGO AS CUENTA,
             FROM dbo.MV_ASIENTOS s WITH (INDEX(IX_MV_ASIENTOS_CUENTA_CPTE))
             WHERE s.Cuenta = a.CODIGO
               AND s.TC = (SELECT LTRIM(RTRIM(k.VALOR)) FROM dbo.TA_CONFIGURACION k WHERE k.CLAVE = 'EQU_CBCT')), 0)
-        - ISNULL((SELECT SUM(CASE WHEN c.TC = 'CBCT' AND ISNULL(c.ANULADA, 0) = 0 THEN 0
+        - ISNULL((SELECT SUM(x.SALDO) FROM (SELECT CASE WHEN c.TC = 'CBCT' AND ISNULL(c.ANULADA, 0) = 0 THEN 0
                 ELSE ISNULL((SELECT SUM(CASE WHEN s.[DEBE-HABER] = 'D' THEN -s.Importe ELSE s.Importe END)
                     FROM dbo.MV_ASIENTOS s WITH (INDEX(IX_MV_ASIENTOS_CUENTA_CPTE))
                     WHERE s.Cuenta = c.Cuenta
                       AND s.TC = (SELECT LTRIM(RTRIM(k.VALOR)) FROM dbo.TA_CONFIGURACION k WHERE k.CLAVE = 'EQU_CBCT')
-                      AND s.SUCURSAL = c.SUCURSAL AND s.NUMERO = c.NUMERO AND s.LETRA = c.LETRA), 0) END)
+                      AND s.SUCURSAL = c.SUCURSAL AND s.NUMERO = c.NUMERO AND s.LETRA = c.LETRA), 0) END AS SALDO
             FROM dbo.V_MV_CPTE c WITH (INDEX(IX_V_MV_CPTE_SALDO_CUENTA))
             WHERE c.Cuenta = a.CODIGO
-              AND (c.TC = (SELECT LTRIM(RTRIM(k.VALOR)) FROM dbo.TA_CONFIGURACION k WHERE k.CLAVE = 'EQU_CBCT') OR c.TC = 'CBCT')), 0)
+              AND (c.TC = (SELECT LTRIM(RTRIM(k.VALOR)) FROM dbo.TA_CONFIGURACION k WHERE k.CLAVE = 'EQU_CBCT') OR c.TC = 'CBCT')) x), 0)
       ELSE 0 END AS Saldo
 FROM dbo.MA_CUENTAS a
 WHERE EXISTS (SELECT 1 FROM dbo.V_MV_CPTE c WITH (INDEX(IX_V_MV_CPTE_SALDO_CUENTA))
