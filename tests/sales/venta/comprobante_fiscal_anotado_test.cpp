@@ -7,7 +7,7 @@
 // one left open is cancelled there, one never begun dropped; no sale prints
 // twice.
 
-#include "venta_fixture.h"
+#include "impresora_en_pty.h"
 
 #include "fiscal/rt_prnfiscal.h"
 #include "platform/db/fault_injection.h"
@@ -31,22 +31,11 @@ namespace mr = platform::ui::mr;
 
 constexpr int kEsperaMs = 1500;
 
-class ComprobanteFiscalAnotado : public VentaPorLaPuerta {
+class ComprobanteFiscalAnotado : public ventatest::ImpresoraSimulada {
 protected:
-    ~ComprobanteFiscalAnotado() override { serial::setPortMapping(QStringLiteral("COM3"), QString()); }
-
     void instala(const QStringList& ensayo = {}, bool biblioteca = false)
     {
-        ASSERT_NO_FATAL_FAILURE(biblioteca ? registroImpresoraFiscal(QStringLiteral("Epson TM - T900FA"))
-                                           : registroImpresoraFiscal());
-        ejecuta(QStringLiteral("DELETE FROM TA_CONFIG_IMP_CPTE WHERE TC = 'TK'"));
-        ejecuta(QStringLiteral("INSERT INTO TA_CONFIG_IMP_CPTE (TC, LETRA, USUARIO, Impresora, CantCopias, CANTLINEAS, "
-                               "DestinoDefault) VALUES ('TK', 'X', NULL, '', '1', 0, 'Controlador Fiscal: EPSON')"));
-        facturasAlImpresorFiscal();
-        std::string motivo;
-        ASSERT_TRUE(simulador.arranca(QStringLiteral(PDV_SIMULADOR_FISCAL), ensayo, motivo)) << motivo;
-        auto enlace = std::make_shared<fiscal::SerialLink>(kEsperaMs);
-        Rt_PrnFiscal::InstalaDispositivo(*sesion, [enlace] { return enlace->backEnd(); });
+        ASSERT_NO_FATAL_FAILURE(instalaImpresora(ensayo, biblioteca, kEsperaMs));
     }
 
     // A cash sale of the rice with a 10 % surcharge, of the fixture's type
@@ -138,7 +127,6 @@ protected:
         return !simulador.memoria().value(QStringLiteral("abierto")).toObject().value(QStringLiteral("tipo")).toString().isEmpty();
     }
 
-    testsupport::SimuladorEnPty simulador{QStringLiteral("COM3")};
     QString tipo = QStringLiteral("TK");
 };
 

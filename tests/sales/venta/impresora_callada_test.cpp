@@ -9,7 +9,7 @@
 // and nothing open on the printer; the cashier reads one message; the sale
 // saved again prints once.
 
-#include "venta_fixture.h"
+#include "impresora_en_pty.h"
 
 #include "platform/fiscal/serial_link.h"
 #include "platform/serial/comm_port.h"
@@ -55,23 +55,12 @@ const Caso kCasos[] = {
     {"FacturaSilencioTrasCerrarAntesDeResponder", "FC", "CloseInvoice", 1, true},
 };
 
-class ImpresoraCallada : public VentaPorLaPuerta, public ::testing::WithParamInterface<Caso> {
+class ImpresoraCallada : public ventatest::ImpresoraSimulada, public ::testing::WithParamInterface<Caso> {
 protected:
-    ~ImpresoraCallada() override { serial::setPortMapping(QStringLiteral("COM3"), QString()); }
-
     // The printer on COM3 as the program installs it, tickets and invoices routed to it.
     void instala(const QStringList& ensayo, bool biblioteca = false)
     {
-        ASSERT_NO_FATAL_FAILURE(biblioteca ? registroImpresoraFiscal(QStringLiteral("Epson TM - T900FA"))
-                                           : registroImpresoraFiscal());
-        ejecuta(QStringLiteral("DELETE FROM TA_CONFIG_IMP_CPTE WHERE TC = 'TK'"));
-        ejecuta(QStringLiteral("INSERT INTO TA_CONFIG_IMP_CPTE (TC, LETRA, USUARIO, Impresora, CantCopias, CANTLINEAS, "
-                               "DestinoDefault) VALUES ('TK', 'X', NULL, '', '1', 0, 'Controlador Fiscal: EPSON')"));
-        facturasAlImpresorFiscal();
-        std::string motivo;
-        ASSERT_TRUE(simulador.arranca(QStringLiteral(PDV_SIMULADOR_FISCAL), ensayo, motivo)) << motivo;
-        auto enlace = std::make_shared<fiscal::SerialLink>(kEsperaMs);
-        Rt_PrnFiscal::InstalaDispositivo(*sesion, [enlace] { return enlace->backEnd(); });
+        ASSERT_NO_FATAL_FAILURE(instalaImpresora(ensayo, biblioteca, kEsperaMs));
     }
 
     // The rice with a 10 % surcharge, paid in cash.
@@ -128,7 +117,6 @@ protected:
         return QJsonDocument(m).toJson().toStdString() + simulador.errores().toStdString();
     }
 
-    testsupport::SimuladorEnPty simulador{QStringLiteral("COM3")};
 };
 
 TEST_P(ImpresoraCallada, WhatThePrinterIssuedTheBooksHoldOnceAndNoSalePrintsTwice)

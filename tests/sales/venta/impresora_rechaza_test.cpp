@@ -7,7 +7,7 @@
 // one is. Nothing is stored, nothing is left open, and the sale saved again
 // prints once.
 
-#include "venta_fixture.h"
+#include "impresora_en_pty.h"
 
 #include "platform/fiscal/serial_link.h"
 #include "platform/serial/comm_port.h"
@@ -49,22 +49,11 @@ const Caso kCasos[] = {
 };
 
 // The simulator program on COM3, tickets and invoices routed to it.
-class ImpresoraEnPty : public VentaPorLaPuerta {
+class ImpresoraEnPty : public ventatest::ImpresoraSimulada {
 protected:
-    ~ImpresoraEnPty() override { serial::setPortMapping(QStringLiteral("COM3"), QString()); }
-
     void instala(bool biblioteca)
     {
-        ASSERT_NO_FATAL_FAILURE(biblioteca ? registroImpresoraFiscal(QStringLiteral("Epson TM - T900FA"))
-                                           : registroImpresoraFiscal());
-        ejecuta(QStringLiteral("DELETE FROM TA_CONFIG_IMP_CPTE WHERE TC = 'TK'"));
-        ejecuta(QStringLiteral("INSERT INTO TA_CONFIG_IMP_CPTE (TC, LETRA, USUARIO, Impresora, CantCopias, CANTLINEAS, "
-                               "DestinoDefault) VALUES ('TK', 'X', NULL, '', '1', 0, 'Controlador Fiscal: EPSON')"));
-        facturasAlImpresorFiscal();
-        std::string motivo;
-        ASSERT_TRUE(simulador.arranca(QStringLiteral(PDV_SIMULADOR_FISCAL), {}, motivo)) << motivo;
-        auto enlace = std::make_shared<fiscal::SerialLink>(1500);
-        Rt_PrnFiscal::InstalaDispositivo(*sesion, [enlace] { return enlace->backEnd(); });
+        ASSERT_NO_FATAL_FAILURE(instalaImpresora({}, biblioteca, 1500));
     }
 
     // A ticket to the final consumer, or a ticket-invoice of letter A (the
@@ -97,7 +86,6 @@ protected:
 
     std::string memoria() { return QJsonDocument(simulador.memoria()).toJson().toStdString() + simulador.errores().toStdString(); }
 
-    testsupport::SimuladorEnPty simulador{QStringLiteral("COM3")};
 };
 
 class ImpresoraRechaza : public ImpresoraEnPty, public ::testing::WithParamInterface<Caso> {};
