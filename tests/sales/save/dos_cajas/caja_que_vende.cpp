@@ -16,6 +16,7 @@
 // milliseconds at most: a lock held for a fixed time could be gone before a
 // slow trial even tried to write.
 
+#include "sales/save/caja_de_prueba.h"
 #include "support/fake_services.h"
 #include "support/scripted_dialogs.h"
 
@@ -101,25 +102,11 @@ int main(int argc, char** argv)
             puntoDeVentaFiscal = a.mid(7).toInt();
     }
     testsupport::TestServices services = testsupport::makeTestServices();
-    auto propia = std::make_unique<Session>(services);
-    Session& s = *propia;
-    s.salir = [](int) {};
-    s.reportarError = ModGlobal::reportadorManejaError(s);
-    Session::instalar(std::move(propia));
-    DB_Dll& d = s.gDB();
-    d.entorno()->nombreProceso = QStringLiteral("PDVCAJA");
-    d.gServidor = QStringLiteral("sqlite:") + carpeta;
-    d.gDBName = QStringLiteral("DEMO");
-    d.OpenServerADODB(false, 3, QString(), true, false);
-    if (!d.gOpenFlag) {
-        std::fprintf(stderr, "no se pudo abrir la base\n");
+    Session* sesion = testsupport::abreCajaDePrueba(services, carpeta, QStringLiteral("PDVCAJA"));
+    if (!sesion)
         return 3;
-    }
-    s.gTablaConfiguracion = QStringLiteral("TA_CONFIGURACION");
-    s.gUsuarioLogeado = QStringLiteral("DEMO");
-    s.gUnidadNegocio = QStringLiteral("   1");
-    s.gFechaOperativa = QStringLiteral("21/12/2026");
-    d.gCnn.setClock([] { return QDateTime(QDate(2026, 12, 21), QTime(18, 30)); });
+    Session& s = *sesion;
+    DB_Dll& d = s.gDB();
 
     // The till's own fiscal printer, its day the trial's.
     QTemporaryDir memoriaFiscal;

@@ -23,6 +23,7 @@
 // The link waits long for each answer: a silent printer holds the till in its
 // call until the trial kills it, whatever the machine's load.
 
+#include "sales/save/caja_de_prueba.h"
 #include "support/fake_services.h"
 #include "support/scripted_dialogs.h"
 
@@ -120,25 +121,10 @@ int main(int argc, char** argv)
     }
 
     testsupport::TestServices services = testsupport::makeTestServices();
-    auto propia = std::make_unique<Session>(services);
-    Session& s = *propia;
-    s.salir = [](int) {};
-    s.reportarError = ModGlobal::reportadorManejaError(s);
-    Session::instalar(std::move(propia));
-    DB_Dll& d = s.gDB();
-    d.entorno()->nombreProceso = QStringLiteral("PDVFISKILL9");
-    d.gServidor = QStringLiteral("sqlite:") + carpeta;
-    d.gDBName = QStringLiteral("DEMO");
-    d.OpenServerADODB(false, 3, QString(), true, false);
-    if (!d.gOpenFlag) {
-        std::fprintf(stderr, "no se pudo abrir la base\n");
+    Session* sesion = testsupport::abreCajaDePrueba(services, carpeta, QStringLiteral("PDVFISKILL9"));
+    if (!sesion)
         return 3;
-    }
-    s.gTablaConfiguracion = QStringLiteral("TA_CONFIGURACION");
-    s.gUsuarioLogeado = QStringLiteral("DEMO");
-    s.gUnidadNegocio = QStringLiteral("   1");
-    s.gFechaOperativa = QStringLiteral("21/12/2026");
-    d.gCnn.setClock([] { return QDateTime(QDate(2026, 12, 21), QTime(18, 30)); });
+    Session& s = *sesion;
 
     // The printer as the program installs it: the serial link on the record's port.
     auto enlace = std::make_shared<fiscal::SerialLink>(kEsperaRespuestaMs);

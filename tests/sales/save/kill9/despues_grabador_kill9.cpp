@@ -3,6 +3,7 @@
 // one after the other, for ever. It writes "LISTO" once its session is open
 // and "G" right before each save runs, so the trial can aim its kill at it.
 
+#include "sales/save/caja_de_prueba.h"
 #include "support/fake_services.h"
 
 #include "common/manejo_errores.h"
@@ -44,25 +45,10 @@ int main(int argc, char** argv)
     }
     const QString carpeta = QString::fromLocal8Bit(argv[1]);
     testsupport::TestServices services = testsupport::makeTestServices();
-    auto propia = std::make_unique<Session>(services);
-    Session& s = *propia;
-    s.salir = [](int) {};
-    s.reportarError = ModGlobal::reportadorManejaError(s);
-    Session::instalar(std::move(propia));
-    DB_Dll& d = s.gDB();
-    d.entorno()->nombreProceso = QStringLiteral("PDVKILL9");
-    d.gServidor = QStringLiteral("sqlite:") + carpeta;
-    d.gDBName = QStringLiteral("DEMO");
-    d.OpenServerADODB(false, 3, QString(), true, false);
-    if (!d.gOpenFlag) {
-        std::fprintf(stderr, "no se pudo abrir la base\n");
+    Session* sesion = testsupport::abreCajaDePrueba(services, carpeta, QStringLiteral("PDVKILL9"));
+    if (!sesion)
         return 3;
-    }
-    s.gTablaConfiguracion = QStringLiteral("TA_CONFIGURACION");
-    s.gUsuarioLogeado = QStringLiteral("DEMO");
-    s.gUnidadNegocio = QStringLiteral("   1");
-    s.gFechaOperativa = QStringLiteral("21/12/2026");
-    d.gCnn.setClock([] { return QDateTime(QDate(2026, 12, 21), QTime(18, 30)); });
+    Session& s = *sesion;
 
     ventas::PuertosVenta puertos;
     puertos.preparaGrabacion = [](ventas::GrabacionVenta& g) {
