@@ -127,8 +127,8 @@ qint64 AnotaDocumentoFiscal(Session& s, const DocumentoFiscal& doc, QString& err
     qint64 id = 0;
     if (ejecuta(d, alta, error)) {
         platform::db::Recordset rs;
-        QString sql = QStringLiteral("SELECT MAX(ID) AS ID FROM ") + kTabla + QStringLiteral(" WHERE PC = ") + texto(pc);
-        d.AbrirRecordset(sql, rs);
+        // The connection's own insert: two tills of one workstation share its name.
+        d.AbrirRecordset(QStringLiteral("SELECT @@IDENTITY AS ID"), rs);
         if (rs.State() == 1 && !rs.Eof())
             id = rs[QStringLiteral("ID")].Value().toText().toLongLong();
         d.CierraRecordset(rs);
