@@ -1,7 +1,7 @@
 // A customer's balance as the sale and the credit check read it on a till
-// without a central server: from the account's vouchers (Ve_SaldosCta, and for
-// a seller VE_CPTES_IMPAGOS less VE_CPTES_CREDITOS_PENDIENTES), whoever wrote
-// them. On a grown shop (bench/tienda_crecida.h): by default 10 generated
+// without a central server: from the account's vouchers (Ve_SaldosCta; for a
+// seller, the open vouchers' shares the file keeps, TA_SALDO_CPTE_CUENTA),
+// whoever wrote them. On a grown shop (bench/tienda_crecida.h): by default 10 generated
 // customers who each bought 1,112 copies of the model sales (9 vouchers a copy:
 // invoices paid in cash, by card, on account and in part, a proforma paid in
 // part, and their receipts, with applications and entries), about 10,000

@@ -281,6 +281,9 @@ bool registra(sqlite3* db, const std::vector<PasoEsquema>& pasos, QString* error
 // a view is made again from its text.
 platform::db::SchemaResult aplicaLote(sqlite3* db, const QString& lote, const QString& etiqueta)
 {
+    // The engine's own statements guard themselves (IF NOT EXISTS).
+    if (platform::db::SchemaApplier::isEmbeddedOnly(lote))
+        return platform::db::SchemaApplier::applyText(db, lote, etiqueta);
     const Guarda g = guardaDe(lote);
     switch (g.tipo) {
     case Guarda::Tipo::Tabla:
@@ -523,6 +526,8 @@ QString ScriptSqlServer()
     for (const auto& p : PasosEsquema()) {
         s += QStringLiteral("-- Paso %1\n").arg(p.nombre);
         for (const QString& lote : lotes(p.texto)) {
+            if (platform::db::SchemaApplier::isEmbeddedOnly(lote))
+                continue;
             const Guarda g = guardaDe(lote);
             const QString tabla = literal(QStringLiteral("dbo.") + g.tabla);
             switch (g.tipo) {

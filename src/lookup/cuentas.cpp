@@ -7,6 +7,7 @@
 #include "platform/basic/vbstrings.h"
 #include "platform/corvprint2/utiles.h"
 #include "platform/db/recordset.h"
+#include "platform/db/sqlite_provider.h"
 #include "session/configuracion.h"
 #include "session/session_state.h"
 
@@ -74,6 +75,17 @@ platform::Currency ObtieneSaldoCuenta(Session& Sesion, const platform::Variant& 
                               + QStringLiteral("'")),
                           rs, nullptr, 0, 1);
         leeMoneda(rs, QStringLiteral("Saldo"), resultado);
+    } else if (const auto& nucleo = db.gCnn.core();
+               nucleo && dynamic_cast<platform::db::SqliteProvider*>(nucleo->provider.get()) != nullptr) {
+        // The embedded file keeps each open voucher's share (triggers, whoever
+        // writes it): one range by account and seller, where the views would
+        // look up every voucher's applications.
+        const QString vendedor = s.gObjUtil().FormatoCodigo(Vendedor, 4);
+        db.AbrirRecordset(QString(QStringLiteral("Select SUM(SALDO) AS SALDO from TA_SALDO_CPTE_CUENTA where Cuenta = '")
+                              + literal(cuenta) + QStringLiteral("' AND IdVendedor = '") + literal(vendedor)
+                              + QStringLiteral("'")),
+                          rs, nullptr, 0, 1);
+        leeMoneda(rs, QStringLiteral("SALDO"), resultado);
     } else {
         const QString vendedor = s.gObjUtil().FormatoCodigo(Vendedor, 4);
         platform::Currency debe, haber;

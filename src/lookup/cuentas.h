@@ -26,7 +26,9 @@ namespace ModGlobal {
 // balances (MA_CUENTAS_SALDOS) answer; otherwise the account views over the
 // stored vouchers (Ve_SaldosCta; for a seller VE_CPTES_IMPAGOS less
 // VE_CPTES_CREDITOS_PENDIENTES), which count every voucher whoever wrote it,
-// read by the indexes of the account's vouchers. Traps no error.
+// read by the indexes of the account's vouchers; on the embedded engine the
+// seller's share from the open vouchers' rows of those views that the file
+// keeps (TA_SALDO_CPTE_CUENTA). Traps no error.
 platform::Currency ObtieneSaldoCuenta(Session& Sesion, const platform::Variant& Cuenta, const QString& Vendedor);
 
 // Finds an account of Tabla by code, then by optional code (Codigo then takes

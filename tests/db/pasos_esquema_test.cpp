@@ -125,6 +125,21 @@ TEST_F(PasosEsquema, AnEarlierBuildsFileReachesTodaysObjectsOnceAndATodaysFileIs
     EXPECT_EQ(version(anterior), QString());
     const auto deHoy = catalogo(hoy);
     ASSERT_NE(catalogo(anterior), deHoy);
+    // A customer's open invoice and the receipt that paid part of it, written by the earlier build.
+    {
+        sqlite3* db = abre(anterior);
+        ASSERT_EQ(sqlite3_exec(db,
+                               "INSERT INTO V_MV_CPTE (TC, SUCURSAL, NUMERO, LETRA, Cuenta, IdVendedor, Importe) VALUES "
+                               "('FC', '0070', '00000001', 'A', '1103010', '  11', 1000), "
+                               "('CB', '0070', '00000002', 'A', '1103010', '  12', 400); "
+                               "INSERT INTO MV_APLICACION (TC, SUCURSAL, NUMERO, LETRA, TCO_ORIGEN, SUCURSAL_ORIGEN, "
+                               "NUMERO_ORIGEN, LETRA_ORIGEN, IMPORTE) VALUES ('CB', '0070', '00000002', 'A', 'FC', '0070', "
+                               "'00000001', 'A', 300)",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK)
+            << sqlite3_errmsg(db);
+        sqlite3_close_v2(db);
+    }
 
     std::vector<std::pair<int, int>> avisos;
     const auto r = db::ActualizaArchivoEsquema(anterior, [&](int hechos, int total) { avisos.emplace_back(hechos, total); });
@@ -145,6 +160,15 @@ TEST_F(PasosEsquema, AnEarlierBuildsFileReachesTodaysObjectsOnceAndATodaysFileIs
         EXPECT_EQ(hallado->second, definicion) << objeto.toStdString();
     }
     EXPECT_EQ(actualizado.size(), deHoy.size());
+    // The earlier file's open vouchers are kept with their shares, as the views give them.
+    const char* const guardados = "SELECT Cuenta, IdVendedor, TC, SUCURSAL, NUMERO, LETRA, round(SALDO, 2) FROM "
+                                  "TA_SALDO_CPTE_CUENTA ORDER BY TC, SUCURSAL, NUMERO, LETRA";
+    EXPECT_TRUE(filas(anterior, guardados).contains(QStringLiteral("1103010|  11|FC|0070|00000001|A|700.0")))
+        << filas(anterior, guardados).join(u'\n').toStdString();
+    EXPECT_TRUE(filas(anterior, guardados).contains(QStringLiteral("1103010|  12|CB|0070|00000002|A|-100.0")));
+    EXPECT_EQ(filas(anterior, guardados),
+              filas(anterior, "SELECT Cuenta, IdVendedor, TC, SUCURSAL, NUMERO, LETRA, round(SALDO, 2) FROM "
+                              "VE_CPTES_SALDO_CLAVE WHERE round(SALDO, 2) <> 0 ORDER BY TC, SUCURSAL, NUMERO, LETRA"));
 
     // Opened again, and today's file: nothing to do, no notice.
     avisos.clear();

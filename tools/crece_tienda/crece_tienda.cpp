@@ -430,7 +430,8 @@ Resultado CreceTienda(const QString& archivo, const Tamano& tamano, const Opcion
                          QStringLiteral("MA_CUENTAS"), QStringLiteral("MA_CUENTASADIC")};
     for (const GrupoModelo& g : modelo)
         crecen.insert(g.tabla.toUpper());
-    QStringList indices;
+    QStringList indices;   // and the triggers, made again after them
+    bool rehaceSaldos = false;
     std::vector<std::array<QString, 3>> estadisticasIndices;
     {
         sqlite3_stmt* st = nullptr;
@@ -457,6 +458,23 @@ Resultado CreceTienda(const QString& archivo, const Tamano& tamano, const Opcion
         for (const QString& n : nombres)
             if (!ejecuta(db, QStringLiteral("DROP INDEX ") + comillas(n)))
                 return fallaCrecimiento(QStringLiteral("DROP INDEX"));
+        // So are the triggers that keep each open voucher's share: they would work
+        // every copied row again through indexes that are not there. The shares
+        // are worked once, whole, when the indexes are back.
+        sqlite3_prepare_v2(db, "SELECT name, sql, upper(tbl_name) FROM sqlite_schema WHERE type = 'trigger' AND sql IS NOT NULL",
+                           -1, &st, nullptr);
+        QStringList disparadores;
+        while (st && sqlite3_step(st) == SQLITE_ROW) {
+            if (!crecen.contains(texto(st, 2)))
+                continue;
+            disparadores << texto(st, 0);
+            indices << texto(st, 1);
+        }
+        sqlite3_finalize(st);
+        for (const QString& n : disparadores)
+            if (!ejecuta(db, QStringLiteral("DROP TRIGGER ") + comillas(n)))
+                return fallaCrecimiento(QStringLiteral("DROP TRIGGER"));
+        rehaceSaldos = !disparadores.isEmpty();
     }
     // The numbers 1…N for the statements below: articles, accounts and copies
     // are made by whole statements over them.
@@ -623,6 +641,12 @@ Resultado CreceTienda(const QString& archivo, const Tamano& tamano, const Opcion
         if (!ejecuta(db, indice))
             return fallaCrecimiento(QStringLiteral("CREATE INDEX"));
     avisa(QStringLiteral("indices: %1").arg(indices.size()));
+    if (rehaceSaldos
+        && (!ejecuta(db, QStringLiteral("DELETE FROM TA_SALDO_CPTE_CUENTA"))
+            || !ejecuta(db, QStringLiteral("INSERT INTO TA_SALDO_CPTE_CUENTA (Cuenta, IdVendedor, TC, SUCURSAL, NUMERO, LETRA, "
+                                           "SALDO) SELECT v.Cuenta, v.IdVendedor, v.TC, v.SUCURSAL, v.NUMERO, v.LETRA, v.SALDO "
+                                           "FROM VE_CPTES_SALDO_CLAVE v WHERE round(v.SALDO, 2) <> 0"))))
+        return fallaCrecimiento(QStringLiteral("TA_SALDO_CPTE_CUENTA"));
     if (!estadisticasIndices.empty()) {
         sqlite3_stmt* st = nullptr;
         sqlite3_prepare_v2(db, "INSERT INTO sqlite_stat1 (tbl, idx, stat) VALUES (?, ?, ?)", -1, &st, nullptr);

@@ -80,6 +80,11 @@ bool applyStep(sqlite3* db, const d::Step& step_, SqliteCatalogue& catalogue, QS
 
 } // namespace
 
+bool SchemaApplier::isEmbeddedOnly(const QString& batch)
+{
+    return batch.trimmed().startsWith(embeddedOnlyMark());
+}
+
 SchemaResult SchemaApplier::applyText(sqlite3* db, const QString& ddl, const QString& label)
 {
     SchemaResult r;
@@ -95,6 +100,17 @@ SchemaResult SchemaApplier::applyText(sqlite3* db, const QString& ddl, const QSt
     for (int b = 0; b < batches.size(); ++b) {
         if (batches[b].trimmed().isEmpty())
             continue;
+        if (isEmbeddedOnly(batches[b])) {
+            QString message;
+            if (!exec(db, batches[b], message)) {
+                r.ok = false;
+                r.batch = b + 1;
+                r.message = message;
+                return r;
+            }
+            catalogue.load(db);
+            continue;
+        }
         const d::Batch batch = d::translateSchemaBatch(batches[b], catalogue);
         if (!batch.ok()) {
             r.ok = false;

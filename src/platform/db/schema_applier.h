@@ -32,6 +32,11 @@ public:
     // Applies SQL Server DDL texts to an open SQLite handle set up by the provider.
     static SchemaResult applyFiles(sqlite3* db, const QStringList& files, const SchemaProgress& progress = {});
     static SchemaResult applyText(sqlite3* db, const QString& ddl, const QString& label = {});
+    // A batch whose first line is this comment is the embedded engine's own SQL
+    // (triggers, which the translator does not speak): it runs as written here and
+    // is left out of everything made for SQL Server.
+    static QString embeddedOnlyMark() { return QStringLiteral("-- Embedded engine only"); }
+    static bool isEmbeddedOnly(const QString& batch);
 };
 
 } // namespace platform::db

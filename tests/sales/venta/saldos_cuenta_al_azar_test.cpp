@@ -654,3 +654,135 @@ void SaldosAlAzar::recorre(int pasosPorDefecto)
 }
 
 } // namespace
+
+namespace {
+
+// Each account and seller's share, to the cent, as `sql` (Cuenta, IdVendedor,
+// SALDO grouped by the two) gives it; shares of 0 left out.
+std::map<std::pair<QString, QString>, std::int64_t> sharesOf(DB_Dll& db, QString sql)
+{
+    std::map<std::pair<QString, QString>, std::int64_t> r;
+    platform::db::Recordset rs;
+    db.AbrirRecordset(sql, rs);
+    for (; rs.State() != 0 && !rs.Eof(); rs.MoveNext()) {
+        const std::int64_t centavos = std::llround(rs.Fields(2).Value().toDouble() * 100);
+        if (centavos != 0) {
+            const platform::Variant vendedor = rs.Fields(1).Value();
+            r[{rs.Fields(0).Value().toText().trimmed().toUpper(),
+               vendedor.isNullOrEmpty() ? QStringLiteral("<null>") : vendedor.toText().trimmed()}] = centavos;
+        }
+    }
+    db.CierraRecordset(rs);
+    return r;
+}
+
+} // namespace
+
+// The shares the file keeps follow every change another program may make with
+// its own statements, not only the inserts and voids the ledger above makes:
+// a voucher's account, seller, key or amount changed, a voucher deleted, an
+// application changed or deleted, a receipt's entry line changed, the type the
+// shop books CBCT as changed, a type written in lower case and a key part left
+// NULL. After each statement every account and seller's kept share is what the
+// views say, and the sale reads it.
+TEST_F(SaldosAlAzar, TheKeptSharesFollowEveryChangeAnotherProgramMakes)
+{
+    const auto clave = [](int numero) { return QStringLiteral("%1").arg(numero, 8, 10, QLatin1Char('0')); };
+    const auto cabecera = [&](const char* tc, int numero, const char* cuenta, const char* vendedor, const char* importe) {
+        ejecuta(QStringLiteral("INSERT INTO V_MV_CPTE (TC, IdComprobante, IdComplemento, SUCURSAL, NUMERO, LETRA, Cuenta, "
+                               "IdVendedor, Importe, ANULADA) VALUES ('%1', '0070%2A', 0, '0070', '%2', 'A', '%3', %4, %5, 0)")
+                    .arg(QLatin1String(tc), clave(numero), QLatin1String(cuenta), QLatin1String(vendedor),
+                         QLatin1String(importe)));
+    };
+    const auto aplica = [&](const char* tc, int numero, const char* tcOrigen, int origen, const char* importe) {
+        ejecuta(QStringLiteral("INSERT INTO MV_APLICACION (TC, SUCURSAL, NUMERO, LETRA, TCO_ORIGEN, SUCURSAL_ORIGEN, "
+                               "NUMERO_ORIGEN, LETRA_ORIGEN, IMPORTE) VALUES ('%1', '0070', '%2', 'A', '%3', '0070', '%4', "
+                               "'A', %5)")
+                    .arg(QLatin1String(tc), clave(numero), QLatin1String(tcOrigen), clave(origen), QLatin1String(importe)));
+    };
+    const auto linea = [&](const char* tc, int numero, const char* lado, const char* importe) {
+        ejecuta(QStringLiteral("INSERT INTO MV_ASIENTOS (TC, SUCURSAL, NUMERO, LETRA, SECUENCIA, [NUMERO ASIENTO], "
+                               "MES_OPERATIVO, PERIODO, TIPO_REG, Cuenta, Importe, [DEBE-HABER]) VALUES ('%1', '0070', '%2', "
+                               "'A', 1, %3, 12, 2026, 'OTRO', '7740001', %4, '%5')")
+                    .arg(QLatin1String(tc), clave(numero))
+                    .arg(880000 + numero)
+                    .arg(QLatin1String(importe), QLatin1String(lado)));
+    };
+    configura(QStringLiteral("EQU_CBCT"), QStringLiteral("CBCT"));
+    cabecera("FC", 1, "7740001", "'  11'", "1000");
+    cabecera("FC", 2, "7740001", "'  12'", "500");
+    cabecera("CB", 3, "7740001", "'  12'", "800");
+    aplica("CB", 3, "FC", 1, "600");
+    aplica("CB", 3, "FC", 2, "200");
+    cabecera("NC", 4, "7740001", "'  11'", "100");
+    aplica("NC", 4, "FC", 2, "100");
+    cabecera("CBCT", 5, "7740001", "'  11'", "900");
+    linea("CBCT", 5, "H", "300");
+    aplica("CBCT", 5, "FC", 1, "300");
+    cabecera("FC", 6, "7740002", "'  11'", "70");
+
+    const QString cbct = clave(5);
+    const std::vector<QString> cambios = {
+        QStringLiteral("UPDATE V_MV_CPTE SET ANULADA = 1 WHERE TC = 'CB' AND NUMERO = '%1'").arg(clave(3)),
+        QStringLiteral("UPDATE V_MV_CPTE SET ANULADA = NULL WHERE TC = 'CB' AND NUMERO = '%1'").arg(clave(3)),
+        QStringLiteral("UPDATE V_MV_CPTE SET IdVendedor = '  11' WHERE TC = 'FC' AND NUMERO = '%1'").arg(clave(2)),
+        QStringLiteral("UPDATE V_MV_CPTE SET IdVendedor = NULL WHERE TC = 'CB' AND NUMERO = '%1'").arg(clave(3)),
+        QStringLiteral("UPDATE V_MV_CPTE SET Cuenta = '7740002' WHERE TC = 'FC' AND NUMERO = '%1'").arg(clave(1)),
+        QStringLiteral("UPDATE V_MV_CPTE SET Cuenta = '7740001' WHERE TC = 'FC' AND NUMERO = '%1'").arg(clave(1)),
+        QStringLiteral("UPDATE V_MV_CPTE SET Importe = 1200 WHERE TC = 'FC' AND NUMERO = '%1'").arg(clave(1)),
+        QStringLiteral("UPDATE MV_APLICACION SET IMPORTE = 450 WHERE TC = 'CB' AND NUMERO_ORIGEN = '%1'").arg(clave(1)),
+        QStringLiteral("UPDATE MV_APLICACION SET NUMERO_ORIGEN = '%1' WHERE TC = 'CBCT'").arg(clave(6)),
+        QStringLiteral("UPDATE MV_APLICACION SET NUMERO_ORIGEN = '%1' WHERE TC = 'CBCT'").arg(clave(1)),
+        QStringLiteral("DELETE FROM MV_APLICACION WHERE TC = 'NC'"),
+        QStringLiteral("UPDATE V_MV_CPTE SET NUMERO = '%1' WHERE TC = 'CB' AND NUMERO = '%2'").arg(clave(9), clave(3)),
+        QStringLiteral("UPDATE V_MV_CPTE SET NUMERO = '%1' WHERE TC = 'CB' AND NUMERO = '%2'").arg(clave(3), clave(9)),
+        QStringLiteral("UPDATE MV_ASIENTOS SET Importe = 250 WHERE TC = 'CBCT' AND NUMERO = '%1'").arg(cbct),
+        QStringLiteral("UPDATE MV_ASIENTOS SET [DEBE-HABER] = 'D' WHERE TC = 'CBCT' AND NUMERO = '%1'").arg(cbct),
+        QStringLiteral("DELETE FROM MV_ASIENTOS WHERE TC = 'CBCT' AND NUMERO = '%1'").arg(cbct),
+        // Lines under CB count for the CBCT receipt only once the shop books CBCT as CB.
+        QStringLiteral("INSERT INTO MV_ASIENTOS (TC, SUCURSAL, NUMERO, LETRA, SECUENCIA, [NUMERO ASIENTO], MES_OPERATIVO, "
+                       "PERIODO, TIPO_REG, Cuenta, Importe, [DEBE-HABER]) VALUES ('CB', '0070', '%1', 'A', 1, 880099, 12, "
+                       "2026, 'OTRO', '7740001', 400, 'H')")
+            .arg(cbct),
+        QStringLiteral("UPDATE TA_CONFIGURACION SET VALOR = 'CB' WHERE CLAVE = 'EQU_CBCT'"),
+        QStringLiteral("DELETE FROM TA_CONFIGURACION WHERE CLAVE = 'EQU_CBCT'"),
+        QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('EQU_CBCT', 'CB')"),
+        QStringLiteral("INSERT INTO V_MV_CPTE (TC, IdComprobante, IdComplemento, SUCURSAL, NUMERO, LETRA, Cuenta, IdVendedor, "
+                       "Importe) VALUES ('fc', NULL, 0, '0070', '%1', NULL, '7740001', '  12', 77)")
+            .arg(clave(10)),
+        QStringLiteral("UPDATE V_MV_CPTE SET Importe = 88 WHERE NUMERO = '%1'").arg(clave(10)),
+        QStringLiteral("UPDATE V_MV_CPTE SET ANULADA = 1 WHERE Cuenta = '7740001'"),
+        QStringLiteral("UPDATE V_MV_CPTE SET ANULADA = 0 WHERE Cuenta = '7740001'"),
+        QStringLiteral("DELETE FROM V_MV_CPTE WHERE TC = 'FC' AND NUMERO = '%1'").arg(clave(2)),
+        QStringLiteral("DELETE FROM V_MV_CPTE WHERE NUMERO = '%1'").arg(clave(10)),
+        QStringLiteral("DELETE FROM MV_APLICACION WHERE SUCURSAL = '0070'"),
+        QStringLiteral("DELETE FROM V_MV_CPTE WHERE SUCURSAL = '0070'"),
+    };
+    const auto compara = [&](const QString& que) {
+        const auto vistas = sharesOf(gDB(), QStringLiteral("SELECT Cuenta, IdVendedor, SUM(SALDO) FROM VE_CPTES_SALDO_CUENTA "
+                                                           "GROUP BY Cuenta, IdVendedor"));
+        const auto kept = sharesOf(gDB(), QStringLiteral("SELECT Cuenta, IdVendedor, SUM(SALDO) FROM TA_SALDO_CPTE_CUENTA "
+                                                         "GROUP BY Cuenta, IdVendedor"));
+        EXPECT_EQ(kept, vistas) << "after: " << que.toStdString();
+        for (const QString c : {QStringLiteral("7740001"), QStringLiteral("7740002")})
+            for (const QString vendedor : {QStringLiteral("11"), QStringLiteral("12")})
+                EXPECT_EQ(ModGlobal::ObtieneSaldoCuenta(*sesion, c, vendedor), porLasVistas(c, vendedor))
+                    << "after: " << que.toStdString() << ", cuenta " << c.toStdString() << " vendedor "
+                    << vendedor.toStdString();
+    };
+    compara(QStringLiteral("the vouchers written"));
+    // Worked by hand: 11's invoice 1000 less 12's receipt's 600 and 11's own
+    // CBCT's 300 (which collected 300 and applied it), 11's credit note spent on
+    // 12's invoice; 12's invoice 500 less 200 and 100, its receipt all applied.
+    EXPECT_EQ(ModGlobal::ObtieneSaldoCuenta(*sesion, QStringLiteral("7740001"), QStringLiteral("11")), Currency::fromInt(100));
+    EXPECT_EQ(ModGlobal::ObtieneSaldoCuenta(*sesion, QStringLiteral("7740001"), QStringLiteral("12")), Currency::fromInt(200));
+    for (const QString& sql : cambios) {
+        ejecuta(sql);
+        compara(sql);
+        if (HasFailure())
+            break;
+    }
+    // Everything of the test gone, nothing of it is kept.
+    EXPECT_EQ(importe(QStringLiteral("SELECT COUNT(*) FROM TA_SALDO_CPTE_CUENTA WHERE SUCURSAL = '0070'")), Currency());
+    EXPECT_EQ(importe(QStringLiteral("SELECT COUNT(*) FROM TA_SALDO_CPTE_RECALCULO")), Currency());
+}
