@@ -785,4 +785,5 @@ TEST_F(SaldosAlAzar, TheKeptSharesFollowEveryChangeAnotherProgramMakes)
     // Everything of the test gone, nothing of it is kept.
     EXPECT_EQ(importe(QStringLiteral("SELECT COUNT(*) FROM TA_SALDO_CPTE_CUENTA WHERE SUCURSAL = '0070'")), Currency());
     EXPECT_EQ(importe(QStringLiteral("SELECT COUNT(*) FROM TA_SALDO_CPTE_RECALCULO")), Currency());
+    EXPECT_EQ(importe(QStringLiteral("SELECT COUNT(*) FROM TA_SALDO_CPTE_CAMBIADO")), Currency());
 }
