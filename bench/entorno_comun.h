@@ -119,12 +119,19 @@ inline void conectaTienda(const QString& carpeta)
 }
 
 // One statement on the current session's connection; a failed one would leave
-// the bench measuring something other than what it says.
+// the bench measuring something other than what it says. A bench's setup may
+// rewrite a grown customer's history in one statement (every voucher's kept
+// share worked again): it is given the time that takes, not the till's timeout.
 inline void ejecuta(const QString& sql)
 {
-    const auto r = Session::actual().gDB().gCnn.Execute(sql);
+    auto& cn = Session::actual().gDB().gCnn;
+    const int espera = cn.CommandTimeout();
+    cn.setCommandTimeout(0);
+    const auto r = cn.Execute(sql);
+    cn.setCommandTimeout(espera);
     if (!r.ok) {
-        std::fprintf(stderr, "failed: %s\n", qPrintable(sql.left(200)));
+        std::fprintf(stderr, "failed: %s: %s\n", qPrintable(sql.left(200)),
+                     cn.errors().Count() ? qPrintable(cn.errors()[0].Description) : "");
         std::exit(1);
     }
 }
