@@ -75,8 +75,7 @@ platform::Currency ObtieneSaldoCuenta(Session& Sesion, const platform::Variant& 
                               + QStringLiteral("'")),
                           rs, nullptr, 0, 1);
         leeMoneda(rs, QStringLiteral("Saldo"), resultado);
-    } else if (const auto& nucleo = db.gCnn.core();
-               nucleo && dynamic_cast<platform::db::SqliteProvider*>(nucleo->provider.get()) != nullptr) {
+    } else if (platform::db::embeddedProviderOf(db.gCnn) != nullptr) {
         // The embedded file keeps each open voucher's share (triggers, whoever
         // writes it): one range by account and seller, where the views would
         // look up every voucher's applications.

@@ -34,10 +34,6 @@ struct ColumnaCarga {
     QString defecto;             // the column's default expression, empty when none
 };
 
-platform::db::SqliteProvider* proveedorEmbebido(const platform::db::Connection& cn)
-{
-    return dynamic_cast<platform::db::SqliteProvider*>(cn.core()->provider.get());
-}
 
 ClaseCampoCarga claseDeColumnaCarga(const dl::ColumnType& t)
 {
@@ -363,7 +359,7 @@ bool ejecutaCarga(sqlite3* db, const char* sql)
 
 bool EsMotorEmbebido(const platform::db::Connection& cn)
 {
-    return cn.State() == platform::db::ado::adStateOpen && proveedorEmbebido(cn) != nullptr;
+    return cn.State() == platform::db::ado::adStateOpen && platform::db::embeddedProviderOf(cn) != nullptr;
 }
 
 ResultadoTabla CargaTablaEmbebida(platform::db::Connection& cn, const QString& tabla, const QString& archivo)
@@ -373,7 +369,7 @@ ResultadoTabla CargaTablaEmbebida(platform::db::Connection& cn, const QString& t
         r.resultado = comun::Resultado::Rechazado(motivo, numero);
         return r;
     };
-    platform::db::SqliteProvider* prov = proveedorEmbebido(cn);
+    platform::db::SqliteProvider* prov = platform::db::embeddedProviderOf(cn);
     if (!prov || !prov->handle())
         return rechaza(QStringLiteral("La carga de tablas necesita la base de datos local abierta."));
     if (cn.transactionCount() != 0)
@@ -460,7 +456,7 @@ ResultadoScript CargaTablasRecibidas(platform::db::Connection& cn, const std::ve
     }
     // A table that went from a few rows to thousands would be read with the plans of
     // the few: the engine's statistics of the tables loaded are taken again.
-    if (platform::db::SqliteProvider* prov = proveedorEmbebido(cn); prov && prov->handle() && !cargadas.isEmpty()) {
+    if (platform::db::SqliteProvider* prov = platform::db::embeddedProviderOf(cn); prov && prov->handle() && !cargadas.isEmpty()) {
         sqlite3* db = prov->handle();
         ejecutaCarga(db, "PRAGMA analysis_limit=1000");
         for (const QString& t : cargadas) {

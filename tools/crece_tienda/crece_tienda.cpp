@@ -459,8 +459,8 @@ Resultado CreceTienda(const QString& archivo, const Tamano& tamano, const Opcion
             if (!ejecuta(db, QStringLiteral("DROP INDEX ") + comillas(n)))
                 return fallaCrecimiento(QStringLiteral("DROP INDEX"));
         // So are the triggers that keep each open voucher's share: they would work
-        // every copied row again through indexes that are not there. The shares
-        // are worked once, whole, when the indexes are back.
+        // every copied row again through indexes that are not there. Each voucher's
+        // share is worked once when the indexes are back.
         sqlite3_prepare_v2(db, "SELECT name, sql, upper(tbl_name) FROM sqlite_schema WHERE type = 'trigger' AND sql IS NOT NULL",
                            -1, &st, nullptr);
         QStringList disparadores;
@@ -641,12 +641,11 @@ Resultado CreceTienda(const QString& archivo, const Tamano& tamano, const Opcion
         if (!ejecuta(db, indice))
             return fallaCrecimiento(QStringLiteral("CREATE INDEX"));
     avisa(QStringLiteral("indices: %1").arg(indices.size()));
+    // Every voucher named to the file's own queue, whose trigger works its kept share.
     if (rehaceSaldos
-        && (!ejecuta(db, QStringLiteral("DELETE FROM TA_SALDO_CPTE_CUENTA"))
-            || !ejecuta(db, QStringLiteral("INSERT INTO TA_SALDO_CPTE_CUENTA (Cuenta, IdVendedor, TC, SUCURSAL, NUMERO, LETRA, "
-                                           "SALDO) SELECT v.Cuenta, v.IdVendedor, v.TC, v.SUCURSAL, v.NUMERO, v.LETRA, v.SALDO "
-                                           "FROM VE_CPTES_SALDO_CLAVE v WHERE round(v.SALDO, 2) <> 0"))))
-        return fallaCrecimiento(QStringLiteral("TA_SALDO_CPTE_CUENTA"));
+        && !ejecuta(db, QStringLiteral("INSERT INTO TA_SALDO_CPTE_RECALCULO (TC, SUCURSAL, NUMERO, LETRA) "
+                                       "SELECT TC, SUCURSAL, NUMERO, LETRA FROM V_MV_CPTE")))
+        return fallaCrecimiento(QStringLiteral("TA_SALDO_CPTE_RECALCULO"));
     if (!estadisticasIndices.empty()) {
         sqlite3_stmt* st = nullptr;
         sqlite3_prepare_v2(db, "INSERT INTO sqlite_stat1 (tbl, idx, stat) VALUES (?, ?, ?)", -1, &st, nullptr);

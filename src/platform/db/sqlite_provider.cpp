@@ -1,4 +1,5 @@
 #include "platform/db/sqlite_provider.h"
+#include "platform/db/connection.h"
 #include "platform/db/sqlite_mantenimiento.h"
 #include "platform/db/sqlite_statement_util.h"
 #include "platform/db/dialect/lexer.h"
@@ -1964,6 +1965,12 @@ std::unique_ptr<RowStream> SqliteProvider::openStream(const QString& text, Outco
     if (!stream->begin(step, out))
         return nullptr;
     return stream;
+}
+
+SqliteProvider* embeddedProviderOf(const Connection& cn)
+{
+    const auto& core = cn.core();
+    return core ? dynamic_cast<SqliteProvider*>(core->provider.get()) : nullptr;
 }
 
 } // namespace platform::db

@@ -215,6 +215,10 @@ private:
 // server, null for any other.
 std::unique_ptr<Provider> embeddedProviderFor(const ConnectionString& cs);
 
+class Connection;
+// The embedded engine's provider under a connection; null for any other provider or none.
+SqliteProvider* embeddedProviderOf(const Connection& cn);
+
 // ADO description of a SQL Server declared type.
 ColumnInfo columnInfoOf(const dialect::ColumnType& type);
 // A stored value as the recordset hands it out for a column of that description.
