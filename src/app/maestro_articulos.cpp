@@ -32,8 +32,10 @@ Arranque Main(const std::optional<QString>& lineaComandos)
     }
     QString servidor = ModGlobal::ValorParametroSesion(linea, QStringLiteral("@Server"));
     QString base = ModGlobal::ValorParametroSesion(linea, QStringLiteral("@DbName"));
-    if (servidor.trimmed().isEmpty())
-        PrincipalPDV::ServidorDesdeIni(servidor, base);
+    if (servidor.trimmed().isEmpty() && !PrincipalPDV::ServidorDesdeIni(servidor, base)) {
+        s.terminarPrograma();
+        return arranque;
+    }
 
     QString cadena;
     ModGlobal::IniciaConexion(Session::actual(), false, ModGlobal::ArmaParametrosConexion(servidor, base, usuario, clave), cadena, 3);

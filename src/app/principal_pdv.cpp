@@ -224,30 +224,45 @@ void mapaProgramasDemo(const QString& servidor)
         ini.GrabarIni(archivo, seccion, QStringLiteral("PORVELLI"), QStringLiteral("true"));
 }
 
-void aseguraBaseDemo(const QString& servidor, const QString& base)
+// False when the demo shop was needed and could not be made: the cashier has
+// been told why, and no connection to it is tried.
+bool aseguraBaseDemo(const QString& servidor, const QString& base)
 {
     if (servidor != ServidorDemo() || base.trimmed().isEmpty())
-        return;
+        return true;
     mapaProgramasDemo(servidor);
-    QString error;
     const QString carpeta = servidor.mid(QStringLiteral("sqlite:").size());
-    // Building the demo shop takes seconds on a workstation's first start: the
-    // notice shows as the work starts, not a black screen until it ends.
-    auto* dialogos = sesion().services.dialogs.get();
-    const bool nueva = !QFileInfo::exists(QDir(carpeta).filePath(base.trimmed() + QStringLiteral(".sqlite")));
-    if (nueva && dialogos)
-        dialogos->progressNotice(QStringLiteral("Preparando la base de datos..."), 0, 1);
-    const auto avance = [&](int hechos, int total) {
-        if (nueva && dialogos)
-            dialogos->progressNotice(QStringLiteral("Preparando la base de datos..."), hechos, total);
-    };
-    const bool creada = QDir().mkpath(carpeta)
-                        && CreaBaseDemo(carpeta, base.trimmed(), sesion().ahora().date(), CarpetaEsquema(), &error, avance);
-    if (nueva && dialogos)
-        dialogos->progressNotice(QString(), -1, 1);
+    if (QFileInfo::exists(QDir(carpeta).filePath(base.trimmed() + QStringLiteral(".sqlite"))))
+        return true;
+    QString error;
+    bool creada = false;
+    const QString esquema = CarpetaEsquema();
+    if (esquema.isEmpty()) {
+        error = FaltaCarpetaEsquema();
+    } else {
+        // Building the demo shop takes seconds on a workstation's first start:
+        // the notice shows as the work starts, not a black screen until it ends.
+        auto* dialogos = sesion().services.dialogs.get();
+        if (dialogos)
+            dialogos->progressNotice(QStringLiteral("Preparando la base de datos..."), 0, 1);
+        const auto avance = [&](int hechos, int total) {
+            if (dialogos)
+                dialogos->progressNotice(QStringLiteral("Preparando la base de datos..."), hechos, total);
+        };
+        const bool habia = QDir(carpeta).exists();
+        creada = QDir().mkpath(carpeta)
+                 && CreaBaseDemo(carpeta, base.trimmed(), sesion().ahora().date(), esquema, &error, avance);
+        if (!creada && !habia)
+            QDir().rmdir(carpeta);   // only when nothing was left in it
+        if (dialogos)
+            dialogos->progressNotice(QString(), -1, 1);
+        if (!creada && error.isEmpty())
+            error = QStringLiteral("No se pudo crear la carpeta %1.").arg(QDir::toNativeSeparators(carpeta));
+    }
     if (!creada)
         sesion().services.dialogs->msgBox(QStringLiteral("No se pudo crear la base de demostración: ") + error,
                                            mb::Critical);
+    return creada;
 }
 
 void ejecuta(platform::db::Connection& cn, const QString& sql)
@@ -365,10 +380,10 @@ QString ServidorDeIni(const QString& servidor, const QString& base)
 
 QString BaseDemo() { return QStringLiteral("DEMO"); }
 
-void ServidorDesdeIni(QString& servidor, QString& base)
+bool ServidorDesdeIni(QString& servidor, QString& base)
 {
     servidorDesdeIni(servidor, base);
-    aseguraBaseDemo(servidor, base);
+    return aseguraBaseDemo(servidor, base);
 }
 
 bool ValidaUsuario()
@@ -508,7 +523,14 @@ Arranque Main(const std::optional<QString>& lineaComandos)
     } else {
         paso([&] { servidorDesdeIni(servidor, base); });
     }
-    paso([&] { aseguraBaseDemo(servidor, base); });
+    bool hayBase = true;
+    paso([&] { hayBase = aseguraBaseDemo(servidor, base); });
+    if (!hayBase) {
+        // Without its database there is nothing to connect to: a retry could
+        // not mend it, and the message has said what is missing.
+        s.terminarPrograma();
+        return arranque;
+    }
 
     // The start mode another program names on the command line ("ModificacionRemitos",
     // "NCBONOS", an order to change…) reaches the session with the connection.

@@ -44,8 +44,9 @@ bool CredencialesDeLinea(const QString& linea, QString& usuario, QString& clave)
 QString ArchivoInstancia();
 
 // Server and database from QT582xb.INI; a workstation without them gets the
-// embedded demo database (made when missing).
-void ServidorDesdeIni(QString& servidor, QString& base);
+// embedded demo database (made when missing). False when that database was
+// needed and could not be made: the cashier has been told why.
+bool ServidorDesdeIni(QString& servidor, QString& base);
 
 // The embedded demo database a workstation without settings starts on.
 QString ServidorDemo();

@@ -31,11 +31,23 @@ QString filasDelEjercicio(const QDate& hoy)
         .arg(anio);
 }
 
+const char* const kVariableEsquema = "PDV_SCHEMA_DIR";
+
+// The schema folder of the sources the program was built from.
+QString carpetaDeLaFuente()
+{
+#ifdef PDV_CARPETA_ESQUEMA_FUENTE
+    return QStringLiteral(PDV_CARPETA_ESQUEMA_FUENTE);
+#else
+    return {};
+#endif
+}
+
 } // namespace
 
 QString CarpetaEsquema()
 {
-    const QString variable = qEnvironmentVariable("PDV_SCHEMA_DIR");
+    const QString variable = qEnvironmentVariable(kVariableEsquema);
     if (!variable.isEmpty())
         return esCarpetaEsquema(QDir(variable)) ? QDir(variable).absolutePath() : QString();
     QDir d(QCoreApplication::applicationDirPath());
@@ -46,7 +58,29 @@ QString CarpetaEsquema()
         if (!d.cdUp())
             break;
     }
+    // A build folder anywhere (or the program copied out of it) still knows
+    // the sources it was made from.
+    const QString fuente = carpetaDeLaFuente();
+    if (!fuente.isEmpty() && esCarpetaEsquema(QDir(fuente)))
+        return QDir(fuente).absolutePath();
     return {};
+}
+
+QString FaltaCarpetaEsquema()
+{
+    const QString falta =
+        QStringLiteral("No se encuentra la carpeta del esquema de la base de datos (\"schema\", con 10_config.sql): ");
+    const QString nombreVariable = QLatin1String(kVariableEsquema);
+    const QString variable = qEnvironmentVariable(kVariableEsquema);
+    if (!variable.isEmpty())
+        return falta + QStringLiteral("no está en %1, la carpeta que indica %2.")
+                           .arg(QDir::toNativeSeparators(variable), nombreVariable);
+    QString donde = QStringLiteral("no está en la carpeta del programa (%1) ni en las que la contienen")
+                        .arg(QDir::toNativeSeparators(QCoreApplication::applicationDirPath()));
+    const QString fuente = carpetaDeLaFuente();
+    if (!fuente.isEmpty())
+        donde += QStringLiteral(", ni en %1, de donde se compiló el programa").arg(QDir::toNativeSeparators(fuente));
+    return falta + donde + QStringLiteral(". Indique la carpeta en la variable %1.").arg(nombreVariable);
 }
 
 bool CreaBaseDemo(const QString& carpeta, const QString& nombre, const QDate& hoy, const QString& carpetaEsquema,
@@ -60,8 +94,11 @@ bool CreaBaseDemo(const QString& carpeta, const QString& nombre, const QDate& ho
             *error = texto;
         return false;
     };
-    if (carpetaEsquema.isEmpty() || !esCarpetaEsquema(QDir(carpetaEsquema)))
-        return falla(QStringLiteral("No se encuentra la carpeta del esquema de la base de datos."));
+    if (carpetaEsquema.isEmpty())
+        return falla(FaltaCarpetaEsquema());
+    if (!esCarpetaEsquema(QDir(carpetaEsquema)))
+        return falla(QStringLiteral("La carpeta %1 no es la del esquema de la base de datos: le falta 10_config.sql.")
+                         .arg(QDir::toNativeSeparators(carpetaEsquema)));
 
     // Built under another name and renamed once complete, so that a failure never
     // leaves a database the next start would take as ready.

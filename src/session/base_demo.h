@@ -8,9 +8,14 @@
 #include <functional>
 
 // The folder of the schema files: PDV_SCHEMA_DIR when set, else the first folder
-// named "schema" holding the schema files beside the program or above it. Empty
-// when none is found.
+// named "schema" holding the schema files beside the program or above it, else
+// the schema folder of the sources the program was built from. Empty when none
+// is found.
 QString CarpetaEsquema();
+
+// What the cashier reads when CarpetaEsquema() finds nothing: the folder that is
+// missing and every place it was looked for.
+QString FaltaCarpetaEsquema();
 
 // Creates carpeta/<nombre>.sqlite from the schema and the demo rows of its
 // "demo" subfolder, with the fiscal year of `hoy` and its "PERIODO" key, unless

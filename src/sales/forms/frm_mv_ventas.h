@@ -346,6 +346,15 @@ public:
     // Paints an editor and its grid after the engine ran: text, place, shown or hidden.
     void MuestraEditor(ventas::Grilla g);
     QLineEdit* editorDe(ventas::Grilla g) const;
+    // Leaves an open cell as Esc does (an other concept's text stays in its
+    // cell unless its check would refuse it), its grid taking the focus if the
+    // cell had it: before a command on the whole voucher, and when the focus
+    // goes anywhere but to the cell's own boxes and lookups.
+    void DejaCelda(ventas::Grilla g);
+    void DejaCeldasAbiertas();
+    // Nonzero while a cell's own key or lookup runs: the boxes and lookups it
+    // shows take the focus without leaving the cell.
+    int mCeldaPropia = 0;
     // The stored-voucher query window of the applied-voucher and budget
     // lookups; none makes those lookups end as if nothing was chosen.
     std::function<std::unique_ptr<DialogoConsultaComprobantes>()> DialogoComprobantes;
@@ -630,6 +639,9 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* objeto, QEvent* evento) override;
+    // Tab and End out of a detail grid go to the code box above it, never on
+    // to a header box whose text the next key would replace.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     // Builds the header, the lists, the load toolbar, the tabs and the side

@@ -70,8 +70,12 @@ protected:
         case QEvent::FocusOut: {
             const auto razon = static_cast<QFocusEvent*>(evento)->reason();
             // Only a move the cashier made leaves the box: a window or popup
-            // taking the focus for a moment does not.
-            if (razon == Qt::MouseFocusReason || razon == Qt::TabFocusReason || razon == Qt::BacktabFocusReason)
+            // taking the focus for a moment does not, nor the window closing
+            // or hiding the box itself (the reset after a save), which hands
+            // the focus on as if by Tab.
+            const bool porElCajero =
+                razon == Qt::MouseFocusReason || razon == Qt::TabFocusReason || razon == Qt::BacktabFocusReason;
+            if (porElCajero && caja->isEnabled() && caja->isVisible())
                 f_.TxtFields_Validate(i);
             f_.TxtFields_LostFocus(i);
             break;

@@ -52,6 +52,11 @@ void FrmMvVentas::Vendrix1_click(const QString& Boton)
         return;
     }
     const QString comando = Boton.toUpper();
+    // A command on the whole voucher leaves an open cell first, as Esc does:
+    // the cell then shows what the line charges, and the command meets no
+    // editor over a grid it empties. The lookup answers into the cell instead.
+    if (comando != QLatin1String("CONSULTAR"))
+        DejaCeldasAbiertas();
 
     // Error 5 (a focus move on a screen already hidden, for one) is passed over;
     // anything else goes to the helper library's error box.

@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QScopeGuard>
 
 using ventas::Grilla;
 using ventas::TipoConsulta;
@@ -35,6 +36,10 @@ void FrmMvVentas::Consultar()
     QLineEdit* caja = mEditorActivo;
     if (!caja)
         return;
+    // A lookup over an open cell answers into it: its window takes the focus
+    // without leaving the cell.
+    ++mCeldaPropia;
+    const auto fin = qScopeGuard([this] { --mCeldaPropia; });
     Grilla g = Grilla::Articulos;
     const bool esEditor = ventas::EdicionGrilla::grillaDeEditor(caja->objectName(), g);
     const int indice = caja->property("Index").isValid() ? caja->property("Index").toInt() : -1;

@@ -28,6 +28,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPalette>
+#include <QScopeGuard>
 
 using ventas::Grilla;
 
@@ -77,9 +78,16 @@ protected:
             case Qt::Key_Escape: codigo = vbkey::Escape; break;
             case Qt::Key_Up: codigo = vbkey::Up; break;
             case Qt::Key_Down: codigo = vbkey::Down; break;
+            // Tab goes on in the grid's own order, as Enter does, and Shift+Tab
+            // withdraws the value as Esc does: neither leaves the grid for a
+            // header box whose text the next key would replace.
+            case Qt::Key_Tab: codigo = vbkey::Return; break;
+            case Qt::Key_Backtab: codigo = vbkey::Escape; break;
             default: break;
             }
             if (codigo != 0) {
+                ++f_.mCeldaPropia;
+                const auto fin = qScopeGuard([this] { --f_.mCeldaPropia; });
                 switch (g) {
                 case Grilla::Tareas: f_.TxtEdit_KeyDown(codigo, 0); break;
                 case Grilla::Articulos: f_.TxtEdit2_KeyDown(codigo, 0); break;
@@ -95,6 +103,8 @@ protected:
             if (ascii == 0)
                 return false;
             const int antes = ascii;
+            ++f_.mCeldaPropia;
+            const auto fin = qScopeGuard([this] { --f_.mCeldaPropia; });
             f_.TxtEdit_KeyPress(caja, ascii);
             if (ascii == antes)
                 return false;
@@ -114,9 +124,21 @@ protected:
         }
         case QEvent::FocusOut: {
             pintaColores(caja, Qt::white, Qt::black);
-            // An other-concept value typed and left by the mouse or Tab is kept
-            // in its cell, unless the line is one the cashier cannot retype.
-            if (g == Grilla::Otros && f_.edicion.editor(g).Visible)
+            if (!f_.edicion.editor(g).Visible)
+                break;
+            // The focus gone anywhere but to the cell's own box or lookup
+            // (another window in front, the window's own commands, a click
+            // elsewhere) leaves the cell as Esc does: an open cell in the
+            // resting colours would read as the value the line charges.
+            // A popup (the box's own menu) is no leaving.
+            const bool popup = static_cast<QFocusEvent*>(evento)->reason() == Qt::PopupFocusReason;
+            if (!popup && f_.mCeldaPropia == 0 && !f_.venta->ocupada()) {
+                f_.DejaCelda(g);
+                break;
+            }
+            // An other-concept value is kept in its cell meanwhile, unless the
+            // line is one the cashier cannot retype.
+            if (g == Grilla::Otros)
                 ventas::EdicionVenta(*f_.venta).conservaOtroConcepto(caja->text());
             break;
         }
@@ -175,6 +197,28 @@ void FrmMvVentas::MuestraEditor(Grilla g)
     }
     w->show();
     w->raise();
+}
+
+void FrmMvVentas::DejaCelda(Grilla g)
+{
+    if (!edicion.editor(g).Visible)
+        return;
+    QLineEdit* e = editorDe(g);
+    const bool conFoco = e->hasFocus() || (focusWidget() == e && QApplication::focusWidget() == e);
+    ventas::EdicionVenta(*venta).dejaCelda(g, e->text());
+    // The grid takes the keys back, as after Esc, before the editor hides:
+    // a focus the window moves on by itself would land on a header box.
+    platform::FlexGridView* vista = g == Grilla::Tareas ? vistaGrilla1 : g == Grilla::Articulos ? vistaGrilla2
+                                                                                                : vistaGrilla3;
+    if (conFoco && vista && vista->isVisible() && vista->isEnabled())
+        vista->setFocus(Qt::OtherFocusReason);
+    MuestraEditor(g);
+}
+
+void FrmMvVentas::DejaCeldasAbiertas()
+{
+    for (const Grilla g : {Grilla::Tareas, Grilla::Articulos, Grilla::Otros})
+        DejaCelda(g);
 }
 
 void FrmMvVentas::ConectaEditores()

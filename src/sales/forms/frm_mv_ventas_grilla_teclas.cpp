@@ -7,6 +7,9 @@
 #include "platform/ui/widgets/status_bar.h"
 #include "sales/venta/edicion_venta.h"
 
+#include <QApplication>
+#include <QLineEdit>
+
 using ventas::Grilla;
 
 void FrmMvVentas::MsflexKey(platform::FlexGridModel& grid, int KeyCode)
@@ -19,4 +22,18 @@ void FrmMvVentas::MsflexKey(platform::FlexGridModel& grid, int KeyCode)
     ventas::EdicionVenta(*venta).teclaGrilla(g, KeyCode, &accion);
     if (accion == ventas::AccionTecla::SalirDeGrilla)
         focusNextPrevChild(true);
+}
+
+bool FrmMvVentas::focusNextPrevChild(bool next)
+{
+    // Out of a detail grid the cashier goes on with the code box above it:
+    // the focus chain would otherwise wrap round to the header, into a box
+    // whose selected text the next key replaces.
+    QWidget* foco = QApplication::focusWidget();
+    const bool enGrilla = foco && (foco == vistaGrilla1 || foco == vistaGrilla2 || foco == vistaGrilla3);
+    if (enGrilla && TxtAux1Caja && TxtAux1Caja->isVisible() && TxtAux1Caja->isEnabled()) {
+        TxtAux1Caja->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
+    return QMainWindow::focusNextPrevChild(next);
 }

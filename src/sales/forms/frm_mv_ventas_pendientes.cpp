@@ -20,7 +20,12 @@
 
 void FrmMvVentas::ConectaCargaPendientes()
 {
-    TbrCargaCpte_ButtonClick = [this](int boton) { CargaPendiente(boton); };
+    // A load from another document leaves an open cell first, as the
+    // voucher's other commands do.
+    TbrCargaCpte_ButtonClick = [this](int boton) {
+        DejaCeldasAbiertas();
+        CargaPendiente(boton);
+    };
     CreaBotonComision();
     for (int b = 1; b <= 6; ++b)
         connect(TbrCargaCpteBoton[std::size_t(b)], &QAction::triggered, this, [this, b] { TbrCargaCpte_ButtonClick(b); });

@@ -423,6 +423,9 @@ public:
     int renumeraciones() const { return cpte_.mRenumeraciones; }
     // The last command ended on an error the voucher's rules reported.
     bool huboError() const { return cpte_.mHayError; }
+    // A command is running (its questions and boxes are on the screen): a
+    // view does not start another one from the focus they take.
+    bool ocupada() const { return enCurso_ > 0; }
 
     // The one change notification.
     void alCambiar(std::function<void(const CambiosVenta&)> f) { alCambiar_ = std::move(f); }
