@@ -71,9 +71,12 @@ FinRegla ReglaCodigoTarea(ComprobanteVenta& cpte, ValidacionCampo& v)
     }
 
     std::int32_t repetida = 0;
+    // A warning that asks nothing: it informs, and says that the task goes
+    // on this line too (a repeated task is accepted).
     if (ClsCmnCptes::TareaRepetida(g, v.ValorCampo, fila, repetida))
-        cpte.msgBox(QStringLiteral("Tarea/Servicio ya informado en la Linea:  ") + QString::number(repetida),
-                                 mb::OkOnly + mb::Question, QStringLiteral("Aviso al Operador"));
+        cpte.msgBox(QStringLiteral("Tarea/Servicio ya informado en la Linea:  ") + QString::number(repetida)
+                        + QStringLiteral("\r\nSe agrega también en la Linea:  ") + QString::number(fila),
+                    mb::OkOnly + mb::Information, QStringLiteral("Aviso al Operador"));
 
     const auto campo = [&rs](const char* nombre) { return rs.Fields(QString::fromLatin1(nombre)).Value(); };
     if (!cpte.mValidacionMasiva) {

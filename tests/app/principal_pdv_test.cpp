@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -42,6 +43,7 @@
 namespace {
 
 namespace mr = platform::ui::mr;
+namespace mb = platform::ui::mb;
 using testsupport::contains;
 
 const QString kIni = QStringLiteral("QT582xb.INI");
@@ -493,6 +495,30 @@ TEST_F(Arranque, ClosingTheWindowTakesItOffTheScreenBeforeTheSessionsEnd)
     EXPECT_FALSE(f.isVisible());
     EXPECT_EQ(filas(QStringLiteral("SELECT COUNT(*) FROM CONTROL_ACCESO WHERE EGRESO IS NOT NULL")),
               QStringList{QStringLiteral("1")});
+}
+
+// A schema folder that is not there: one message that names what is missing
+// and where it was looked for, the program ended, no connection tried and
+// retried on a database that cannot exist, no notice and no empty demo folder.
+TEST_F(Arranque, AMissingSchemaFolderIsToldOnceByNameAndEndsTheProgramLeavingNoDemoFolder)
+{
+    QTemporaryDir vacia;
+    qputenv("PDV_SCHEMA_DIR", vacia.path().toUtf8());
+    login(QStringLiteral("DEMO"), QStringLiteral("demo"));
+    dialogos().expectMsgBox(contains(QStringLiteral("No se encuentra la carpeta del esquema de la base de datos")), mr::OK,
+                            {}, mb::Critical);
+    arranque = PrincipalPDV::Main(QString());
+    dialogos().verify();
+    EXPECT_FALSE(arranque.ventas);
+    EXPECT_EQ(salidas.size(), 1u);
+    ASSERT_EQ(dialogos().shown().size(), 2u);   // the login form, then the one message
+    const QString mensaje = dialogos().shown().back().text;
+    EXPECT_TRUE(mensaje.contains(QDir::toNativeSeparators(vacia.path()))) << mensaje.toStdString();
+    EXPECT_TRUE(mensaje.contains(QStringLiteral("PDV_SCHEMA_DIR"))) << mensaje.toStdString();
+    EXPECT_TRUE(dialogos().progressNotices().empty());
+    EXPECT_FALSE(QFileInfo::exists(PrincipalPDV::ServidorDemo().mid(7)));
+    EXPECT_FALSE(sesion->gDB().gOpenFlag);
+    qputenv("PDV_SCHEMA_DIR", QByteArrayLiteral(PDV_SOURCE_DIR "/schema"));
 }
 
 TEST_F(Arranque, ACancelledLoginEndsTheProgramSilently)

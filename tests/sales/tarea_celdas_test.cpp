@@ -97,8 +97,8 @@ TEST_F(Tareas, ClearingTheCodeEmptiesTheLineWithoutWarning)
 TEST_F(Tareas, ARepeatedTaskReportsTheLineAndIsAccepted)
 {
     ASSERT_TRUE(tarea(2, QStringLiteral("1")));
-    dialogos().expectMsgBox(QStringLiteral("Tarea/Servicio ya informado en la Linea:  2"), mr::OK,
-                            QStringLiteral("Aviso al Operador"), mb::OkOnly + mb::Question);
+    dialogos().expectMsgBox(QStringLiteral("Tarea/Servicio ya informado en la Linea:  2\r\nSe agrega también en la Linea:  4"),
+                            mr::OK, QStringLiteral("Aviso al Operador"), mb::OkOnly + mb::Information);
     ASSERT_TRUE(tarea(4, QStringLiteral("1")));
     EXPECT_EQ(celda(4, T::Descripcion), QStringLiteral("INSTALACION"));
     dialogos().verify();

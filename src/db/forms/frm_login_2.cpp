@@ -125,8 +125,10 @@ Frm_Login_2::Frm_Login_2(QWidget* parent) : QDialog(parent)
     txtContrasenia2 = new QLineEdit(this);
     txtContrasenia2->setObjectName(QStringLiteral("txtContrasenia2"));
     txtContrasenia2->setEchoMode(QLineEdit::Password);
+    // The reminder says what the sign-in does: the password is compared
+    // without regard to letter case.
     lblRecuerde = new QLabel(
-        QStringLiteral("Recuerde que el sistema deiferencia el uso de minisculas y mayusculas para la contraseña"), this);
+        QStringLiteral("Recuerde que el sistema no diferencia el uso de minúsculas y mayúsculas para la contraseña"), this);
     lblRecuerde->setObjectName(QStringLiteral("lblRecuerde"));
     lblRecuerde->setWordWrap(true);
     LblVersion = new QLabel(this);

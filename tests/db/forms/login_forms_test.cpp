@@ -52,7 +52,7 @@ TEST_F(LoginInicial, ShowsItsTextsAndProposesAdministradorWithoutARememberedName
     Frm_Login_2 f;
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Ingrese su Nombre y su Contraseña"));
     EXPECT_EQ(f.lblRecuerde->text(),
-              QStringLiteral("Recuerde que el sistema deiferencia el uso de minisculas y mayusculas para la contraseña"));
+              QStringLiteral("Recuerde que el sistema no diferencia el uso de minúsculas y mayúsculas para la contraseña"));
     EXPECT_EQ(f.lblTitulo->text(), QStringLiteral("Terminal punto de venta"));
     EXPECT_EQ(f.cmdAceptar2->text(), QStringLiteral("&Aceptar"));
     EXPECT_EQ(f.CmdCancelar2->text(), QStringLiteral("&Cancelar"));
