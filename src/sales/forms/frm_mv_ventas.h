@@ -709,4 +709,7 @@ private:
     // Watches where the focus goes while a cell editor is open; declared last
     // so it is gone before anything it reaches (the sale, the editors) is.
     std::unique_ptr<QObject> vigiaFocoCeldas_;
+    // The editors' key and focus filter, gone for the same reason: the window
+    // closing as it is destroyed takes the focus from an open editor.
+    std::unique_ptr<QObject> filtroEditores_;
 };

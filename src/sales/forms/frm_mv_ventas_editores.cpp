@@ -57,7 +57,7 @@ void pintaColores(QLineEdit* caja, const QColor& fondo, const QColor& letra)
 // characters through the key filter; focus changes to the focus handlers.
 class FiltroEditores : public QObject {
 public:
-    explicit FiltroEditores(FrmMvVentas& f) : QObject(&f), f_(f) {}
+    explicit FiltroEditores(FrmMvVentas& f) : f_(f) {}
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override
@@ -224,10 +224,10 @@ void FrmMvVentas::DejaCeldasAbiertas()
 void FrmMvVentas::ConectaEditores()
 {
     CmdConsultar = [this] { Consultar(); };
-    auto* filtro = new FiltroEditores(*this);
+    filtroEditores_ = std::make_unique<FiltroEditores>(*this);
     // The editors start closed, as the sale's do.
     for (QLineEdit* e : {TxtEdit, txtEdit2, txtEdit3})
-        e->installEventFilter(filtro);
+        e->installEventFilter(filtroEditores_.get());
 
     const auto conecta = [this](Grilla g) {
         platform::FlexGridModel& m = edicion.grilla(g);
