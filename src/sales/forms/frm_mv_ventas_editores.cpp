@@ -204,7 +204,7 @@ void FrmMvVentas::DejaCelda(Grilla g)
     if (!edicion.editor(g).Visible)
         return;
     QLineEdit* e = editorDe(g);
-    const bool conFoco = e->hasFocus() || (focusWidget() == e && QApplication::focusWidget() == e);
+    const bool conFoco = e->hasFocus();
     ventas::EdicionVenta(*venta).dejaCelda(g, e->text());
     // The grid takes the keys back, as after Esc, before the editor hides:
     // a focus the window moves on by itself would land on a header box.
