@@ -244,6 +244,11 @@ void ImpresionFiscal::DiagnosticoAperturaFallida()
         ImpresionOk = false;
         return;
     }
+    // The status words are the printer's answer now, not those an earlier
+    // request left in the table: a daily closing that fell due since the
+    // voucher was numbered is what the cashier must read.
+    if (!EsT900())
+        sinErrores([&] { ConsultaEstadoFiscal(s, QStringLiteral("N")); });
     const QString e1 = RespuestaFiscal(s, 1);
     const QString e2 = RespuestaFiscal(s, 2);
     QString m;
@@ -269,9 +274,25 @@ void ImpresionFiscal::DiagnosticoAperturaFallida()
     }
     // A non-fiscal header refused halfway, or an opening the device took in
     // part, must not block the next sale.
-    CancelaDocumentoAbierto();
+    const bool nadaAbierto = CancelaDocumentoAbierto();
     pError = -1;
     ImpresionOk = false;
+    if (nadaAbierto) {
+        // The printer refused to open the document and holds none: it never
+        // began, nothing was cancelled. What the printer said is the message.
+        const QString comprobante = Trim(pTC) + u' ' + PtoVta + u'-' + NroCpte;
+        QString aviso = QStringLiteral("La impresora fiscal no abrió el comprobante ") + comprobante
+                        + QStringLiteral(": la venta no se grabó.");
+        if (sameText(e2, QStringLiteral("8A20")))
+            aviso += CRLF + QStringLiteral("La impresora pide el cierre Z del día anterior.");
+        else if (!e1.isEmpty())
+            aviso += CRLF + QStringLiteral("Estado de la impresora: ") + e1 + QStringLiteral(", memoria fiscal: ") + e2
+                     + u'.';
+        if (m.isEmpty())
+            s.msgBox(aviso, mb::OkOnly + mb::Critical, QStringLiteral("Error en Impresora Fiscal!"));
+        estado(s).AvisoImpresion = aviso;
+        estado(s).AperturaRechazada = true;
+    }
 
     if (UtilidadIniciada)
         return;

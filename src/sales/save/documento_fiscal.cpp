@@ -11,6 +11,13 @@
 #include "session/session_state.h"
 #include "totals/cls_totales.h"
 
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QStringList>
+#include <QTimer>
+#include <algorithm>
+
 namespace ventas {
 
 namespace mb = platform::ui::mb;
@@ -26,6 +33,69 @@ QString texto(const QString& t) { return u'\'' + DB_Dll::SQLTexto(t) + u'\''; }
 QString esteEquipo(Session& s) { return s.gObjMaquina().NombrePC().trimmed(); }
 
 QString importe(const Currency& c) { return c.toFixed(2).replace(u'.', u','); }
+
+// A point of sale as a number ("0001" and "1" are the same printer); 0 for none.
+int puntoDeVentaDe(const QString& texto)
+{
+    bool ok = false;
+    const int pv = texto.trimmed().toInt(&ok);
+    return ok && pv > 0 ? pv : 0;
+}
+
+// Lets the window breathe for a moment while the printer is waited for.
+void pausa(int ms)
+{
+    QEventLoop espera;
+    QTimer::singleShot(ms, &espera, &QEventLoop::quit);
+    espera.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+// Asks the printer who it is until it says (it was just asked once in vain),
+// as the fiscal module waits for a silent printer: a notice meanwhile, and
+// after the module's patience the cashier chooses to ask again or to stop
+// waiting. 0 when the cashier stopped.
+int EsperaPuntoDeVenta(Session& s)
+{
+    const int paciencia = std::max(Rt_PrnFiscal::estado(s).PacienciaMs, 0);
+    const auto aviso = [&](int hecho) {
+        if (s.services.dialogs)
+            s.services.dialogs->progressNotice(QStringLiteral("Esperando a la impresora fiscal..."), hecho,
+                                               std::max(1, paciencia / 1000));
+    };
+    int pv = 0;
+    for (bool primera = true;; primera = false) {
+        QElapsedTimer esperando;
+        esperando.start();
+        aviso(0);
+        QDeadlineTimer plazo(paciencia);
+        // After Reintentar the printer is asked at least once more.
+        for (bool pregunta = !primera || !plazo.hasExpired(); pregunta; pregunta = !plazo.hasExpired()) {
+            QElapsedTimer reloj;
+            reloj.start();
+            pv = Rt_PrnFiscal::PuntoDeVentaDeclarado(s);
+            if (pv > 0)
+                break;
+            aviso(static_cast<int>(esperando.elapsed() / 1000));
+            if (reloj.elapsed() < 500 && !plazo.hasExpired())
+                pausa(500);
+        }
+        aviso(-1);
+        if (pv > 0)
+            break;
+        const int r = s.msgBox(
+            QStringLiteral("La impresora fiscal no responde. Revise que la impresora fiscal tenga papel, que el cable "
+                           "esté bien conectado y que esté encendida.\r\n\r\n"
+                           "Reintentar: volver a preguntarle por el comprobante.\r\n"
+                           "Cancelar: dejar de esperar; la terminal averiguará qué fue del comprobante cuando la "
+                           "impresora responda, antes de imprimir otro."),
+            mb::RetryCancel + mb::Critical, QStringLiteral("Impresora fiscal sin respuesta"));
+        if (r != platform::ui::mr::Retry)
+            break;
+    }
+    // Whatever the silence held back has been answered or given up on.
+    Rt_PrnFiscal::OlvidaSilencio(s);
+    return pv;
+}
 
 // Runs one statement; false (and the server's reason) when it failed.
 bool ejecuta(DB_Dll& d, const QString& sql, QString& error)
@@ -171,13 +241,15 @@ std::vector<DocumentoFiscal> DocumentosFiscalesPendientes(Session& s)
     DB_Dll& d = s.gDB();
     std::vector<DocumentoFiscal> docs;
     platform::db::Recordset rs;
-    QString sql = QStringLiteral("SELECT ID, TC, LETRA, SUCURSAL, NUMERO, TOTAL, TC_CPTE, IDCOMPROBANTE, LOTE FROM ")
-                  + kTabla + QStringLiteral(" WHERE PC = ") + texto(esteEquipo(s))
-                  + QStringLiteral(" AND ESTADO IS NULL ORDER BY ID");
+    // Every printer's: only the printer a record was sent to can say what
+    // became of it, and its till picks its own by the point of sale.
+    QString sql = QStringLiteral("SELECT ID, PC, TC, LETRA, SUCURSAL, NUMERO, TOTAL, TC_CPTE, IDCOMPROBANTE, LOTE FROM ")
+                  + kTabla + QStringLiteral(" WHERE ESTADO IS NULL ORDER BY ID");
     d.AbrirRecordset(sql, rs);
     for (; rs.State() == 1 && !rs.Eof(); rs.MoveNext()) {
         DocumentoFiscal doc;
         doc.id = rs[QStringLiteral("ID")].Value().toText().toLongLong();
+        doc.pc = rs[QStringLiteral("PC")].Value().toText().trimmed();
         doc.tc = rs[QStringLiteral("TC")].Value().toText().trimmed();
         doc.letra = rs[QStringLiteral("LETRA")].Value().toText().trimmed();
         doc.sucursal = rs[QStringLiteral("SUCURSAL")].Value().toText().trimmed();
@@ -231,15 +303,46 @@ std::vector<DocumentoAsentado> AsientaDocumentosFiscales(Session& s, const QStri
     std::vector<DocumentoFiscal> pendientes = DocumentosFiscalesPendientes(s);
     if (pendientes.empty())
         return asentados;
-    // Two tills of one workstation each have their printer: a record of
-    // another point of sale may be that till's save under way.
-    QString pv = puntoDeVenta.trimmed();
-    if (pv.isEmpty())
-        Rt_PrnFiscal::sinErrores([&] { pv = Rt_PrnFiscal::PuntoDeVentaFiscal(s).remove(QChar(0)).trimmed(); });
-    bool conocido = false;
-    const qint64 propio = pv.toLongLong(&conocido);
+    // A record is settled only with the printer it was sent to, known by the
+    // point of sale that printer states: two tills of one workstation each
+    // have their printer, and a machine renamed or replaced keeps its printer.
+    int pv = Rt_PrnFiscal::PuntoDeVentaDeclarado(s);
+    if (pv == 0) {
+        // A silent printer settles nothing. It may still be finishing a
+        // document of this till (the one this sale left, or one of this
+        // workstation's): then it is waited for, and while it stays silent
+        // nothing is printed on this till.
+        const int esperado = puntoDeVentaDe(puntoDeVenta);
+        const QString equipo = esteEquipo(s);
+        std::vector<DocumentoFiscal> propios;
+        for (const DocumentoFiscal& doc : pendientes)
+            if ((esperado > 0 && puntoDeVentaDe(doc.sucursal) == esperado)
+                || doc.pc.compare(equipo, Qt::CaseInsensitive) == 0)
+                propios.push_back(doc);
+        if (propios.empty())
+            return asentados;
+        pv = EsperaPuntoDeVenta(s);
+        if (pv == 0) {
+            QStringList nombres;
+            for (DocumentoFiscal& doc : propios) {
+                nombres << doc.nombre() + QStringLiteral(" por ") + importe(doc.total);
+                DocumentoAsentado a;
+                a.documento = std::move(doc);
+                asentados.push_back(std::move(a));
+            }
+            const bool uno = nombres.size() == 1;
+            s.msgBox(QStringLiteral("La impresora fiscal no respondió: no se sabe qué fue ")
+                         + (uno ? QStringLiteral("del comprobante ") : QStringLiteral("de los comprobantes "))
+                         + nombres.join(QStringLiteral(", "))
+                         + (uno ? QStringLiteral(". La terminal lo resolverá") : QStringLiteral(". La terminal los resolverá"))
+                         + QStringLiteral(" con la impresora que los imprimía cuando responda, antes de imprimir otro "
+                                          "comprobante fiscal."),
+                     mb::OkOnly + mb::Information, kAviso);
+            return asentados;
+        }
+    }
     for (DocumentoFiscal& doc : pendientes) {
-        if (conocido && propio > 0 && doc.sucursal.toLongLong() != propio)
+        if (puntoDeVentaDe(doc.sucursal) != pv)
             continue;
         DocumentoAsentado a;
         a.desenlace = PreguntaALaImpresora(s, doc);
