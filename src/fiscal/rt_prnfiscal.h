@@ -183,6 +183,11 @@ QString PuntoDeVentaImpresora(Session& s);
 // is no point of sale). What an earlier answer left in the answer table never
 // stands for it.
 int PuntoDeVentaDeclarado(Session& s);
+// Asks the printer who it is until it says (it was just asked once in vain), as
+// the run waits for a silent printer: "Esperando a la impresora fiscal..."
+// meanwhile, and after PacienciaMs the cashier chooses to ask again or to stop
+// waiting. The point of sale; 0 when the cashier stopped waiting.
+int EsperaPuntoDeVentaDeclarado(Session& s);
 platform::Currency ImporteMaximoTique(Session& s, const QString& tipo);
 
 // The entry of the answer table holding, after the control's status "A", its

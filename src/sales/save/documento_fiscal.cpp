@@ -11,12 +11,7 @@
 #include "session/session_state.h"
 #include "totals/cls_totales.h"
 
-#include <QDeadlineTimer>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QStringList>
-#include <QTimer>
-#include <algorithm>
 
 namespace ventas {
 
@@ -40,61 +35,6 @@ int puntoDeVentaDe(const QString& texto)
     bool ok = false;
     const int pv = texto.trimmed().toInt(&ok);
     return ok && pv > 0 ? pv : 0;
-}
-
-// Lets the window breathe for a moment while the printer is waited for.
-void pausa(int ms)
-{
-    QEventLoop espera;
-    QTimer::singleShot(ms, &espera, &QEventLoop::quit);
-    espera.exec(QEventLoop::ExcludeUserInputEvents);
-}
-
-// Asks the printer who it is until it says (it was just asked once in vain),
-// as the fiscal module waits for a silent printer: a notice meanwhile, and
-// after the module's patience the cashier chooses to ask again or to stop
-// waiting. 0 when the cashier stopped.
-int EsperaPuntoDeVenta(Session& s)
-{
-    const int paciencia = std::max(Rt_PrnFiscal::estado(s).PacienciaMs, 0);
-    const auto aviso = [&](int hecho) {
-        if (s.services.dialogs)
-            s.services.dialogs->progressNotice(QStringLiteral("Esperando a la impresora fiscal..."), hecho,
-                                               std::max(1, paciencia / 1000));
-    };
-    int pv = 0;
-    for (bool primera = true;; primera = false) {
-        QElapsedTimer esperando;
-        esperando.start();
-        aviso(0);
-        QDeadlineTimer plazo(paciencia);
-        // After Reintentar the printer is asked at least once more.
-        for (bool pregunta = !primera || !plazo.hasExpired(); pregunta; pregunta = !plazo.hasExpired()) {
-            QElapsedTimer reloj;
-            reloj.start();
-            pv = Rt_PrnFiscal::PuntoDeVentaDeclarado(s);
-            if (pv > 0)
-                break;
-            aviso(static_cast<int>(esperando.elapsed() / 1000));
-            if (reloj.elapsed() < 500 && !plazo.hasExpired())
-                pausa(500);
-        }
-        aviso(-1);
-        if (pv > 0)
-            break;
-        const int r = s.msgBox(
-            QStringLiteral("La impresora fiscal no responde. Revise que la impresora fiscal tenga papel, que el cable "
-                           "esté bien conectado y que esté encendida.\r\n\r\n"
-                           "Reintentar: volver a preguntarle por el comprobante.\r\n"
-                           "Cancelar: dejar de esperar; la terminal averiguará qué fue del comprobante cuando la "
-                           "impresora responda, antes de imprimir otro."),
-            mb::RetryCancel + mb::Critical, QStringLiteral("Impresora fiscal sin respuesta"));
-        if (r != platform::ui::mr::Retry)
-            break;
-    }
-    // Whatever the silence held back has been answered or given up on.
-    Rt_PrnFiscal::OlvidaSilencio(s);
-    return pv;
 }
 
 // Runs one statement; false (and the server's reason) when it failed.
@@ -321,7 +261,7 @@ std::vector<DocumentoAsentado> AsientaDocumentosFiscales(Session& s, const QStri
                 propios.push_back(doc);
         if (propios.empty())
             return asentados;
-        pv = EsperaPuntoDeVenta(s);
+        pv = Rt_PrnFiscal::EsperaPuntoDeVentaDeclarado(s);
         if (pv == 0) {
             QStringList nombres;
             for (DocumentoFiscal& doc : propios) {
