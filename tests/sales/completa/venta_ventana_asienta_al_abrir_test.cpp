@@ -6,6 +6,8 @@
 
 #include "venta_completa_fiscal_fixture.h"
 
+#include "sales/documentos_fiscales.h"
+
 #include <stdexcept>
 
 namespace asientaalabrirtest {
@@ -14,18 +16,7 @@ using namespace ventafiscaltest;
 
 class VentanaAsientaAlAbrir : public VentaFiscalBase {
 protected:
-    QString estados()
-    {
-        QStringList r;
-        platform::db::Recordset rs;
-        gDB().AbrirRecordset(QStringLiteral("SELECT ESTADO FROM MV_DOCUMENTO_FISCAL ORDER BY ID"), rs);
-        for (; rs.State() != 0 && !rs.Eof(); rs.MoveNext()) {
-            const QString e = rs.Fields(0).Value().toText().trimmed();
-            r << (e.isEmpty() ? QStringLiteral("-") : e);
-        }
-        gDB().CierraRecordset(rs);
-        return r.join(u'|');
-    }
+    QString estados() { return documentosfiscalestest::Estados(gDB()); }
     int mensajes(const QString& parte)
     {
         int n = 0;

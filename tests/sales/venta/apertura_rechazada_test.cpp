@@ -7,6 +7,8 @@
 
 #include "venta_fixture.h"
 
+#include "sales/documentos_fiscales.h"
+
 #include "fiscal/rt_prnfiscal.h"
 #include "platform/fiscal/simulated_device.h"
 
@@ -31,18 +33,7 @@ protected:
         return v;
     }
     int tiques() { return valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTE WHERE LTRIM(RTRIM(TC)) = 'TK'")).toInt(); }
-    QString estados()
-    {
-        QStringList r;
-        platform::db::Recordset rs;
-        gDB().AbrirRecordset(QStringLiteral("SELECT ESTADO FROM MV_DOCUMENTO_FISCAL ORDER BY ID"), rs);
-        for (; rs.State() != 0 && !rs.Eof(); rs.MoveNext()) {
-            const QString e = rs.Fields(0).Value().toText().trimmed();
-            r << (e.isEmpty() ? QStringLiteral("-") : e);
-        }
-        gDB().CierraRecordset(rs);
-        return r.join(u'|');
-    }
+    QString estados() { return documentosfiscalestest::Estados(gDB()); }
 };
 
 TEST_P(AperturaRechazada, IsNeverBegunAndTheCashierReadsWhatThePrinterSaid)

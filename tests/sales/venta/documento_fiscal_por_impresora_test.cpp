@@ -11,6 +11,7 @@
 
 #include "fiscal/impresoras_fiscales.h"
 #include "fiscal/rt_prnfiscal.h"
+#include "sales/documentos_fiscales.h"
 #include "sales/save/documento_fiscal.h"
 
 namespace documentoporimpresoratest {
@@ -54,14 +55,7 @@ protected:
         const QString e = valor(QStringLiteral("SELECT ESTADO FROM MV_DOCUMENTO_FISCAL WHERE ID = %1").arg(id)).trimmed();
         return e.isEmpty() ? QStringLiteral("-") : e;
     }
-    std::string cajas()
-    {
-        std::string r;
-        for (const auto& m : services.scripted->shown())
-            if (m.kind == QLatin1String("msgBox"))
-                r += (m.title + QStringLiteral(": ") + m.text).toStdString() + "\n";
-        return r;
-    }
+    std::string cajas() { return documentosfiscalestest::Cajas(*services.scripted); }
 };
 
 // The other till of this workstation (its printer at point of sale 0002)
