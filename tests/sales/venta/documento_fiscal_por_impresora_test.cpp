@@ -14,6 +14,9 @@
 #include "sales/documentos_fiscales.h"
 #include "sales/save/documento_fiscal.h"
 
+#include <QDir>
+#include <QFile>
+
 namespace documentoporimpresoratest {
 
 using platform::Currency;
@@ -59,18 +62,31 @@ protected:
 };
 
 // The other till of this workstation (its printer at point of sale 0002)
-// printed a ticket and left its record; this till's printer is silent when
-// its sales open. Nothing is settled: the cashier, asked to look at the
-// printer, stops waiting, and the record stays for the printer it was sent to.
-// When this till's printer speaks again (point of sale 0001) the record is
-// still not its own, and nothing is asked about it.
+// printed a ticket and left its record; this till's printer is silent for a
+// few seconds when its sales open. The till waits for its printer to say who
+// it is (0001) and leaves the other printer's record alone: it never judges
+// that ticket against its own printer. Later its printer goes silent again
+// and the cashier stops waiting: nothing is settled, the cashier is told once,
+// and the record still waits for the printer it was sent to.
 TEST_F(DocumentoFiscalPorImpresora, ASilentPrinterSettlesNothingAndTheOtherTillsRecordWaitsForItsPrinter)
 {
-    ASSERT_NO_FATAL_FAILURE(instala({QStringLiteral("--ensayo"), QStringLiteral("calla * 4 1")}));
+    ASSERT_NO_FATAL_FAILURE(instala({QStringLiteral("--ensayo"), QStringLiteral("calla * 3 1")}));
     const qint64 otra = anota(QStringLiteral("0002"), QStringLiteral("00000007"));
 
-    Rt_PrnFiscal::estado(*sesion).PacienciaMs = 0;
+    Rt_PrnFiscal::estado(*sesion).PacienciaMs = 60000;
     services.scripted->clearShown();
+    const std::vector<ventas::DocumentoAsentado> esperada = ventas::AsientaDocumentosFiscales(*sesion);
+    EXPECT_TRUE(esperada.empty());
+    EXPECT_EQ(cajas(), "");
+    EXPECT_EQ(estado(otra), QStringLiteral("-"));
+
+    // Silent again, and the cashier does not wait.
+    {
+        QFile ensayo(QDir(simulador.carpeta()).filePath(QStringLiteral("ensayo.txt")));
+        ASSERT_TRUE(ensayo.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ensayo.write("calla * 4 1\n");
+    }
+    Rt_PrnFiscal::estado(*sesion).PacienciaMs = 0;
     services.scripted->expectMsgBox(testsupport::contains(QStringLiteral("no responde")), mr::Cancel,
                                     QStringLiteral("Impresora fiscal sin respuesta"));
     services.scripted->expectMsgBox(testsupport::contains(QStringLiteral("La terminal lo resolverá")), mr::OK);
@@ -79,17 +95,9 @@ TEST_F(DocumentoFiscalPorImpresora, ASilentPrinterSettlesNothingAndTheOtherTills
     // Left unsettled, so that nothing prints on this till while its printer is silent.
     ASSERT_EQ(callada.size(), 1u);
     EXPECT_FALSE(callada.front().asentado);
+    EXPECT_FALSE(ventas::TodoAsentado(callada));
     EXPECT_EQ(estado(otra), QStringLiteral("-"));
     EXPECT_NE(cajas().find("TK 0002-00000007"), std::string::npos) << cajas();
-
-    // This till's printer answers again.
-    Rt_PrnFiscal::estado(*sesion).PacienciaMs = 60000;
-    services.scripted->clearShown();
-    const std::vector<ventas::DocumentoAsentado> oida = ventas::AsientaDocumentosFiscales(*sesion);
-    EXPECT_TRUE(oida.empty());
-    EXPECT_TRUE(ventas::TodoAsentado(oida));
-    EXPECT_EQ(cajas(), "");
-    EXPECT_EQ(estado(otra), QStringLiteral("-"));
     EXPECT_EQ(simulador.documentos().size(), 0);
 }
 
