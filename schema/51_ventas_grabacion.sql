@@ -20,7 +20,8 @@ GO
 -- document, and holds what books the sale without printing it again (the
 -- save's batch, LOTE). The save marks it when it ends; a row left with no
 -- ESTADO (a crash, a refused commit, a cashier who gave up waiting for the
--- printer) is settled with the printer when that till's sales open next.
+-- printer) is settled with its printer (the point of sale it states) when a till of that printer opens its
+-- sales or saves a fiscal voucher next.
 -- ESTADO: 'CERRADO' (booked with NUMERO_IMPRESO), 'CANCELADO', 'NO EMPEZADO'.
 CREATE TABLE dbo.MV_DOCUMENTO_FISCAL (
     ID int IDENTITY(1,1) NOT NULL CONSTRAINT PK_MV_DOCUMENTO_FISCAL PRIMARY KEY,
@@ -38,6 +39,9 @@ CREATE TABLE dbo.MV_DOCUMENTO_FISCAL (
     NUMERO_IMPRESO varchar(8) NULL
 )
 GO
--- The opening asks for its till's unsettled rows.
 CREATE INDEX IX_MV_DOCUMENTO_FISCAL_PC ON dbo.MV_DOCUMENTO_FISCAL (PC, ESTADO)
+GO
+-- A row belongs to the printer it was sent to (SUCURSAL, the point of sale the printer states); the
+-- settlement asks for every unsettled row and keeps its printer's.
+CREATE INDEX IX_MV_DOCUMENTO_FISCAL_ESTADO ON dbo.MV_DOCUMENTO_FISCAL (ESTADO, SUCURSAL)
 GO

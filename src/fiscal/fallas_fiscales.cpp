@@ -121,6 +121,17 @@ void pausa(int ms)
 const QString kRevise = QStringLiteral("Revise que la impresora fiscal tenga papel, que el cable esté bien conectado y "
                                        "que esté encendida");
 
+// The box once the printer's patience ran out: true for Reintentar.
+bool sigueEsperando(Session& s)
+{
+    const int r = s.msgBox(QStringLiteral("La impresora fiscal no responde. ") + kRevise + u'.' + CRLF + CRLF
+                               + QStringLiteral("Reintentar: volver a preguntarle por el comprobante.") + CRLF
+                               + QStringLiteral("Cancelar: dejar de esperar; la terminal averiguará qué fue del "
+                                                "comprobante cuando la impresora responda, antes de imprimir otro."),
+                           mb::RetryCancel + mb::Critical, QStringLiteral("Impresora fiscal sin respuesta"));
+    return r == mr::Retry;
+}
+
 } // namespace
 
 ImpresionFiscal::DocumentoTrasSilencio ImpresionFiscal::AveriguaDocumento()
@@ -168,13 +179,7 @@ ImpresionFiscal::DocumentoTrasSilencio ImpresionFiscal::AveriguaDocumento()
                 continue;
             }
             aviso(-1);
-            const int r = s.msgBox(QStringLiteral("La impresora fiscal no responde. ") + kRevise + u'.' + CRLF + CRLF
-                                       + QStringLiteral("Reintentar: volver a preguntarle por el comprobante.") + CRLF
-                                       + QStringLiteral("Cancelar: dejar de esperar; la terminal averiguará qué fue "
-                                                        "del comprobante cuando la impresora responda, antes de "
-                                                        "imprimir otro."),
-                                   mb::RetryCancel + mb::Critical, QStringLiteral("Impresora fiscal sin respuesta"));
-            if (r == mr::Retry) {
+            if (sigueEsperando(s)) {
                 cancelaciones = 0;
                 paciencia.setRemainingTime(std::max(estado(s).PacienciaMs, 0));
                 esperando.restart();
@@ -193,6 +198,42 @@ ImpresionFiscal::DocumentoTrasSilencio ImpresionFiscal::AveriguaDocumento()
         cancelado = true;
         ++cancelaciones;
     }
+}
+
+int EsperaPuntoDeVentaDeclarado(Session& s)
+{
+    const int paciencia = std::max(estado(s).PacienciaMs, 0);
+    const auto aviso = [&](int hecho) {
+        if (s.services.dialogs)
+            s.services.dialogs->progressNotice(QStringLiteral("Esperando a la impresora fiscal..."), hecho,
+                                               std::max(1, paciencia / 1000));
+    };
+    int pv = 0;
+    for (bool primera = true;; primera = false) {
+        QElapsedTimer esperando;
+        esperando.start();
+        aviso(0);
+        QDeadlineTimer plazo(paciencia);
+        // After Reintentar the printer is asked at least once more.
+        for (bool pregunta = !primera || !plazo.hasExpired(); pregunta; pregunta = !plazo.hasExpired()) {
+            QElapsedTimer reloj;
+            reloj.start();
+            pv = PuntoDeVentaDeclarado(s);
+            if (pv > 0)
+                break;
+            aviso(static_cast<int>(esperando.elapsed() / 1000));
+            if (reloj.elapsed() < 500 && !plazo.hasExpired())
+                pausa(500);
+        }
+        aviso(-1);
+        if (pv > 0)
+            break;
+        if (!sigueEsperando(s))
+            break;
+    }
+    // Whatever the silence held back has been answered or given up on.
+    OlvidaSilencio(s);
+    return pv;
 }
 
 std::optional<bool> ImpresionFiscal::DespuesDeSilencio()
@@ -244,6 +285,11 @@ void ImpresionFiscal::DiagnosticoAperturaFallida()
         ImpresionOk = false;
         return;
     }
+    // The status words are the printer's answer now, not those an earlier
+    // request left in the table: a daily closing that fell due since the
+    // voucher was numbered is what the cashier must read.
+    if (!EsT900())
+        sinErrores([&] { ConsultaEstadoFiscal(s, QStringLiteral("N")); });
     const QString e1 = RespuestaFiscal(s, 1);
     const QString e2 = RespuestaFiscal(s, 2);
     QString m;
@@ -269,9 +315,25 @@ void ImpresionFiscal::DiagnosticoAperturaFallida()
     }
     // A non-fiscal header refused halfway, or an opening the device took in
     // part, must not block the next sale.
-    CancelaDocumentoAbierto();
+    const bool nadaAbierto = CancelaDocumentoAbierto();
     pError = -1;
     ImpresionOk = false;
+    if (nadaAbierto) {
+        // The printer refused to open the document and holds none: it never
+        // began, nothing was cancelled. What the printer said is the message.
+        const QString comprobante = Trim(pTC) + u' ' + PtoVta + u'-' + NroCpte;
+        QString aviso = QStringLiteral("La impresora fiscal no abrió el comprobante ") + comprobante
+                        + QStringLiteral(": la venta no se grabó.");
+        if (sameText(e2, QStringLiteral("8A20")))
+            aviso += CRLF + QStringLiteral("La impresora pide el cierre Z del día anterior.");
+        else if (!e1.isEmpty())
+            aviso += CRLF + QStringLiteral("Estado de la impresora: ") + e1 + QStringLiteral(", memoria fiscal: ") + e2
+                     + u'.';
+        if (m.isEmpty())
+            s.msgBox(aviso, mb::OkOnly + mb::Critical, QStringLiteral("Error en Impresora Fiscal!"));
+        estado(s).AvisoImpresion = aviso;
+        estado(s).AperturaRechazada = true;
+    }
 
     if (UtilidadIniciada)
         return;

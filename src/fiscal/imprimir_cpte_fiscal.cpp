@@ -120,6 +120,7 @@ void ImpresionFiscal::Ejecutar()
     // refused the buyer data.
 
     // Start of the run.
+    estado(s).AperturaRechazada = false;
     if (!paso([&] {
         MuestraSaldo = sameText(Trim(ModGlobal::Cfg(s, QStringLiteral("muestraSaldoTK"))), QStringLiteral("SI"));
     }))

@@ -51,6 +51,10 @@ struct Estado {
     // (silent to the end, or a cancel it did not confirm): the save leaves its
     // record to the settlement.
     bool DocumentoIncierto = false;
+    // The last print run's document was refused at its opening and the printer
+    // holds none open: it never began (nothing was cancelled), and the run's
+    // message told what the printer said.
+    bool AperturaRechazada = false;
     // How long the printer may stay silent after a failure inside a document
     // before the cashier is asked to look at it (milliseconds).
     int PacienciaMs = 60000;
@@ -174,6 +178,16 @@ QString ObtieneNumeroFiscal(Session& s, const QString& tipo, QString& letra, QSt
 QString UltimoNumeroImpresora(Session& s, const QString& tipo, const QString& letra);
 QString PuntoDeVentaFiscal(Session& s);
 QString PuntoDeVentaImpresora(Session& s);
+// The point of sale the printer states now, asked straight of the device
+// without a message; 0 when it did not say (silent, refusing, or an answer that
+// is no point of sale). What an earlier answer left in the answer table never
+// stands for it.
+int PuntoDeVentaDeclarado(Session& s);
+// Asks the printer who it is until it says (it was just asked once in vain), as
+// the run waits for a silent printer: "Esperando a la impresora fiscal..."
+// meanwhile, and after PacienciaMs the cashier chooses to ask again or to stop
+// waiting. The point of sale; 0 when the cashier stopped waiting.
+int EsperaPuntoDeVentaDeclarado(Session& s);
 platform::Currency ImporteMaximoTique(Session& s, const QString& tipo);
 
 // The entry of the answer table holding, after the control's status "A", its

@@ -246,6 +246,28 @@ QString PuntoDeVentaFiscal(Session& s)
     return RespuestaFiscal(s, 4);
 }
 
+int PuntoDeVentaDeclarado(Session& s)
+{
+    bool dijo = false;
+    QString texto;
+    sinErrores([&] {
+        if (ModeloEsT900(s)) {
+            fiscal::IFiscalLibrary& lib = Biblioteca(s);
+            lib.Conectar();
+            QString buffer(20, QChar(0));
+            dijo = lib.ConsultarNumeroPuntoDeVenta(buffer, 20) == 0;
+            const qsizetype p = buffer.indexOf(QChar(0));
+            texto = p < 0 ? buffer : buffer.left(p);
+            return;
+        }
+        dijo = ConsultaEstadoFiscal(s, QStringLiteral("C"));
+        texto = RespuestaFiscal(s, 4);
+    });
+    bool numero = false;
+    const int pv = Trim(texto).toInt(&numero);
+    return dijo && numero && pv > 0 ? pv : 0;
+}
+
 QString ObtieneNumeroFiscal(Session& s, const QString& tipo, QString& letra, QString& puntoVenta, QString& numero)
 {
     const QString l = UCase(Trim(letra));

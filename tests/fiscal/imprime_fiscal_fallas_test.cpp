@@ -265,8 +265,12 @@ TEST_F(ImprimeFiscalFallas, RefusedOpeningsDiagnoseEachVoucherAndStartTheUtility
     guardaComprobante(QStringLiteral("TK"), kTiqueFallas, cincoLineas());
     guardaComprobante(QStringLiteral("TK"), kSiguiente, cincoLineas());
     dispositivo->refuseNext(QStringLiteral("OpenTicket"), 2, fiscal::codigo::CierreZPendiente);
-    // The utility is not mapped on this machine.
+    // Each diagnosis shows the status words the printer gives when asked
+    // after the refusal; the utility is not mapped on this machine.
+    const auto diagnostico = contains(QStringLiteral("Estado Memoria Fiscal: 0000"));
+    dialogos().expectMsgBox(diagnostico, mr::OK, QStringLiteral("Error en Impresora Fiscal!"));
     dialogos().expectMsgBox(contains(QStringLiteral(" no encontrado !")), mr::OK, QStringLiteral("Atención"));
+    dialogos().expectMsgBox(diagnostico, mr::OK, QStringLiteral("Error en Impresora Fiscal!"));
     Resultado r;
     r.tc = QStringLiteral("TK");
     QString respuesta, tarjeta;

@@ -127,6 +127,7 @@ bool GrabacionVenta::ImprimeEnControladorFiscal()
     bool hayError = false;
     Rt_PrnFiscal::estado(s).AvisoImpresion.clear();
     Rt_PrnFiscal::estado(s).DocumentoIncierto = false;
+    Rt_PrnFiscal::estado(s).AperturaRechazada = false;
     if (ImprimeFiscal) {
         ImprimeFiscal(*this, hayError, FacturaAplicada, ImporteDescuento);
     } else {

@@ -11,6 +11,8 @@
 #include "session/session_state.h"
 #include "totals/cls_totales.h"
 
+#include <QStringList>
+
 namespace ventas {
 
 namespace mb = platform::ui::mb;
@@ -26,6 +28,14 @@ QString texto(const QString& t) { return u'\'' + DB_Dll::SQLTexto(t) + u'\''; }
 QString esteEquipo(Session& s) { return s.gObjMaquina().NombrePC().trimmed(); }
 
 QString importe(const Currency& c) { return c.toFixed(2).replace(u'.', u','); }
+
+// A point of sale as a number ("0001" and "1" are the same printer); 0 for none.
+int puntoDeVentaDe(const QString& texto)
+{
+    bool ok = false;
+    const int pv = texto.trimmed().toInt(&ok);
+    return ok && pv > 0 ? pv : 0;
+}
 
 // Runs one statement; false (and the server's reason) when it failed.
 bool ejecuta(DB_Dll& d, const QString& sql, QString& error)
@@ -171,13 +181,15 @@ std::vector<DocumentoFiscal> DocumentosFiscalesPendientes(Session& s)
     DB_Dll& d = s.gDB();
     std::vector<DocumentoFiscal> docs;
     platform::db::Recordset rs;
-    QString sql = QStringLiteral("SELECT ID, TC, LETRA, SUCURSAL, NUMERO, TOTAL, TC_CPTE, IDCOMPROBANTE, LOTE FROM ")
-                  + kTabla + QStringLiteral(" WHERE PC = ") + texto(esteEquipo(s))
-                  + QStringLiteral(" AND ESTADO IS NULL ORDER BY ID");
+    // Every printer's: only the printer a record was sent to can say what
+    // became of it, and its till picks its own by the point of sale.
+    QString sql = QStringLiteral("SELECT ID, PC, TC, LETRA, SUCURSAL, NUMERO, TOTAL, TC_CPTE, IDCOMPROBANTE, LOTE FROM ")
+                  + kTabla + QStringLiteral(" WHERE ESTADO IS NULL ORDER BY ID");
     d.AbrirRecordset(sql, rs);
     for (; rs.State() == 1 && !rs.Eof(); rs.MoveNext()) {
         DocumentoFiscal doc;
         doc.id = rs[QStringLiteral("ID")].Value().toText().toLongLong();
+        doc.pc = rs[QStringLiteral("PC")].Value().toText().trimmed();
         doc.tc = rs[QStringLiteral("TC")].Value().toText().trimmed();
         doc.letra = rs[QStringLiteral("LETRA")].Value().toText().trimmed();
         doc.sucursal = rs[QStringLiteral("SUCURSAL")].Value().toText().trimmed();
@@ -231,15 +243,46 @@ std::vector<DocumentoAsentado> AsientaDocumentosFiscales(Session& s, const QStri
     std::vector<DocumentoFiscal> pendientes = DocumentosFiscalesPendientes(s);
     if (pendientes.empty())
         return asentados;
-    // Two tills of one workstation each have their printer: a record of
-    // another point of sale may be that till's save under way.
-    QString pv = puntoDeVenta.trimmed();
-    if (pv.isEmpty())
-        Rt_PrnFiscal::sinErrores([&] { pv = Rt_PrnFiscal::PuntoDeVentaFiscal(s).remove(QChar(0)).trimmed(); });
-    bool conocido = false;
-    const qint64 propio = pv.toLongLong(&conocido);
+    // A record is settled only with the printer it was sent to, known by the
+    // point of sale that printer states: two tills of one workstation each
+    // have their printer, and a machine renamed or replaced keeps its printer.
+    int pv = Rt_PrnFiscal::PuntoDeVentaDeclarado(s);
+    if (pv == 0) {
+        // A silent printer settles nothing. It may still be finishing a
+        // document of this till (the one this sale left, or one of this
+        // workstation's): then it is waited for, and while it stays silent
+        // nothing is printed on this till.
+        const int esperado = puntoDeVentaDe(puntoDeVenta);
+        const QString equipo = esteEquipo(s);
+        std::vector<DocumentoFiscal> propios;
+        for (const DocumentoFiscal& doc : pendientes)
+            if ((esperado > 0 && puntoDeVentaDe(doc.sucursal) == esperado)
+                || doc.pc.compare(equipo, Qt::CaseInsensitive) == 0)
+                propios.push_back(doc);
+        if (propios.empty())
+            return asentados;
+        pv = Rt_PrnFiscal::EsperaPuntoDeVentaDeclarado(s);
+        if (pv == 0) {
+            QStringList nombres;
+            for (DocumentoFiscal& doc : propios) {
+                nombres << doc.nombre() + QStringLiteral(" por ") + importe(doc.total);
+                DocumentoAsentado a;
+                a.documento = std::move(doc);
+                asentados.push_back(std::move(a));
+            }
+            const bool uno = nombres.size() == 1;
+            s.msgBox(QStringLiteral("La impresora fiscal no respondió: no se sabe qué fue ")
+                         + (uno ? QStringLiteral("del comprobante ") : QStringLiteral("de los comprobantes "))
+                         + nombres.join(QStringLiteral(", "))
+                         + (uno ? QStringLiteral(". La terminal lo resolverá") : QStringLiteral(". La terminal los resolverá"))
+                         + QStringLiteral(" con la impresora que los imprimía cuando responda, antes de imprimir otro "
+                                          "comprobante fiscal."),
+                     mb::OkOnly + mb::Information, kAviso);
+            return asentados;
+        }
+    }
     for (DocumentoFiscal& doc : pendientes) {
-        if (conocido && propio > 0 && doc.sucursal.toLongLong() != propio)
+        if (puntoDeVentaDe(doc.sucursal) != pv)
             continue;
         DocumentoAsentado a;
         a.desenlace = PreguntaALaImpresora(s, doc);

@@ -48,6 +48,7 @@ struct DesenlaceFiscal {
 // The record of one document.
 struct DocumentoFiscal {
     qint64 id = 0;
+    QString pc;                  // the workstation that sent it (the printer is known by `sucursal`)
     QString tc;                  // the voucher's type as the printing asks the printer ("TK", "FC")
     QString letra;
     QString sucursal, numero;    // the point of sale and the number expected (4 and 8 digits)
@@ -71,7 +72,7 @@ QString SentenciaDesenlace(qint64 id, const DesenlaceFiscal& desenlace);
 // transaction was rolled back). False when the mark could not be written.
 bool MarcaDocumentoFiscal(Session& s, qint64 id, const DesenlaceFiscal& desenlace);
 
-// This till's records left unmarked, oldest first.
+// The records left unmarked, of every printer of the shop, oldest first.
 std::vector<DocumentoFiscal> DocumentosFiscalesPendientes(Session& s);
 
 // One record the settlement took up.
@@ -89,12 +90,18 @@ struct DocumentoAsentado {
 // cancelled); Desconocido when the cashier gave up waiting for an answer.
 DesenlaceFiscal PreguntaALaImpresora(Session& s, const DocumentoFiscal& doc);
 
-// Settles this till's records left unmarked, oldest first, and stops at the
-// first that stays unsettled. A document the printer closed is booked with its
-// batch, once, and the cashier is told in one message (type, number, total).
-// Only the records of the printer's point of sale `puntoDeVenta` are taken up
-// (another printer's are its till's); empty: the printer is asked it, when
-// there is a record to settle.
+// Settles the records of the printer this till talks to, oldest first, and
+// stops at the first that stays unsettled. A record belongs to the printer it
+// was sent to, known by its point of sale: the printer is asked who it is, and
+// only the records of the point of sale it states are taken up (another
+// printer's are its till's, whatever workstation sent them). A document the
+// printer closed is booked with its batch, once, and the cashier is told in one
+// message (type, number, total).
+// A printer that does not say who it is settles nothing. When a record may be
+// its own (of `puntoDeVenta`, the point of sale the caller took from it, or
+// sent by this workstation) it is waited for as after a silence; a cashier who
+// stops waiting leaves those records unsettled (told in one message), and
+// nothing is printed on this till until they are.
 std::vector<DocumentoAsentado> AsientaDocumentosFiscales(Session& s, const QString& puntoDeVenta = {});
 // Whether every record the settlement took up is settled.
 bool TodoAsentado(const std::vector<DocumentoAsentado>& asentados);

@@ -1044,8 +1044,10 @@ void GrabacionVenta::TrasFalloFiscal(bool impresoraSinDocumento)
     if (DocumentoFiscalId == 0)
         return;
     if (impresoraSinDocumento) {
+        // A document the printer refused to open never began: nothing was cancelled.
+        const bool empezado = ImpresoraTocada && !Rt_PrnFiscal::estado(sesion()).AperturaRechazada;
         (void)MarcaDocumentoFiscal(sesion(), DocumentoFiscalId,
-                                   ImpresoraTocada ? DesenlaceFiscal::cancelado() : DesenlaceFiscal::noEmpezado());
+                                   empezado ? DesenlaceFiscal::cancelado() : DesenlaceFiscal::noEmpezado());
     } else {
         Form.mDocumentoFiscalPendiente = DocumentoFiscalId;
     }

@@ -303,11 +303,6 @@ void Venta::abre()
     AplicaModoModificacion(cpte_, LeeModoInicio(s_.gParametroAdicional));
     abreTablaFormulario();
     cargaTiposDeLaTienda();
-    // A fiscal document a save of this till left unsettled (a crash, a refused
-    // commit, a cashier who gave up waiting) is settled with the printer
-    // before the first fiscal number is taken.
-    if (hayImpresoraFiscal_)
-        AsientaDocumentosFiscales(s_);
     cargaMonedasDeLaTienda();
     cpte_.mTieneImpresoraFiscal = hayImpresoraFiscal_;
     seleccionaEntrada(0);
@@ -421,6 +416,12 @@ Resultado Venta::leeAjustes()
 void Venta::cargaTiposDeLaTienda()
 {
     hayImpresoraFiscal_ = ProbarImpresoraFiscal(cpte_);
+    // The opening of the sales, with or without the window: a fiscal document
+    // a save left unsettled (a crash, a refused commit, a cashier who gave up
+    // waiting) is settled with the printer found, before a voucher is chosen
+    // and the first fiscal number taken.
+    if (hayImpresoraFiscal_)
+        AsientaDocumentosFiscales(s_);
     tipos_ = ListaTiposComprobante(s_, cpte_, hayImpresoraFiscal_);
     cpte_.CmbTC = tipos_.lista;
     cpte_.CmbTCListIndex = -1;

@@ -141,8 +141,8 @@ TEST_P(CancelarTrasElCierre, ThenF2BooksTheTicketOnceAndPrintsItOnce)
     const bool biblioteca = GetParam();
     // The save's calls of the close: its first cancel sends one before the ticket's own.
     ASSERT_NO_FATAL_FAILURE(instala({QStringLiteral("--ensayo"),
-                                     biblioteca ? QStringLiteral("calla CerrarComprobante 10 2")
-                                                : QStringLiteral("calla CloseTicket 10 2")},
+                                     biblioteca ? QStringLiteral("calla CerrarComprobante 4 2")
+                                                : QStringLiteral("calla CloseTicket 4 2")},
                                     biblioteca));
     auto v = tique();
     const Currency total = v->totales().total;
@@ -189,7 +189,7 @@ TEST_P(CancelarTrasElCierre, ThenF2BooksTheTicketOnceAndPrintsItOnce)
 // prints, and the new sale takes the printer's next number.
 TEST_F(ComprobanteFiscalAnotado, AnotherSaleAfterCancelarSettlesTheClosedTicketFirst)
 {
-    ASSERT_NO_FATAL_FAILURE(instala({QStringLiteral("--ensayo"), QStringLiteral("calla CloseTicket 10 2")}));
+    ASSERT_NO_FATAL_FAILURE(instala({QStringLiteral("--ensayo"), QStringLiteral("calla CloseTicket 4 2")}));
     auto v = tique();
     Rt_PrnFiscal::estado(*sesion).PacienciaMs = 0;
     services.scripted->expectMsgBox(testsupport::contains(QStringLiteral("no responde")), mr::Cancel);
@@ -316,7 +316,7 @@ class SinCerrar : public ComprobanteFiscalAnotado, public ::testing::WithParamIn
 TEST_P(SinCerrar, IsSettledAtTheNextOpeningAndTheSaleSavedAgainPrintsOnce)
 {
     const bool abierto = GetParam() == Pendiente::Abierto;
-    ASSERT_NO_FATAL_FAILURE(instala(abierto ? QStringList{QStringLiteral("--ensayo"), QStringLiteral("calla TicketPayment 10 2")}
+    ASSERT_NO_FATAL_FAILURE(instala(abierto ? QStringList{QStringLiteral("--ensayo"), QStringLiteral("calla TicketPayment 4 2")}
                                             : QStringList{}));
     {
         auto v = tique();
