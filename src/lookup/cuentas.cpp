@@ -67,10 +67,10 @@ platform::Currency ObtieneSaldoCuenta(Session& Sesion, const platform::Variant& 
                           rs, nullptr, 0, 1);
         leeMoneda(rs, QStringLiteral("Saldo"), resultado);
     } else if (Vendedor.isEmpty()) {
-        // Read from the vouchers themselves, whoever wrote them (the suite's
-        // other programs record receipts and invoices on account with their own
-        // statements): the account's vouchers by IX_V_MV_CPTE_CUENTA, each
-        // one's applications and entry lines by their indexes.
+        // The sum of the account's vouchers' shares, whoever wrote them (the
+        // suite's other programs record receipts and invoices on account with
+        // their own statements); on the embedded engine the view reads the
+        // shares the file keeps, one range by account.
         db.AbrirRecordset(QString(QStringLiteral("Select * from Ve_SaldosCta where Cuenta = '") + literal(cuenta)
                               + QStringLiteral("'")),
                           rs, nullptr, 0, 1);
@@ -78,9 +78,9 @@ platform::Currency ObtieneSaldoCuenta(Session& Sesion, const platform::Variant& 
     } else if (platform::db::embeddedProviderOf(db.gCnn) != nullptr) {
         // The embedded file keeps each open voucher's share (triggers, whoever
         // writes it): one range by account and seller, where the views would
-        // look up every voucher's applications.
+        // look up every voucher's applications. The same shares the whole sums.
         const QString vendedor = s.gObjUtil().FormatoCodigo(Vendedor, 4);
-        db.AbrirRecordset(QString(QStringLiteral("Select SUM(SALDO) AS SALDO from TA_SALDO_CPTE_CUENTA where Cuenta = '")
+        db.AbrirRecordset(QString(QStringLiteral("Select SUM(SALDO) AS SALDO from VE_SALDO_CPTE_MANTENIDO where Cuenta = '")
                               + literal(cuenta) + QStringLiteral("' AND IdVendedor = '") + literal(vendedor)
                               + QStringLiteral("'")),
                           rs, nullptr, 0, 1);

@@ -641,10 +641,12 @@ Resultado CreceTienda(const QString& archivo, const Tamano& tamano, const Opcion
         if (!ejecuta(db, indice))
             return fallaCrecimiento(QStringLiteral("CREATE INDEX"));
     avisa(QStringLiteral("indices: %1").arg(indices.size()));
-    // Every voucher named to the file's own queue, whose trigger works its kept share.
+    // Every voucher named to the file's own queue, and the queue worked as a
+    // commit of the terminal works it: each one's kept share by the file's own trigger.
     if (rehaceSaldos
-        && !ejecuta(db, QStringLiteral("INSERT INTO TA_SALDO_CPTE_RECALCULO (TC, SUCURSAL, NUMERO, LETRA) "
-                                       "SELECT TC, SUCURSAL, NUMERO, LETRA FROM V_MV_CPTE")))
+        && (!ejecuta(db, QStringLiteral("INSERT INTO TA_SALDO_CPTE_RECALCULO (TC, SUCURSAL, NUMERO, LETRA) "
+                                        "SELECT DISTINCT TC, SUCURSAL, NUMERO, LETRA FROM V_MV_CPTE"))
+            || !ejecuta(db, QStringLiteral("INSERT INTO TA_TRABAJO_AL_CONFIRMAR (N) VALUES (1)"))))
         return fallaCrecimiento(QStringLiteral("TA_SALDO_CPTE_RECALCULO"));
     if (!estadisticasIndices.empty()) {
         sqlite3_stmt* st = nullptr;

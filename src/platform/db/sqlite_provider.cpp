@@ -574,6 +574,8 @@ void SqliteProvider::refreshCatalogue()
     columnsOf_.clear();
     rowStatements_.clear();
     identityTable_.clear();
+    commitWork_.reset();
+    commitWorkTried_ = false;
     if (db_)
         catalogue_.load(db_);
 }
@@ -607,6 +609,8 @@ void SqliteProvider::clearStatementCache()
     realReader_.reset();
     beginRead_.reset();
     commitRead_.reset();
+    commitWork_.reset();
+    commitWorkTried_ = false;
     readCache_.forgetStatements();
 }
 
@@ -1355,6 +1359,25 @@ void SqliteProvider::sharedReadsBefore(bool read)
     }
 }
 
+void SqliteProvider::workBeforeCommit()
+{
+    // A transaction that only read has nothing to work, and is not made a writer for it.
+    if (!db_ || sqlite3_txn_state(db_, "main") != SQLITE_TXN_WRITE)
+        return;
+    if (!commitWork_) {
+        if (commitWorkTried_)
+            return;
+        commitWorkTried_ = true;
+        if (!catalogue_.find(QStringLiteral("TA_TRABAJO_AL_CONFIRMAR"))
+            || commitWork_.prepare(db_, "INSERT INTO TA_TRABAJO_AL_CONFIRMAR (N) VALUES (1)", SQLITE_PREPARE_PERSISTENT)
+                != SQLITE_OK)
+            return;
+    }
+    // A failed statement undoes only itself: the work stays queued in the file.
+    sqlite3_step(commitWork_);
+    sqlite3_reset(commitWork_);
+}
+
 void SqliteProvider::releaseReadSnapshot()
 {
     if (!snapshot_)
@@ -1468,6 +1491,7 @@ SqliteProvider::Flow SqliteProvider::run(const d::Step& step, Compiled& c, RunCo
             return fail(serverError(3902, QStringLiteral("La solicitud COMMIT TRANSACTION no tiene la correspondiente "
                                                          "BEGIN TRANSACTION.")), ctx);
         if (state_.tranCount == 1) {
+            workBeforeCommit();
             const int rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
             if (rc != SQLITE_OK) {
                 d::Step scratch;
