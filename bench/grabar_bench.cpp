@@ -129,6 +129,19 @@ Entorno& entorno(int cual)
     return *tienda();
 }
 
+// The vouchers left queued for their kept balance shares: none once every
+// save has committed.
+void cola(benchmark::State& state)
+{
+    if (auto* p = platform::db::embeddedProviderOf(Session::actual().gDB().gCnn)) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(p->handle(), "SELECT COUNT(*) FROM TA_SALDO_CPTE_RECALCULO", -1, &st, nullptr) == SQLITE_OK
+            && sqlite3_step(st) == SQLITE_ROW)
+            state.counters["cola"] = double(sqlite3_column_int64(st, 0));
+        sqlite3_finalize(st);
+    }
+}
+
 // Invoices saved by each side.
 constexpr int kFacturas = 150;
 
@@ -147,6 +160,7 @@ void BM_ActualizarDatosSolo(benchmark::State& state)
         }
         state.SetIterationTime(std::chrono::duration<double>(e.ultimaGrabacion).count());
     }
+    cola(state);
 }
 BENCHMARK(BM_ActualizarDatosSolo)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kFacturas);
 
@@ -165,8 +179,10 @@ void BM_GrabarDeF2AlReinicio(benchmark::State& state)
             break;
         }
     }
+    cola(state);
 }
 BENCHMARK(BM_GrabarDeF2AlReinicio)->Unit(benchmark::kMillisecond)->Iterations(kFacturas);
+
 
 // One till's run: each sale sold and saved, nothing left out of the timing.
 void BM_VentasSeguidas(benchmark::State& state)
@@ -182,6 +198,7 @@ void BM_VentasSeguidas(benchmark::State& state)
             break;
         }
     }
+    cola(state);
 }
 BENCHMARK(BM_VentasSeguidas)->Unit(benchmark::kMillisecond)->Iterations(300);
 

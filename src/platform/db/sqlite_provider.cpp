@@ -464,6 +464,15 @@ sqlite3* SqliteProvider::openFile(const QString& file, bool create, int busyTime
         out.fail(e);
         return nullptr;
     }
+    // Each temporary b-tree a statement opens (a list of constants an IN tests, a
+    // table a trigger's statement reads while it writes it) would take its page
+    // cache's first 20 pages in one block and give it back at the statement's end:
+    // glibc hands such a block back to the kernel and faults it in again the next
+    // time, a few milliseconds a save where triggers run such statements. Without
+    // the first block, a page cache takes its pages one by one. Set before SQLite
+    // starts, once for the process (refused, and harmless, if it has started).
+    static const bool sinBloqueInicial = (sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0), true);
+    (void)sinBloqueInicial;
     sqlite3* db = nullptr;
     // A connection is only ever used by the thread that opened it, so SQLite need not lock
     // it around every call (each value read from a row is several calls).
