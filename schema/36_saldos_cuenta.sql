@@ -148,10 +148,10 @@ GO
 -- one account. A row inserted into TA_TRABAJO_AL_CONFIRMAR works every queued
 -- voucher's share once, from the view, and empties the queue: the terminal does
 -- it before each of its transactions commits, so a statement that changes many
--- vouchers works each one once, whoever wrote them. Until then
--- VE_SALDO_CPTE_MANTENIDO, which every balance reads, takes a queued voucher's
--- share from the view instead of its kept row; so the kept figures are right
--- whoever writes the file, even a program that never works the queue.
+-- vouchers works each one once, whoever wrote them. Until then every balance
+-- takes a queued voucher's share from the view instead of its kept row
+-- (VE_SALDO_CPTE_COLA); so the figures read are right whoever writes the file,
+-- even a program that never works the queue.
 DROP TRIGGER IF EXISTS TR_SALDO_CPTE_RECALCULO;
 DROP TRIGGER IF EXISTS TR_SALDO_CPTE_CAMBIADO;
 DROP TABLE IF EXISTS TA_SALDO_CPTE_CAMBIADO;
@@ -166,6 +166,30 @@ CREATE TABLE IF NOT EXISTS TA_SALDO_CPTE_CUENTA ( /* ours: each open account vou
 );
 CREATE INDEX IF NOT EXISTS IX_TA_SALDO_CPTE_CUENTA_VENDEDOR ON TA_SALDO_CPTE_CUENTA (Cuenta, IdVendedor, SALDO);
 CREATE INDEX IF NOT EXISTS IX_TA_SALDO_CPTE_CUENTA_CLAVE ON TA_SALDO_CPTE_CUENTA (TC, SUCURSAL, NUMERO, LETRA);
+-- The kept shares summed by account and seller (a NULL written as ''), kept by
+-- the kept table's own triggers: a balance reads one row per seller of the
+-- account, however many of its vouchers are open. Each sum is money, held to
+-- its four decimals at every change, so it never drifts from its rows. Only
+-- these triggers write either table.
+CREATE TABLE IF NOT EXISTS TA_SALDO_CUENTA_VENDEDOR ( /* ours: the kept shares summed by account and seller */
+    Cuenta varchar(15) COLLATE TSQL_CI_AS NOT NULL,
+    IdVendedor varchar(4) COLLATE TSQL_CI_AS NOT NULL,
+    SALDO money NOT NULL
+);
+CREATE UNIQUE INDEX IF NOT EXISTS UX_TA_SALDO_CUENTA_VENDEDOR ON TA_SALDO_CUENTA_VENDEDOR (Cuenta, IdVendedor);
+DROP TRIGGER IF EXISTS TR_SALDO_CPTE_CUENTA_ALTA;
+CREATE TRIGGER TR_SALDO_CPTE_CUENTA_ALTA AFTER INSERT ON TA_SALDO_CPTE_CUENTA
+BEGIN
+    INSERT INTO TA_SALDO_CUENTA_VENDEDOR (Cuenta, IdVendedor, SALDO)
+    VALUES (ifnull(NEW.Cuenta, ''), ifnull(NEW.IdVendedor, ''), round(ifnull(NEW.SALDO, 0), 4))
+    ON CONFLICT (Cuenta, IdVendedor) DO UPDATE SET SALDO = round(SALDO + excluded.SALDO, 4);
+END;
+DROP TRIGGER IF EXISTS TR_SALDO_CPTE_CUENTA_BAJA;
+CREATE TRIGGER TR_SALDO_CPTE_CUENTA_BAJA AFTER DELETE ON TA_SALDO_CPTE_CUENTA
+BEGIN
+    UPDATE TA_SALDO_CUENTA_VENDEDOR SET SALDO = round(SALDO - round(ifnull(OLD.SALDO, 0), 4), 4)
+    WHERE Cuenta = ifnull(OLD.Cuenta, '') AND IdVendedor = ifnull(OLD.IdVendedor, '');
+END;
 CREATE TABLE IF NOT EXISTS TA_SALDO_CPTE_RECALCULO ( /* ours: vouchers whose kept share is to be worked again */
     TC varchar(4) COLLATE TSQL_CI_AS,
     SUCURSAL varchar(4) COLLATE TSQL_CI_AS,
@@ -394,36 +418,42 @@ BEGIN
     INSERT INTO TA_SALDO_CPTE_RECALCULO (TC, SUCURSAL, NUMERO, LETRA)
     SELECT c.TC, c.SUCURSAL, c.NUMERO, c.LETRA FROM V_MV_CPTE c WHERE c.TC = 'CBCT';
 END;
--- Each account voucher's share as the balances read it: its kept row, or, while
--- it waits in the queue, its row of the per-voucher view.
-DROP VIEW IF EXISTS VE_SALDO_CPTE_MANTENIDO;
-CREATE VIEW VE_SALDO_CPTE_MANTENIDO AS /* ours: the kept shares, the queued vouchers' worked from the view */
-SELECT k.Cuenta, k.IdVendedor, k.SALDO FROM TA_SALDO_CPTE_CUENTA k
-UNION ALL
-SELECT k.Cuenta, k.IdVendedor, -k.SALDO
+-- What the queued vouchers change in the kept shares: each one's kept row taken
+-- out, its row of the per-voucher view put in. Empty when the queue is.
+DROP VIEW IF EXISTS VE_SALDO_CPTE_COLA;
+CREATE VIEW VE_SALDO_CPTE_COLA AS /* ours: the queued vouchers' shares, kept row out and the view's row in */
+SELECT k.Cuenta, k.IdVendedor, -k.SALDO AS SALDO
 FROM (SELECT DISTINCT TC, SUCURSAL, NUMERO, LETRA FROM TA_SALDO_CPTE_RECALCULO) q CROSS JOIN TA_SALDO_CPTE_CUENTA k
 WHERE k.TC IS q.TC AND k.SUCURSAL IS q.SUCURSAL AND k.NUMERO IS q.NUMERO AND k.LETRA IS q.LETRA
 UNION ALL
 SELECT v.Cuenta, v.IdVendedor, v.SALDO
 FROM (SELECT DISTINCT TC, SUCURSAL, NUMERO, LETRA FROM TA_SALDO_CPTE_RECALCULO) q CROSS JOIN VE_CPTES_SALDO_CLAVE v
 WHERE v.TC IS q.TC AND v.SUCURSAL IS q.SUCURSAL AND v.NUMERO IS q.NUMERO AND v.LETRA IS q.LETRA;
--- The whole balance, the sum of the same shares, read as they are: one range
--- of the kept table by account, and the account's queued vouchers. The sum is
--- taken per account inside the row, not over the shares grouped, so that a read
--- by account reaches only that account's range.
+-- Each account voucher's share as the balances read it: its kept row, or, while
+-- it waits in the queue, its row of the per-voucher view. A balance sums the
+-- kept table's range and this view's rows apart (SELECT of two sums): the sum
+-- over the union would pass every kept row through it.
+DROP VIEW IF EXISTS VE_SALDO_CPTE_MANTENIDO;
+CREATE VIEW VE_SALDO_CPTE_MANTENIDO AS /* ours: the kept shares, the queued vouchers' worked from the view */
+SELECT k.Cuenta, k.IdVendedor, k.SALDO FROM TA_SALDO_CPTE_CUENTA k
+UNION ALL
+SELECT m.Cuenta, m.IdVendedor, m.SALDO FROM VE_SALDO_CPTE_COLA m;
+-- The whole balance, the sum of the same shares, read as they are: the account's
+-- sums by seller, and what the queue changes in them.
 DROP VIEW IF EXISTS Ve_SaldosCta;
 CREATE VIEW Ve_SaldosCta AS /* ours: each account's balance, the sum of its vouchers' shares */
 SELECT a.CODIGO AS CUENTA,
-    ifnull((SELECT SUM(k.SALDO) FROM TA_SALDO_CPTE_CUENTA k WHERE k.Cuenta = a.CODIGO), 0)
-    - ifnull((SELECT SUM(k.SALDO)
-        FROM (SELECT DISTINCT TC, SUCURSAL, NUMERO, LETRA FROM TA_SALDO_CPTE_RECALCULO) q CROSS JOIN TA_SALDO_CPTE_CUENTA k
-        WHERE k.TC IS q.TC AND k.SUCURSAL IS q.SUCURSAL AND k.NUMERO IS q.NUMERO AND k.LETRA IS q.LETRA
-          AND k.Cuenta = a.CODIGO), 0)
-    + ifnull((SELECT SUM(v.SALDO)
-        FROM (SELECT DISTINCT TC, SUCURSAL, NUMERO, LETRA FROM TA_SALDO_CPTE_RECALCULO) q CROSS JOIN VE_CPTES_SALDO_CLAVE v
-        WHERE v.TC IS q.TC AND v.SUCURSAL IS q.SUCURSAL AND v.NUMERO IS q.NUMERO AND v.LETRA IS q.LETRA
-          AND v.Cuenta = a.CODIGO), 0) AS Saldo
+    ifnull((SELECT SUM(g.SALDO) FROM TA_SALDO_CUENTA_VENDEDOR g WHERE g.Cuenta = a.CODIGO), 0)
+    + ifnull((SELECT SUM(m.SALDO) FROM VE_SALDO_CPTE_COLA m WHERE m.Cuenta = a.CODIGO), 0) AS Saldo
 FROM MA_CUENTAS a
 WHERE EXISTS (SELECT 1 FROM V_MV_CPTE c WHERE c.Cuenta = a.CODIGO AND ifnull(c.ANULADA, 0) = 0
     AND c.TC IN ('FC', 'TK', 'TKFC', 'ND', 'FP', 'NC', 'NCFP', 'CB', 'CBCT', 'CBFP'));
+-- The SQL Server types of these views' columns, which the translator records for
+-- the views it makes itself: a sum of SALDO is money wherever it is read.
+INSERT OR REPLACE INTO tsql_view_columns (view_name, column_name, type_name) VALUES
+    ('VE_SALDO_CPTE_COLA', 'Cuenta', 'varchar(15)'), ('VE_SALDO_CPTE_COLA', 'IdVendedor', 'varchar(4)'),
+    ('VE_SALDO_CPTE_COLA', 'SALDO', 'money'),
+    ('VE_SALDO_CPTE_MANTENIDO', 'Cuenta', 'varchar(15)'), ('VE_SALDO_CPTE_MANTENIDO', 'IdVendedor', 'varchar(4)'),
+    ('VE_SALDO_CPTE_MANTENIDO', 'SALDO', 'money'),
+    ('Ve_SaldosCta', 'CUENTA', 'varchar(15)'), ('Ve_SaldosCta', 'Saldo', 'money');
 GO

@@ -77,12 +77,15 @@ platform::Currency ObtieneSaldoCuenta(Session& Sesion, const platform::Variant& 
         leeMoneda(rs, QStringLiteral("Saldo"), resultado);
     } else if (platform::db::embeddedProviderOf(db.gCnn) != nullptr) {
         // The embedded file keeps each open voucher's share (triggers, whoever
-        // writes it): one range by account and seller, where the views would
-        // look up every voucher's applications. The same shares the whole sums.
+        // writes it) and their sum by account and seller: one row, where the
+        // views would look up every voucher's applications, and what the
+        // vouchers still queued change in it. The same shares the whole sums.
         const QString vendedor = s.gObjUtil().FormatoCodigo(Vendedor, 4);
-        db.AbrirRecordset(QString(QStringLiteral("Select SUM(SALDO) AS SALDO from VE_SALDO_CPTE_MANTENIDO where Cuenta = '")
-                              + literal(cuenta) + QStringLiteral("' AND IdVendedor = '") + literal(vendedor)
-                              + QStringLiteral("'")),
+        const QString donde = QStringLiteral(" where Cuenta = '") + literal(cuenta) + QStringLiteral("' AND IdVendedor = '")
+                              + literal(vendedor) + QStringLiteral("'");
+        db.AbrirRecordset(QString(QStringLiteral("Select ISNULL((Select SUM(SALDO) from TA_SALDO_CUENTA_VENDEDOR") + donde
+                              + QStringLiteral("), 0) + ISNULL((Select SUM(SALDO) from VE_SALDO_CPTE_COLA") + donde
+                              + QStringLiteral("), 0) AS SALDO")),
                           rs, nullptr, 0, 1);
         leeMoneda(rs, QStringLiteral("SALDO"), resultado);
     } else {

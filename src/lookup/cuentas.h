@@ -26,8 +26,9 @@ namespace ModGlobal {
 // balances (MA_CUENTAS_SALDOS) answer; otherwise the sum of the account's
 // vouchers' shares, whoever wrote them (Ve_SaldosCta whole; for a seller
 // VE_CPTES_IMPAGOS less VE_CPTES_CREDITOS_PENDIENTES), so the two never part.
-// On the embedded engine both are one range of the shares the file keeps
-// (VE_SALDO_CPTE_MANTENIDO). Reads the file as it stands when called, inside
+// On the embedded engine both read the sums by account and seller of the
+// shares the file keeps (TA_SALDO_CUENTA_VENDEDOR), with what the vouchers still
+// queued change in them (VE_SALDO_CPTE_COLA). Reads the file as it stands when called, inside
 // the caller's transaction when there is one. Traps no error.
 platform::Currency ObtieneSaldoCuenta(Session& Sesion, const platform::Variant& Cuenta, const QString& Vendedor);
 

@@ -174,7 +174,15 @@ std::vector<GrupoModelo> leeModelo(sqlite3* db, const Marca& marca, Resultado& r
         long long fila;
     };
     std::vector<Fila> filas;
+    // The kept balance shares, their sums and their queue are the file's own
+    // work over the vouchers: each copy's are worked by its triggers after the
+    // copy, never copied.
+    static const QSet<QString> derivadas{QStringLiteral("TA_SALDO_CPTE_CUENTA"), QStringLiteral("TA_SALDO_CUENTA_VENDEDOR"),
+                                         QStringLiteral("TA_SALDO_CPTE_RECALCULO"),
+                                         QStringLiteral("TA_TRABAJO_AL_CONFIRMAR")};
     for (const auto& [tabla, desde] : marca) {
+        if (derivadas.contains(tabla.toUpper()))
+            continue;
         sqlite3_stmt* st = nullptr;
         const QByteArray sql = QStringLiteral("SELECT rowid FROM %1 WHERE rowid > %2").arg(comillas(tabla)).arg(desde).toUtf8();
         if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) == SQLITE_OK)

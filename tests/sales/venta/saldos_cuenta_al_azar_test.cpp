@@ -864,6 +864,11 @@ TEST_F(SaldosAlAzar, TheKeptSharesFollowEveryChangeAnotherProgramMakes)
             const auto kept = sharesOf(gDB(), QStringLiteral("SELECT Cuenta, IdVendedor, SUM(SALDO) FROM TA_SALDO_CPTE_CUENTA "
                                                              "GROUP BY Cuenta, IdVendedor"));
             EXPECT_EQ(kept, vistas) << "after: " << que.toStdString() << ", the queue worked";
+            // The sums by account and seller the balances read are the kept rows'.
+            EXPECT_EQ(sharesOf(gDB(), QStringLiteral("SELECT Cuenta, IdVendedor, SALDO FROM TA_SALDO_CUENTA_VENDEDOR")),
+                      sharesOf(gDB(), QStringLiteral("SELECT ISNULL(Cuenta, ''), ISNULL(IdVendedor, ''), SUM(SALDO) FROM "
+                                                     "TA_SALDO_CPTE_CUENTA GROUP BY ISNULL(Cuenta, ''), ISNULL(IdVendedor, '')")))
+                << "after: " << que.toStdString();
         }
     };
     compara(QStringLiteral("the vouchers written"));
