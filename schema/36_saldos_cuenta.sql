@@ -429,10 +429,10 @@ UNION ALL
 SELECT v.Cuenta, v.IdVendedor, v.SALDO
 FROM (SELECT DISTINCT TC, SUCURSAL, NUMERO, LETRA FROM TA_SALDO_CPTE_RECALCULO) q CROSS JOIN VE_CPTES_SALDO_CLAVE v
 WHERE v.TC IS q.TC AND v.SUCURSAL IS q.SUCURSAL AND v.NUMERO IS q.NUMERO AND v.LETRA IS q.LETRA;
--- Each account voucher's share as the balances read it: its kept row, or, while
--- it waits in the queue, its row of the per-voucher view. A balance sums the
--- kept table's range and this view's rows apart (SELECT of two sums): the sum
--- over the union would pass every kept row through it.
+-- Each account voucher's share as the balances count it: its kept row, or, while
+-- it waits in the queue, its row of the per-voucher view. The balances read the
+-- sums by seller and VE_SALDO_CPTE_COLA instead, apart: a sum over this union
+-- would pass every kept row of the account through it.
 DROP VIEW IF EXISTS VE_SALDO_CPTE_MANTENIDO;
 CREATE VIEW VE_SALDO_CPTE_MANTENIDO AS /* ours: the kept shares, the queued vouchers' worked from the view */
 SELECT k.Cuenta, k.IdVendedor, k.SALDO FROM TA_SALDO_CPTE_CUENTA k
