@@ -1,7 +1,7 @@
 // A customer's balance as the sale and the credit check read it on a till
-// without a central server: from the account's vouchers (Ve_SaldosCta; for a
-// seller, the open vouchers' shares the file keeps, TA_SALDO_CPTE_CUENTA),
-// whoever wrote them. On a grown shop (bench/tienda_crecida.h): by default 10 generated
+// without a central server: the sum of the account's vouchers' shares, whoever
+// wrote them, one range of the open vouchers' shares the file keeps, whole
+// (Ve_SaldosCta) and for a seller (VE_SALDO_CPTE_MANTENIDO). On a grown shop (bench/tienda_crecida.h): by default 10 generated
 // customers who each bought 1,112 copies of the model sales (9 vouchers a copy:
 // invoices paid in cash, by card, on account and in part, a proforma paid in
 // part, and their receipts, with applications and entries), about 10,000
@@ -99,6 +99,11 @@ struct Entorno {
         if (vendedor.isEmpty())
             vendedor = QStringLiteral("11");
         const QString codigoVendedor = s.gObjUtil().FormatoCodigo(vendedor, 4);
+        // One transaction, as a till's: each changed voucher's share is worked
+        // once, when it commits.
+        QElapsedTimer cambio;
+        cambio.start();
+        bench::ejecuta(QStringLiteral("BEGIN TRANSACTION"));
         for (const QString& cuenta : grandes) {
             // The customer's vouchers are all one seller's, whose limit on the
             // customer is a limit of its own.
@@ -109,6 +114,9 @@ struct Entorno {
                                           "CODIGO = '%3'")
                                .arg(codigoVendedor, LimiteAlto, cuenta));
         }
+        bench::ejecuta(QStringLiteral("COMMIT TRANSACTION"));
+        std::fprintf(stderr, "%s's and %s's vouchers given one seller, committed, in %.0f ms\n", qPrintable(grandes[0]),
+                     qPrintable(grandes[1]), double(cambio.nsecsElapsed()) / 1e6);
         // The invoices on account collect nothing unless told.
         bench::ejecuta(QStringLiteral("DELETE FROM TA_CONFIGURACION WHERE CLAVE = 'MedioDePagoContado'"));
         std::fprintf(stderr, "account %s: %d vouchers, %s of seller '%s' unpaid, owes %s\n", qPrintable(grandes[0]),

@@ -67,22 +67,25 @@ platform::Currency ObtieneSaldoCuenta(Session& Sesion, const platform::Variant& 
                           rs, nullptr, 0, 1);
         leeMoneda(rs, QStringLiteral("Saldo"), resultado);
     } else if (Vendedor.isEmpty()) {
-        // Read from the vouchers themselves, whoever wrote them (the suite's
-        // other programs record receipts and invoices on account with their own
-        // statements): the account's vouchers by IX_V_MV_CPTE_CUENTA, each
-        // one's applications and entry lines by their indexes.
+        // The sum of the account's vouchers' shares, whoever wrote them (the
+        // suite's other programs record receipts and invoices on account with
+        // their own statements); on the embedded engine the view reads the
+        // shares the file keeps, one range by account.
         db.AbrirRecordset(QString(QStringLiteral("Select * from Ve_SaldosCta where Cuenta = '") + literal(cuenta)
                               + QStringLiteral("'")),
                           rs, nullptr, 0, 1);
         leeMoneda(rs, QStringLiteral("Saldo"), resultado);
     } else if (platform::db::embeddedProviderOf(db.gCnn) != nullptr) {
         // The embedded file keeps each open voucher's share (triggers, whoever
-        // writes it): one range by account and seller, where the views would
-        // look up every voucher's applications.
+        // writes it) and their sum by account and seller: one row, where the
+        // views would look up every voucher's applications, and what the
+        // vouchers still queued change in it. The same shares the whole sums.
         const QString vendedor = s.gObjUtil().FormatoCodigo(Vendedor, 4);
-        db.AbrirRecordset(QString(QStringLiteral("Select SUM(SALDO) AS SALDO from TA_SALDO_CPTE_CUENTA where Cuenta = '")
-                              + literal(cuenta) + QStringLiteral("' AND IdVendedor = '") + literal(vendedor)
-                              + QStringLiteral("'")),
+        const QString donde = QStringLiteral(" where Cuenta = '") + literal(cuenta) + QStringLiteral("' AND IdVendedor = '")
+                              + literal(vendedor) + QStringLiteral("'");
+        db.AbrirRecordset(QString(QStringLiteral("Select ISNULL((Select SUM(SALDO) from TA_SALDO_CUENTA_VENDEDOR") + donde
+                              + QStringLiteral("), 0) + ISNULL((Select SUM(SALDO) from VE_SALDO_CPTE_COLA") + donde
+                              + QStringLiteral("), 0) AS SALDO")),
                           rs, nullptr, 0, 1);
         leeMoneda(rs, QStringLiteral("SALDO"), resultado);
     } else {

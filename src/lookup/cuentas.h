@@ -23,12 +23,13 @@ namespace ModGlobal {
 // The customer's balance, positive when the customer owes: the whole balance
 // with an empty seller, else the seller's share. The final-consumer account
 // ("CuentaConsunmidorFinal") is always 0. With a terminal server its running
-// balances (MA_CUENTAS_SALDOS) answer; otherwise the account views over the
-// stored vouchers (Ve_SaldosCta; for a seller VE_CPTES_IMPAGOS less
-// VE_CPTES_CREDITOS_PENDIENTES), which count every voucher whoever wrote it,
-// read by the indexes of the account's vouchers; on the embedded engine the
-// seller's share from the open vouchers' rows of those views that the file
-// keeps (TA_SALDO_CPTE_CUENTA). Traps no error.
+// balances (MA_CUENTAS_SALDOS) answer; otherwise the sum of the account's
+// vouchers' shares, whoever wrote them (Ve_SaldosCta whole; for a seller
+// VE_CPTES_IMPAGOS less VE_CPTES_CREDITOS_PENDIENTES), so the two never part.
+// On the embedded engine both read the sums by account and seller of the
+// shares the file keeps (TA_SALDO_CUENTA_VENDEDOR), with what the vouchers still
+// queued change in them (VE_SALDO_CPTE_COLA). Reads the file as it stands when called, inside
+// the caller's transaction when there is one. Traps no error.
 platform::Currency ObtieneSaldoCuenta(Session& Sesion, const platform::Variant& Cuenta, const QString& Vendedor);
 
 // Finds an account of Tabla by code, then by optional code (Codigo then takes

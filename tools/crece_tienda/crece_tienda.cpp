@@ -174,7 +174,15 @@ std::vector<GrupoModelo> leeModelo(sqlite3* db, const Marca& marca, Resultado& r
         long long fila;
     };
     std::vector<Fila> filas;
+    // The kept balance shares, their sums and their queue are the file's own
+    // work over the vouchers: each copy's are worked by its triggers after the
+    // copy, never copied.
+    static const QSet<QString> derivadas{QStringLiteral("TA_SALDO_CPTE_CUENTA"), QStringLiteral("TA_SALDO_CUENTA_VENDEDOR"),
+                                         QStringLiteral("TA_SALDO_CPTE_RECALCULO"),
+                                         QStringLiteral("TA_TRABAJO_AL_CONFIRMAR")};
     for (const auto& [tabla, desde] : marca) {
+        if (derivadas.contains(tabla.toUpper()))
+            continue;
         sqlite3_stmt* st = nullptr;
         const QByteArray sql = QStringLiteral("SELECT rowid FROM %1 WHERE rowid > %2").arg(comillas(tabla)).arg(desde).toUtf8();
         if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) == SQLITE_OK)
@@ -641,10 +649,12 @@ Resultado CreceTienda(const QString& archivo, const Tamano& tamano, const Opcion
         if (!ejecuta(db, indice))
             return fallaCrecimiento(QStringLiteral("CREATE INDEX"));
     avisa(QStringLiteral("indices: %1").arg(indices.size()));
-    // Every voucher named to the file's own queue, whose trigger works its kept share.
+    // Every voucher named to the file's own queue, and the queue worked as a
+    // commit of the terminal works it: each one's kept share by the file's own trigger.
     if (rehaceSaldos
-        && !ejecuta(db, QStringLiteral("INSERT INTO TA_SALDO_CPTE_RECALCULO (TC, SUCURSAL, NUMERO, LETRA) "
-                                       "SELECT TC, SUCURSAL, NUMERO, LETRA FROM V_MV_CPTE")))
+        && (!ejecuta(db, QStringLiteral("INSERT INTO TA_SALDO_CPTE_RECALCULO (TC, SUCURSAL, NUMERO, LETRA) "
+                                        "SELECT DISTINCT TC, SUCURSAL, NUMERO, LETRA FROM V_MV_CPTE"))
+            || !ejecuta(db, QStringLiteral("INSERT INTO TA_TRABAJO_AL_CONFIRMAR (N) VALUES (1)"))))
         return fallaCrecimiento(QStringLiteral("TA_SALDO_CPTE_RECALCULO"));
     if (!estadisticasIndices.empty()) {
         sqlite3_stmt* st = nullptr;

@@ -464,6 +464,15 @@ sqlite3* SqliteProvider::openFile(const QString& file, bool create, int busyTime
         out.fail(e);
         return nullptr;
     }
+    // Each temporary b-tree a statement opens (a list of constants an IN tests, a
+    // table a trigger's statement reads while it writes it) would take its page
+    // cache's first 20 pages in one block and give it back at the statement's end:
+    // glibc hands such a block back to the kernel and faults it in again the next
+    // time, a few milliseconds a save where triggers run such statements. Without
+    // the first block, a page cache takes its pages one by one. Set before SQLite
+    // starts, once for the process (refused, and harmless, if it has started).
+    static const bool sinBloqueInicial = (sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0), true);
+    (void)sinBloqueInicial;
     sqlite3* db = nullptr;
     // A connection is only ever used by the thread that opened it, so SQLite need not lock
     // it around every call (each value read from a row is several calls).
@@ -574,6 +583,8 @@ void SqliteProvider::refreshCatalogue()
     columnsOf_.clear();
     rowStatements_.clear();
     identityTable_.clear();
+    commitWork_.reset();
+    commitWorkTried_ = false;
     if (db_)
         catalogue_.load(db_);
 }
@@ -607,6 +618,8 @@ void SqliteProvider::clearStatementCache()
     realReader_.reset();
     beginRead_.reset();
     commitRead_.reset();
+    commitWork_.reset();
+    commitWorkTried_ = false;
     readCache_.forgetStatements();
 }
 
@@ -1355,6 +1368,25 @@ void SqliteProvider::sharedReadsBefore(bool read)
     }
 }
 
+void SqliteProvider::workBeforeCommit()
+{
+    // A transaction that only read has nothing to work, and is not made a writer for it.
+    if (!db_ || sqlite3_txn_state(db_, "main") != SQLITE_TXN_WRITE)
+        return;
+    if (!commitWork_) {
+        if (commitWorkTried_)
+            return;
+        commitWorkTried_ = true;
+        if (!catalogue_.find(QStringLiteral("TA_TRABAJO_AL_CONFIRMAR"))
+            || commitWork_.prepare(db_, "INSERT INTO TA_TRABAJO_AL_CONFIRMAR (N) VALUES (1)", SQLITE_PREPARE_PERSISTENT)
+                != SQLITE_OK)
+            return;
+    }
+    // A failed statement undoes only itself: the work stays queued in the file.
+    sqlite3_step(commitWork_);
+    sqlite3_reset(commitWork_);
+}
+
 void SqliteProvider::releaseReadSnapshot()
 {
     if (!snapshot_)
@@ -1468,6 +1500,7 @@ SqliteProvider::Flow SqliteProvider::run(const d::Step& step, Compiled& c, RunCo
             return fail(serverError(3902, QStringLiteral("La solicitud COMMIT TRANSACTION no tiene la correspondiente "
                                                          "BEGIN TRANSACTION.")), ctx);
         if (state_.tranCount == 1) {
+            workBeforeCommit();
             const int rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
             if (rc != SQLITE_OK) {
                 d::Step scratch;

@@ -187,6 +187,14 @@ private:
     bool snapshot_ = false;
     bool snapshotVersionRead_ = false;   // the read cache has read the snapshot's data version
     sqlite_util::Statement beginRead_, commitRead_;   // its BEGIN and COMMIT, prepared once
+    // Work a file's schema defers to the commit of the transaction that wrote (the
+    // kept balance shares): a row inserted into its TA_TRABAJO_AL_CONFIRMAR, whose
+    // triggers do it, before each COMMIT of a transaction that wrote. Prepared once;
+    // a file without the table has none. Work that fails leaves what it would have
+    // done where the schema keeps it for later, and the commit goes on.
+    sqlite_util::Statement commitWork_;
+    bool commitWorkTried_ = false;
+    void workBeforeCommit();
     // Before a text runs: a plain read of a group joins (or opens) the shared read
     // transaction; anything else ends it first.
     void sharedReadsBefore(bool read);

@@ -23,6 +23,7 @@
 #include "lookup/cuentas.h"
 #include "support/azar.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 #include <map>
@@ -54,11 +55,25 @@ protected:
     };
     std::vector<Guardado> guardados;
     // A voucher the suite wrote: what it leaves owed by itself (a credit,
-    // negative), before any application.
+    // negative), before any application. A receipt taken with a sale (CBCT,
+    // CBFP) owes what its entry's customer lines say, lines written under its
+    // key and account: once another program moves its header to another
+    // account, or renumbers it, without them, or deletes it, they are no
+    // voucher's and count for no one.
     struct DeLaSuite {
         QString tc, id, cuenta, vendedor;
         Currency propio;
         bool anulado = false;
+        bool borrado = false;
+        QString idLineas, cuentaLineas;
+        Currency ahora() const
+        {
+            if (anulado || borrado)
+                return {};
+            if ((tc == QLatin1String("CBCT") || tc == QLatin1String("CBFP")) && (id != idLineas || cuenta != cuentaLineas))
+                return {};
+            return propio;
+        }
     };
     std::vector<DeLaSuite> suite;
     // An application the suite wrote: `tc`/`id` applies `tcOrigen`/`idOrigen`.
@@ -79,20 +94,21 @@ protected:
     Quien quien(const QString& tc, const QString& id) const
     {
         for (const DeLaSuite& v : suite)
-            if (v.tc == tc && v.id == id)
+            if (v.tc == tc && v.id == id && !v.borrado)
                 return {v.cuenta, v.vendedor, true, !v.anulado};
         for (const Guardado& g : guardados)
             if (g.tc == tc && g.id == id)
                 return {g.cuenta, g.vendedor, true, !g.anulado};
         return {};
     }
-    // An application pays only between two standing vouchers.
+    // An application pays only between two standing vouchers of one account.
     bool cuenta(const Aplicacion& a) const
     {
         const Quien p = quien(a.tc, a.id), o = quien(a.tcOrigen, a.idOrigen);
-        return p.existe && o.existe && p.enPie && o.enPie;
+        return p.existe && o.existe && p.enPie && o.enPie && p.cuenta == o.cuenta;
     }
     std::map<QString, Currency> inicial;
+    QString cuentasDeLaPrueba[3];
     std::uint32_t semilla = 0;
     int paso = 0;
     int comparaciones = 0;
@@ -111,8 +127,8 @@ protected:
             if (g.cuenta == cuenta && (!vendedor || g.vendedor == *vendedor))
                 d += g.debe();
         for (const DeLaSuite& v : suite)
-            if (v.cuenta == cuenta && !v.anulado && (!vendedor || v.vendedor == *vendedor))
-                d += v.propio;
+            if (v.cuenta == cuenta && (!vendedor || v.vendedor == *vendedor))
+                d += v.ahora();
         // Within the account an application moves the amount from the origin
         // to the voucher that paid it: the whole stays, a seller's share moves.
         if (vendedor)
@@ -131,8 +147,8 @@ protected:
     {
         Currency d;
         for (const DeLaSuite& v : suite)
-            if (v.tc == tc && v.id == id)
-                d = v.propio;
+            if (v.tc == tc && v.id == id && !v.borrado)
+                d = v.ahora();
         for (const Guardado& g : guardados)
             if (g.tc == tc && g.id == id)
                 d = g.debe();
@@ -149,7 +165,7 @@ protected:
     {
         std::vector<std::pair<QString, QString>> r;
         for (const DeLaSuite& v : suite)
-            if (v.cuenta == cuenta && !v.anulado && QStringList{"FC", "TK", "TKFC", "ND", "FP"}.contains(v.tc)
+            if (v.cuenta == cuenta && !v.anulado && !v.borrado && QStringList{"FC", "TK", "TKFC", "ND", "FP"}.contains(v.tc)
                 && abierto(v.tc, v.id) > Currency())
                 r.emplace_back(v.tc, v.id);
         for (const Guardado& g : guardados)
@@ -248,20 +264,53 @@ protected:
     }
 
     // One statement of the suite's: an invoice, a receipt, a credit note, a
-    // credit note paid back, or a void by the flag alone.
+    // credit note paid back, a void by the flag alone, or a header moved to
+    // another account, deleted or renumbered without its entry lines and
+    // applications.
     void escribeLaSuite(pdv::test::Azar& azar, const QString& cuenta, QString& que)
     {
         static const char* const vendedores[] = {"", "11", "12"};
         const QString vendedor = QLatin1String(vendedores[azar(3)]);
         const auto nuevoId = [this] { return QStringLiteral("0050%1A").arg(++numeroSuite, 8, 10, QLatin1Char('0')); };
-        const std::uint32_t r = azar(10);
-        if (r < 3) {
+        const std::uint32_t r = azar(12);
+        if (r >= 10) {
+            std::vector<std::size_t> cabeceras;
+            for (std::size_t i = 0; i < suite.size(); ++i)
+                if (!suite[i].borrado)
+                    cabeceras.push_back(i);
+            if (cabeceras.empty()) {
+                que = QStringLiteral("suite: ninguna cabecera que tocar");
+                return;
+            }
+            DeLaSuite& v = suite[cabeceras[azar(std::uint32_t(cabeceras.size()))]];
+            const QString donde = QStringLiteral("WHERE TC = '%1' AND IdComprobante = '%2'").arg(v.tc, v.id);
+            const std::uint32_t como = azar(3);
+            if (como == 0) {
+                const QString otra = cuentasDeLaPrueba[(azar(2) + 1 + std::uint32_t(std::find(std::begin(cuentasDeLaPrueba),
+                                                                                       std::end(cuentasDeLaPrueba), v.cuenta)
+                                                                             - std::begin(cuentasDeLaPrueba)))
+                                                       % 3];
+                ejecuta(QStringLiteral("UPDATE V_MV_CPTE SET Cuenta = '%1' ").arg(otra) + donde);
+                que = QStringLiteral("suite: %1 %2 pasa de %3 a %4 sin sus asientos").arg(v.tc, v.id, v.cuenta, otra);
+                v.cuenta = otra;
+            } else if (como == 1) {
+                ejecuta(QStringLiteral("DELETE FROM V_MV_CPTE ") + donde);
+                que = QStringLiteral("suite: %1 %2 de %3 borrado sin sus asientos").arg(v.tc, v.id, v.cuenta);
+                v.borrado = true;
+            } else {
+                const QString id = nuevoId();
+                ejecuta(QStringLiteral("UPDATE V_MV_CPTE SET NUMERO = '%1', IdComprobante = '%2' ").arg(id.mid(4, 8), id)
+                        + donde);
+                que = QStringLiteral("suite: %1 %2 de %3 renumerado %4 sin sus asientos").arg(v.tc, v.id, v.cuenta, id);
+                v.id = id;
+            }
+        } else if (r < 3) {
             static const char* const tipos[] = {"FC", "TK", "TKFC", "ND", "FP"};
             const QString tc = QLatin1String(tipos[azar(5)]);
             const QString id = nuevoId();
             const Currency importe = montoAlAzar(azar, 100, 20000);
             cabeceraSuite(azar, tc, id, cuenta, vendedor, importe);
-            suite.push_back({tc, id, cuenta, vendedor, importe});
+            suite.push_back({tc, id, cuenta, vendedor, importe, false, false, {}, {}});
             que = QStringLiteral("suite: %1 %2 de %3 a %4 vendedor '%5'").arg(tc, id, monto(importe), cuenta, vendedor);
         } else if (r < 6) {
             static const char* const tipos[] = {"CB", "CBCT", "CBFP"};
@@ -277,7 +326,7 @@ protected:
             else if (azar(2))
                 // Its entry, when the program writes one, changes nothing: the amount is the header's.
                 asientoSuite_(azar, tc, id, cuenta, "H", cobrado);
-            suite.push_back({tc, id, cuenta, vendedor, -cobrado});
+            suite.push_back({tc, id, cuenta, vendedor, -cobrado, false, false, id, cuenta});
             const Currency aplicado = aplicaAAbiertas(azar, tc, id, cuenta, cobrado);
             que = QStringLiteral("suite: %1 %2 cobró %3 (cabecera %4), aplicó %5, a %6 vendedor '%7'")
                       .arg(tc, id, monto(cobrado), monto(cabecera), monto(aplicado), cuenta, vendedor);
@@ -286,7 +335,7 @@ protected:
             const QString id = nuevoId();
             const Currency importe = montoAlAzar(azar, 50, 8000);
             cabeceraSuite(azar, tc, id, cuenta, vendedor, importe);
-            suite.push_back({tc, id, cuenta, vendedor, -importe});
+            suite.push_back({tc, id, cuenta, vendedor, -importe, false, false, {}, {}});
             const Currency aplicado = aplicaAAbiertas(azar, tc, id, cuenta, importe);
             que = QStringLiteral("suite: %1 %2 de %3, aplicó %4, a %5 vendedor '%6'")
                       .arg(tc, id, monto(importe), monto(aplicado), cuenta, vendedor);
@@ -302,8 +351,8 @@ protected:
             cabeceraSuite(azar, tcNota, idNota, cuenta, vendedor, importe);
             cabeceraSuite(azar, tcRecibo, idRecibo, cuenta, vendedor, importe);
             asientoSuite_(azar, tcRecibo, idRecibo, cuenta, "D", devuelto);
-            suite.push_back({tcNota, idNota, cuenta, vendedor, -importe});
-            suite.push_back({tcRecibo, idRecibo, cuenta, vendedor, devuelto});
+            suite.push_back({tcNota, idNota, cuenta, vendedor, -importe, false, false, {}, {}});
+            suite.push_back({tcRecibo, idRecibo, cuenta, vendedor, devuelto, false, false, idRecibo, cuenta});
             aplicaSuite(azar, tcNota, idNota, tcRecibo, idRecibo, cuenta, devuelto);
             que = QStringLiteral("suite: %1 %2 de %3 devuelta %4 por %5 %6, a %7 vendedor '%8'")
                       .arg(tcNota, idNota, monto(importe), monto(devuelto), tcRecibo, idRecibo, cuenta, vendedor);
@@ -312,7 +361,7 @@ protected:
             // writer: its applications and entry lines stay.
             std::vector<std::pair<QString, QString>> enPie;
             for (const DeLaSuite& v : suite)
-                if (!v.anulado)
+                if (!v.anulado && !v.borrado)
                     enPie.emplace_back(v.tc, v.id);
             for (const Guardado& g : guardados)
                 if (!g.anulado)
@@ -352,6 +401,25 @@ protected:
             EXPECT_EQ(importe(QStringLiteral("SELECT SUM(SALDO) FROM VE_CPTES_SALDO_CUENTA WHERE Cuenta = '%1'").arg(c)),
                       debe(c))
                 << donde(que) << ", cuenta " << c.toStdString() << " voucher by voucher";
+            // The whole is the sum of the sellers' shares as the sale reads them,
+            // and of the share of the vouchers without a seller.
+            Currency porVendedores = importe(QStringLiteral("SELECT SUM(SALDO) FROM VE_SALDO_CPTE_MANTENIDO WHERE Cuenta = '%1' "
+                                                            "AND (IdVendedor IS NULL OR LTRIM(IdVendedor) = '')")
+                                                 .arg(c));
+            platform::db::Recordset rs;
+            gDB().AbrirRecordset(QStringLiteral("SELECT DISTINCT LTRIM(IdVendedor) FROM V_MV_CPTE WHERE Cuenta = '%1' AND "
+                                                "LTRIM(IdVendedor) <> ''")
+                                     .arg(c),
+                                 rs);
+            QStringList vendedores;
+            for (; rs.State() != 0 && !rs.Eof(); rs.MoveNext())
+                vendedores << rs.Fields(0).Value().toText();
+            gDB().CierraRecordset(rs);
+            for (const QString& v : vendedores)
+                porVendedores += ModGlobal::ObtieneSaldoCuenta(*sesion, c, v);
+            EXPECT_EQ(ModGlobal::ObtieneSaldoCuenta(*sesion, c, QString()), porVendedores)
+                << donde(que) << ", cuenta " << c.toStdString() << " whole against the sellers' shares ("
+                << vendedores.join(u',').toStdString() << ")";
             ++comparaciones;
         }
     }
@@ -570,6 +638,7 @@ void SaldosAlAzar::recorre(int pasosPorDefecto)
               << std::endl;
     pdv::test::Azar azar(semilla);
     const QString cuentas[] = {QStringLiteral("1103010"), QStringLiteral("7720001"), QStringLiteral("7720002")};
+    std::copy(std::begin(cuentas), std::end(cuentas), std::begin(cuentasDeLaPrueba));
     // Two more customers like 1103010 (its seller's slots and conditions too).
     for (const QString& c : {cuentas[1], cuentas[2]}) {
         ejecuta(QStringLiteral("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TITULO, BLOQUEO, DADA_DE_BAJA, TIPOVISTA, "
@@ -709,6 +778,11 @@ TEST_F(SaldosAlAzar, TheKeptSharesFollowEveryChangeAnotherProgramMakes)
                     .arg(QLatin1String(importe), QLatin1String(lado)));
     };
     configura(QStringLiteral("EQU_CBCT"), QStringLiteral("CBCT"));
+    for (const char* c : {"7740001", "7740002"})
+        ejecuta(QStringLiteral("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TITULO, BLOQUEO, DADA_DE_BAJA, TIPOVISTA, "
+                               "CodigoOpcional, Moneda) SELECT '%1', 'CLIENTE %1', TITULO, BLOQUEO, DADA_DE_BAJA, TIPOVISTA, "
+                               "'%1', Moneda FROM MA_CUENTAS WHERE CODIGO = '1103010'")
+                    .arg(QLatin1String(c)));
     cabecera("FC", 1, "7740001", "'  11'", "1000");
     cabecera("FC", 2, "7740001", "'  12'", "500");
     cabecera("CB", 3, "7740001", "'  12'", "800");
@@ -758,17 +832,44 @@ TEST_F(SaldosAlAzar, TheKeptSharesFollowEveryChangeAnotherProgramMakes)
         QStringLiteral("DELETE FROM MV_APLICACION WHERE SUCURSAL = '0070'"),
         QStringLiteral("DELETE FROM V_MV_CPTE WHERE SUCURSAL = '0070'"),
     };
+    // A statement outside a transaction leaves its vouchers queued: the shares
+    // read meanwhile take them from the view. Every other statement the queue is
+    // worked as a commit of the terminal works it, and then the kept rows alone
+    // say what the views say.
+    int hechos = 0;
+    const auto trabajaCola = [&] {
+        ejecuta(QStringLiteral("BEGIN TRANSACTION"));
+        ejecuta(QStringLiteral("UPDATE TA_CONFIGURACION SET VALOR = VALOR WHERE CLAVE = 'EQU_CBCT'"));
+        ejecuta(QStringLiteral("COMMIT TRANSACTION"));
+    };
     const auto compara = [&](const QString& que) {
         const auto vistas = sharesOf(gDB(), QStringLiteral("SELECT Cuenta, IdVendedor, SUM(SALDO) FROM VE_CPTES_SALDO_CUENTA "
                                                            "GROUP BY Cuenta, IdVendedor"));
-        const auto kept = sharesOf(gDB(), QStringLiteral("SELECT Cuenta, IdVendedor, SUM(SALDO) FROM TA_SALDO_CPTE_CUENTA "
-                                                         "GROUP BY Cuenta, IdVendedor"));
-        EXPECT_EQ(kept, vistas) << "after: " << que.toStdString();
-        for (const QString c : {QStringLiteral("7740001"), QStringLiteral("7740002")})
+        const auto leidas = sharesOf(gDB(), QStringLiteral("SELECT Cuenta, IdVendedor, SUM(SALDO) FROM VE_SALDO_CPTE_MANTENIDO "
+                                                           "GROUP BY Cuenta, IdVendedor"));
+        EXPECT_EQ(leidas, vistas) << "after: " << que.toStdString();
+        for (const QString c : {QStringLiteral("7740001"), QStringLiteral("7740002")}) {
             for (const QString vendedor : {QStringLiteral("11"), QStringLiteral("12")})
                 EXPECT_EQ(ModGlobal::ObtieneSaldoCuenta(*sesion, c, vendedor), porLasVistas(c, vendedor))
                     << "after: " << que.toStdString() << ", cuenta " << c.toStdString() << " vendedor "
                     << vendedor.toStdString();
+            EXPECT_EQ(ModGlobal::ObtieneSaldoCuenta(*sesion, c, QString()),
+                      importe(QStringLiteral("SELECT SUM(SALDO) FROM VE_CPTES_SALDO_CUENTA WHERE Cuenta = '%1'").arg(c)))
+                << "after: " << que.toStdString() << ", cuenta " << c.toStdString();
+        }
+        if (++hechos % 2 == 0) {
+            trabajaCola();
+            EXPECT_EQ(importe(QStringLiteral("SELECT COUNT(*) FROM TA_SALDO_CPTE_RECALCULO")), Currency())
+                << "after: " << que.toStdString();
+            const auto kept = sharesOf(gDB(), QStringLiteral("SELECT Cuenta, IdVendedor, SUM(SALDO) FROM TA_SALDO_CPTE_CUENTA "
+                                                             "GROUP BY Cuenta, IdVendedor"));
+            EXPECT_EQ(kept, vistas) << "after: " << que.toStdString() << ", the queue worked";
+            // The sums by account and seller the balances read are the kept rows'.
+            EXPECT_EQ(sharesOf(gDB(), QStringLiteral("SELECT Cuenta, IdVendedor, SALDO FROM TA_SALDO_CUENTA_VENDEDOR")),
+                      sharesOf(gDB(), QStringLiteral("SELECT ISNULL(Cuenta, ''), ISNULL(IdVendedor, ''), SUM(SALDO) FROM "
+                                                     "TA_SALDO_CPTE_CUENTA GROUP BY ISNULL(Cuenta, ''), ISNULL(IdVendedor, '')")))
+                << "after: " << que.toStdString();
+        }
     };
     compara(QStringLiteral("the vouchers written"));
     // Worked by hand: 11's invoice 1000 less 12's receipt's 600 and 11's own
@@ -783,7 +884,8 @@ TEST_F(SaldosAlAzar, TheKeptSharesFollowEveryChangeAnotherProgramMakes)
             break;
     }
     // Everything of the test gone, nothing of it is kept.
+    trabajaCola();
     EXPECT_EQ(importe(QStringLiteral("SELECT COUNT(*) FROM TA_SALDO_CPTE_CUENTA WHERE SUCURSAL = '0070'")), Currency());
     EXPECT_EQ(importe(QStringLiteral("SELECT COUNT(*) FROM TA_SALDO_CPTE_RECALCULO")), Currency());
-    EXPECT_EQ(importe(QStringLiteral("SELECT COUNT(*) FROM TA_SALDO_CPTE_CAMBIADO")), Currency());
+    EXPECT_EQ(importe(QStringLiteral("SELECT COUNT(*) FROM TA_TRABAJO_AL_CONFIRMAR")), Currency());
 }
