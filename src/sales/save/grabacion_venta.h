@@ -169,9 +169,26 @@ public:
     // commit fail or to stop the process right there.
     std::function<void()> AntesDeConfirmar;
     // The record of this save's fiscal document (MV_DOCUMENTO_FISCAL), committed
-    // before the printer opens it; 0 when the voucher is not a fiscal one or
-    // the record was not written yet.
+    // before the save's transaction opens; 0 when the voucher is not a fiscal
+    // one or the record was not written yet.
     qint64 DocumentoFiscalId = 0;
+
+    // ---- booking a document the fiscal printer closed
+    // The save of a printed document, from its record: the same composition,
+    // under the write lock with the numbers free then, and the same checks,
+    // but nothing is printed and the voucher takes the printer's number and
+    // figures. A claim or credit another voucher took meanwhile does not stop
+    // it (the document exists): it is booked as printed, and each conflict is
+    // kept in Conflictos for the cashier and the owner.
+    struct DocumentoImpreso {
+        qint64 id = 0;                 // the record
+        platform::Currency total;      // the printer's total
+    };
+    std::optional<DocumentoImpreso> Asentando;
+    QStringList Conflictos;
+    // The voucher of the booked document was already in the books (a commit
+    // that went through before the record was marked): only the record is marked.
+    bool YaEnLosLibros = false;
 
     // ---- two tills on one database
     // The save's transaction is opened before the first number of the voucher is

@@ -58,7 +58,12 @@ protected:
     }
 
     int tiques() { return valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTE WHERE LTRIM(RTRIM(TC)) = '%1'").arg(tipo)).toInt(); }
-    int sinAsentar() { return valor(QStringLiteral("SELECT COUNT(*) FROM MV_DOCUMENTO_FISCAL WHERE ESTADO IS NULL")).toInt(); }
+    // Records not settled yet: never asked, or closed by the printer with their booking waiting.
+    int sinAsentar()
+    {
+        return valor(QStringLiteral("SELECT COUNT(*) FROM MV_DOCUMENTO_FISCAL WHERE ESTADO IS NULL OR ESTADO = 'IMPRESO'"))
+            .toInt();
+    }
     // The records' outcomes in their order ("-" unsettled).
     QString estados()
     {
@@ -361,5 +366,132 @@ INSTANTIATE_TEST_SUITE_P(Pendientes, SinCerrar, ::testing::Values(Pendiente::Abi
                          [](const ::testing::TestParamInfo<Pendiente>& i) {
                              return std::string(i.param == Pendiente::Abierto ? "LeftOpen" : "NeverBegun");
                          });
+
+// The till died between the printer's close and its commit, and another till
+// then stored entries under the numbers the dead save had composed with. The
+// record holds the sale, not its statements: the next opening books the
+// printed ticket with entry numbers free then, once, and what the record kept
+// for booking is gone once it is settled.
+TEST_F(ComprobanteFiscalAnotado, AClosedTicketIsBookedWithFreshNumbersAfterAnotherTillTookThem)
+{
+    ASSERT_NO_FATAL_FAILURE(instala());
+    preparaGrabacion = [](ventas::GrabacionVenta& g) {
+        g.ImprimeReporte = [](const QString&, const QString&) {};
+        g.AntesDeConfirmar = [] { throw std::runtime_error("caida"); };
+    };
+    {
+        auto v = tique();
+        services.scripted->clearShown();
+        services.scripted->expectMsgBox(QStringLiteral("caida"), mr::OK, QStringLiteral("Grabacion abortada"));
+        EXPECT_FALSE(v->graba()) << vistos();
+        services.scripted->verify();
+    }
+    preparaGrabacion = [](ventas::GrabacionVenta& g) { g.ImprimeReporte = [](const QString&, const QString&) {}; };
+    ASSERT_EQ(simulador.documentos().size(), 1) << memoria();
+    ASSERT_EQ(sinAsentar(), 1) << estados().toStdString();
+    // The record keeps the sale as values, no statement of it.
+    const QString venta = valor(QStringLiteral("SELECT VENTA FROM MV_DOCUMENTO_FISCAL"));
+    EXPECT_TRUE(venta.startsWith(u'{')) << venta.left(200).toStdString();
+    EXPECT_FALSE(venta.contains(QStringLiteral("INSERT INTO"), Qt::CaseInsensitive));
+    EXPECT_TRUE(valor(QStringLiteral("SELECT LOTE FROM MV_DOCUMENTO_FISCAL")).isEmpty());
+
+    // Another till's entries take the next numbers of every book of entries.
+    platform::db::Recordset rs;
+    gDB().AbrirRecordset(QStringLiteral("SELECT PERIODO, MES_OPERATIVO, TIPO_REG, MAX([NUMERO ASIENTO]) AS N FROM "
+                                        "MV_ASIENTOS GROUP BY PERIODO, MES_OPERATIVO, TIPO_REG"),
+                         rs);
+    QStringList altas;
+    for (; rs.State() != 0 && !rs.Eof(); rs.MoveNext())
+        for (int k = 1; k <= 4; ++k)
+            altas << QStringLiteral("INSERT INTO MV_ASIENTOS (PERIODO, MES_OPERATIVO, TIPO_REG, [NUMERO ASIENTO], "
+                                    "SECUENCIA) VALUES (%1, %2, '%3', %4, 1)")
+                         .arg(rs.Fields(0).Value().toText(), rs.Fields(1).Value().toText(),
+                              rs.Fields(2).Value().toText(),
+                              QString::number(rs.Fields(3).Value().toText().toLongLong() + k));
+    gDB().CierraRecordset(rs);
+    // The demo's fresh file may hold no entry yet: the ticket's own books then start there.
+    if (altas.isEmpty())
+        for (int k = 1; k <= 4; ++k)
+            altas << QStringLiteral("INSERT INTO MV_ASIENTOS (PERIODO, MES_OPERATIVO, TIPO_REG, [NUMERO ASIENTO], "
+                                    "SECUENCIA) VALUES (2026, 12, '', %1, 1)")
+                         .arg(k);
+    for (const QString& a : altas)
+        ejecuta(a);
+
+    services.scripted->clearShown();
+    services.scripted->expectMsgBox(testsupport::contains(QStringLiteral("quedó grabado")), mr::OK);
+    auto v = tique();
+    services.scripted->verify();
+    EXPECT_EQ(sinAsentar(), 0) << estados().toStdString() << "\n" << cajas();
+    EXPECT_EQ(estados(), QStringLiteral("CERRADO"));
+    EXPECT_EQ(tiques(), 1);
+    ASSERT_NO_FATAL_FAILURE(compruebaLibros(Currency::fromInt(1815)));
+    // Settled, the record keeps what it was, not what booked it.
+    EXPECT_TRUE(valor(QStringLiteral("SELECT VENTA FROM MV_DOCUMENTO_FISCAL")).isEmpty());
+
+    const auto r = v->graba();
+    ASSERT_TRUE(r) << r.mensaje().toStdString() << " | " << vistos() << "\n" << cajas();
+    EXPECT_EQ(simulador.documentos().size(), 2) << memoria();
+    ASSERT_NO_FATAL_FAILURE(compruebaLibros(Currency::fromInt(1815)));
+}
+
+// Cancelar at the silent printer's box after it closed the ticket; the cashier
+// then adds an article to the sale still on screen and presses F2. The ticket
+// the printer printed is booked as printed, the cashier is told that what is
+// on screen was neither printed nor stored, and nothing is declared saved.
+// Taking off what was sold already, the next F2 prints and books the rest:
+// what was collected is what the books hold is what the printer printed.
+TEST_F(ComprobanteFiscalAnotado, TheSaleChangedAfterCancelarIsNotDeclaredSavedAndTheRestIsSoldApart)
+{
+    ASSERT_NO_FATAL_FAILURE(instala({QStringLiteral("--ensayo"), QStringLiteral("calla CloseTicket 10 2")}));
+    auto v = tique();
+    Rt_PrnFiscal::estado(*sesion).PacienciaMs = 0;
+    services.scripted->expectMsgBox(testsupport::contains(QStringLiteral("no responde")), mr::Cancel);
+    services.scripted->expectMsgBox(testsupport::contains(QStringLiteral("La terminal lo resolverá")), mr::OK);
+    EXPECT_FALSE(v->graba()) << vistos();
+    services.scripted->verify();
+    ASSERT_EQ(sinAsentar(), 1) << estados().toStdString();
+    for (bool respondio = false; !respondio;)
+        Rt_PrnFiscal::UltimoNumeroDocumento(*sesion, QStringLiteral("TK"), QString(), respondio);
+    Rt_PrnFiscal::OlvidaSilencio(*sesion);
+    Rt_PrnFiscal::estado(*sesion).PacienciaMs = 60000;
+
+    ASSERT_TRUE(v->agregaArticulo(QStringLiteral("101"))) << vistos();
+    const Currency conAgregado = v->totales().total;
+    ASSERT_GT(conAgregado, Currency::fromInt(1815));
+    services.scripted->clearShown();
+    services.scripted->expectMsgBox(testsupport::contains(QStringLiteral("quedó grabado")), mr::OK);
+    services.scripted->expectMsgBox(testsupport::contains(QStringLiteral("no se imprimió ni se grabó")), mr::OK);
+    const auto r = v->graba();
+    services.scripted->verify();
+    EXPECT_FALSE(r) << vistos();
+    EXPECT_TRUE(r.mensaje().contains(QStringLiteral("no se imprimió ni se grabó"))) << r.mensaje().toStdString();
+    EXPECT_EQ(simulador.documentos().size(), 1) << memoria();
+    EXPECT_EQ(tiques(), 1);
+    EXPECT_EQ(estados(), QStringLiteral("CERRADO"));
+    ASSERT_NO_FATAL_FAILURE(compruebaLibros(Currency::fromInt(1815)));
+    // The sale is still on screen, whole.
+    EXPECT_EQ(v->totales().total, conAgregado);
+
+    // The cashier takes off the rice already sold and collects the rest.
+    ASSERT_TRUE(v->quitaLinea(1)) << vistos();
+    const Currency resto = v->totales().total;
+    EXPECT_EQ(resto, conAgregado - Currency::fromInt(1815));
+    while (!v->pagos().empty())
+        ASSERT_TRUE(v->quitaPago(0)) << vistos();
+    ASSERT_TRUE(v->agregaPago(PagoVenta::Efectivo(resto))) << vistos();
+    services.scripted->clearShown();
+    const auto otra = v->graba();
+    ASSERT_TRUE(otra) << otra.mensaje().toStdString() << " | " << vistos() << "\n" << cajas();
+    const QJsonArray docs = simulador.documentos();
+    ASSERT_EQ(docs.size(), 2) << memoria();
+    Currency impreso, grabado;
+    for (const auto& d : docs)
+        impreso += Currency::fromDouble(d.toObject().value(QStringLiteral("total")).toString().replace(u',', u'.').toDouble())
+                       .roundHalfEven(2);
+    grabado = importe(QStringLiteral("SELECT SUM(IMPORTE) FROM V_MV_CPTE WHERE LTRIM(RTRIM(TC)) = 'TK'"));
+    EXPECT_EQ(impreso, Currency::fromInt(1815) + resto);
+    EXPECT_EQ(grabado, impreso);
+}
 
 } // namespace
