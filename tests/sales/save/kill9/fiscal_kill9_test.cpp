@@ -21,8 +21,13 @@
 // once, the document it booked, its number and total.
 //
 // Both interfaces of the printer are tried (the control prints invoices, the
-// library's model ticket-invoices), six kills each. By hand, more kills with a
-// seed of one's own, from the build folder:
+// library's model ticket-invoices), six kills each. Then the same beside a
+// second till of the same workstation (caja_que_vende, with its own fiscal
+// printer on another point of sale), which sells invoices with their receipts
+// and tickets the whole time, taking entry, receipt and stock numbers while
+// the killed till's documents wait for their booking: it never stops, and
+// every voucher it says it stored is in the books once. By hand, more kills
+// with a seed of one's own, from the build folder:
 //   PDV_KILL9_FISCAL_SEMILLA=123 PDV_KILL9_FISCAL_MATADAS=200 \
 //     ./tests/test_sales_save_kill9 --gtest_filter='*Kill9Fiscal*'
 // Each case prints its seed and count at its start and what the kills met at
@@ -214,9 +219,12 @@ protected:
         std::map<QString, std::vector<Voucher>> libros;
         {
             platform::db::Recordset rs;
+            // This printer's point of sale: the other till's printer has its own.
+            const int pv = mem.value(QLatin1String("puntoDeVenta")).toInt();
             QString sql = QStringLiteral("SELECT LTRIM(RTRIM(TC)), IDCOMPROBANTE, IMPORTE, CASE WHEN Impreso = 1 "
                                          "THEN 1 ELSE 0 END FROM V_MV_CPTE WHERE LTRIM(RTRIM(TC)) IN ('TK', 'TKFC', "
-                                         "'FC') AND IDCOMPLEMENTO = 0");
+                                         "'FC') AND IDCOMPLEMENTO = 0")
+                          + (pv > 0 ? QStringLiteral(" AND SUCURSAL = '%1'").arg(pv, 4, 10, QLatin1Char('0')) : QString());
             gDB().AbrirRecordset(sql, rs);
             for (; rs.State() != 0 && !rs.Eof(); rs.MoveNext()) {
                 Voucher v{rs.Fields(0).Value().toText(), rs.Fields(1).Value().toText().trimmed(),
@@ -297,9 +305,71 @@ protected:
                 << "sale " << ventaEnCierre << ", held after the printer's close, is not on the printer";
         // Every settlement message names a document the printer closed.
         EXPECT_EQ(avisosVerdaderos, avisos.filter(kAvisoAsentado).size());
+        ASSERT_NO_FATAL_FAILURE(compruebaOtraCaja(matada));
         ventaEnCierre = -1;
         documentosVistos = static_cast<int>(mem.value(QLatin1String("documentos")).toArray().size());
         gDB().gCnn.Close();
+    }
+
+    // The other till keeps selling, refused nothing, and what it says it
+    // stored is in the books once.
+    void compruebaOtraCaja(int matada)
+    {
+        if (!otra)
+            return;
+        otra->salida += otra->p.readAllStandardOutput();
+        EXPECT_FALSE(otra->salida.contains("ERROR") || otra->salida.contains("RECHAZADO"))
+            << "after kill " << matada << ", the other till: " << otra->texto().toStdString();
+        EXPECT_EQ(otra->p.state(), QProcess::Running)
+            << "after kill " << matada << ", the other till stopped: " << otra->texto().toStdString();
+        for (const QByteArray& l : otra->salida.split('\n')) {
+            const QList<QByteArray> w = l.split(' ');
+            if (w.value(0) != "OK" || w.size() < 3 || !deLaOtra.insert(QString::fromLatin1(w[1] + ' ' + w[2])).second)
+                continue;
+            const int veces = valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTE WHERE LTRIM(RTRIM(TC)) = '%1' AND "
+                                                   "IDCOMPROBANTE = '%2' AND IDCOMPLEMENTO = 0")
+                                        .arg(QString::fromLatin1(w[1]), QString::fromLatin1(w[2])))
+                                  .toInt();
+            EXPECT_EQ(veces, 1) << "the other till's " << l.toStdString() << " is in the books " << veces << " times";
+        }
+    }
+
+    // Waits until the other till has said it stored one more voucher than
+    // when it was last waited for: it takes its numbers while what a kill left
+    // waits for its booking.
+    void esperaOtraCaja(int matada)
+    {
+        if (!otra)
+            return;
+        const QDeadlineTimer plazo(kPlazoMs);
+        for (;;) {
+            otra->salida += otra->p.readAllStandardOutput();
+            const int grabados = static_cast<int>(otra->salida.count("\nOK ") + otra->salida.startsWith("OK "));
+            if (grabados > grabadosDeLaOtra) {
+                grabadosDeLaOtra = grabados;
+                return;
+            }
+            EXPECT_FALSE(otra->salida.contains("ERROR") || otra->salida.contains("RECHAZADO"))
+                << "kill " << matada << ", the other till: " << otra->texto().toStdString();
+            EXPECT_EQ(otra->p.state(), QProcess::Running)
+                << "kill " << matada << ", the other till stopped: " << otra->texto().toStdString();
+            EXPECT_FALSE(plazo.hasExpired()) << "kill " << matada << ": the other till stores nothing: "
+                                             << otra->texto().toStdString();
+            if (HasFailure())
+                return;
+            otra->p.waitForReadyRead(100);
+        }
+    }
+
+    // The other till of the same workstation, on its own printer (point of
+    // sale 2), selling for the whole trial.
+    void arrancaOtraCaja()
+    {
+        otra = std::make_unique<Caja>();
+        otra->p.setProcessChannelMode(QProcess::SeparateChannels);
+        otra->p.start(QStringLiteral(PDV_CAJA_QUE_VENDE),
+                      {nueva->path(), QStringLiteral("1000000"), QStringLiteral("tiques=2")});
+        ASSERT_TRUE(otra->p.waitForStarted(30000)) << otra->p.errorString().toStdString();
     }
 
     // The books and the printer compared once the till opened its sale (and
@@ -337,20 +407,38 @@ protected:
     // The sale whose till was killed between the printer's close and the
     // commit, until the next till's opening told of it; -1 none.
     int ventaEnCierre = -1;
+    // The other till of the two-till trial, and the vouchers of it checked.
+    std::unique_ptr<Caja> otra;
+    std::set<QString> deLaOtra;
+    int grabadosDeLaOtra = 0;
+
+    void juicio(bool conOtraCaja);
 };
 
-TEST_P(Kill9Fiscal, EveryDocumentThePrinterClosedIsInTheBooksOnceAfterEachKill)
+TEST_P(Kill9Fiscal, EveryDocumentThePrinterClosedIsInTheBooksOnceAfterEachKill) { juicio(false); }
+
+// Beside the other till, on the control's model: the library's prints no
+// invoice of the type the other till sells.
+class Kill9FiscalDosCajas : public Kill9Fiscal {};
+
+TEST_P(Kill9FiscalDosCajas, EveryDocumentIsInTheBooksOnceWhileAnotherTillKeepsSelling) { juicio(true); }
+
+void Kill9Fiscal::juicio(bool conOtraCaja)
 {
     const Interfaz& interfaz = GetParam();
-    const unsigned semilla =
-        static_cast<unsigned>(entero("PDV_KILL9_FISCAL_SEMILLA", static_cast<int>(interfaz.semilla)));
-    const int matadas = entero("PDV_KILL9_FISCAL_MATADAS", 6);
-    std::cout << "[ semilla  ] " << interfaz.nombre << ": PDV_KILL9_FISCAL_SEMILLA=" << semilla
-              << " PDV_KILL9_FISCAL_MATADAS=" << matadas << std::endl;
+    const unsigned semilla = static_cast<unsigned>(
+        entero("PDV_KILL9_FISCAL_SEMILLA", static_cast<int>(interfaz.semilla + (conOtraCaja ? 7u : 0u))));
+    const int matadas = entero("PDV_KILL9_FISCAL_MATADAS", conOtraCaja ? 4 : 6);
+    std::cout << "[ semilla  ] " << interfaz.nombre << (conOtraCaja ? " beside another till" : "")
+              << ": PDV_KILL9_FISCAL_SEMILLA=" << semilla << " PDV_KILL9_FISCAL_MATADAS=" << matadas << std::endl;
     std::mt19937 azar(semilla);
     ASSERT_NO_FATAL_FAILURE(instala(QString::fromLatin1(interfaz.modelo)));
     // The main connection lets the file go while the tills write.
     gDB().gCnn.Close();
+    if (conOtraCaja) {
+        ASSERT_NO_FATAL_FAILURE(arrancaOtraCaja());
+        ASSERT_NO_FATAL_FAILURE(esperaOtraCaja(-1));
+    }
 
     int enCierre = 0, alAbrir = 0;
     for (int i = 0; i < matadas; ++i) {
@@ -381,6 +469,7 @@ TEST_P(Kill9Fiscal, EveryDocumentThePrinterClosedIsInTheBooksOnceAfterEachKill)
             return;
         mata(caja);
         enCierre += trasCerrar;
+        ASSERT_NO_FATAL_FAILURE(esperaOtraCaja(i));
     }
     // The last kill settled and compared by one more till, which then stops.
     ASSERT_NO_FATAL_FAILURE(arrancaSimulador({}));
@@ -390,6 +479,10 @@ TEST_P(Kill9Fiscal, EveryDocumentThePrinterClosedIsInTheBooksOnceAfterEachKill)
     ASSERT_NO_FATAL_FAILURE(comparaAlAbrir(ultima, matadas - 1));
     ultima.p.closeWriteChannel();
     EXPECT_TRUE(ultima.p.waitForFinished(kPlazoMs));
+    if (otra) {
+        std::cout << "[ otra caja] " << deLaOtra.size() << " vouchers stored by the other till" << std::endl;
+        EXPECT_GT(deLaOtra.size(), 0u);
+    }
     std::cout << "[ matadas  ] " << matadas << " kills (" << enCierre << " between the close and the commit, "
               << alAbrir << " in a till's opening), " << documentosVistos << " documents printed, " << grabadas.size()
               << " sales stored as the tills were told, " << comparaciones << " comparisons" << std::endl;
@@ -401,6 +494,8 @@ TEST_P(Kill9Fiscal, EveryDocumentThePrinterClosedIsInTheBooksOnceAfterEachKill)
 }
 
 INSTANTIATE_TEST_SUITE_P(Interfaces, Kill9Fiscal, ::testing::ValuesIn(kInterfaces),
+                         [](const ::testing::TestParamInfo<Interfaz>& i) { return std::string(i.param.nombre); });
+INSTANTIATE_TEST_SUITE_P(Interfaces, Kill9FiscalDosCajas, ::testing::Values(kInterfaces[0]),
                          [](const ::testing::TestParamInfo<Interfaz>& i) { return std::string(i.param.nombre); });
 
 } // namespace
