@@ -21,13 +21,14 @@
 // once, the document it booked, its number and total.
 //
 // Both interfaces of the printer are tried (the control prints invoices, the
-// library's model ticket-invoices), six kills each. Then the same beside a
-// second till of the same workstation (caja_que_vende, with its own fiscal
-// printer on another point of sale), which sells invoices with their receipts
-// and tickets the whole time, taking entry, receipt and stock numbers while
-// the killed till's documents wait for their booking: it never stops, and
-// every voucher it says it stored is in the books once. By hand, more kills
-// with a seed of one's own, from the build folder:
+// library's model ticket-invoices), six kills each. Then four kills beside a
+// second till (caja_que_vende) of the same workstation or of another one, with
+// its own fiscal printer on another point of sale, selling invoices with their
+// receipts and tickets the whole time and taking entry, receipt and stock
+// numbers while the killed till's documents wait for their booking: after
+// every kill it has stored one more voucher, it never stops, and every voucher
+// it says it stored is in the books once. By hand, more kills with a seed of
+// one's own, from the build folder:
 //   PDV_KILL9_FISCAL_SEMILLA=123 PDV_KILL9_FISCAL_MATADAS=200 \
 //     ./tests/test_sales_save_kill9 --gtest_filter='*Kill9Fiscal*'
 // Each case prints its seed and count at its start and what the kills met at
@@ -361,14 +362,25 @@ protected:
         }
     }
 
-    // The other till of the same workstation, on its own printer (point of
-    // sale 2), selling for the whole trial.
-    void arrancaOtraCaja()
+    // The other till, selling for the whole trial on its own printer (point
+    // of sale 2): of the same workstation, or of another one with its own
+    // printer record.
+    void arrancaOtraCaja(bool mismoEquipo)
     {
+        if (!mismoEquipo) {
+            ModGlobal::RegistroImpresoraFiscal r;
+            r.Clave = QStringLiteral("CAJA02|cajero");
+            r.Modelo = QString::fromLatin1(GetParam().modelo);
+            r.Puerto = QStringLiteral("COM4");
+            QFile f(ModGlobal::ArchivoImpresorasFiscales());
+            ASSERT_TRUE(f.open(QIODevice::Append));
+            f.write(r.aBytes());
+        }
         otra = std::make_unique<Caja>();
         otra->p.setProcessChannelMode(QProcess::SeparateChannels);
         otra->p.start(QStringLiteral(PDV_CAJA_QUE_VENDE),
-                      {nueva->path(), QStringLiteral("1000000"), QStringLiteral("tiques=2")});
+                      {nueva->path(), QStringLiteral("1000000"), QStringLiteral("tiques=2"),
+                       mismoEquipo ? QString() : QStringLiteral("equipo=CAJA02")});
         ASSERT_TRUE(otra->p.waitForStarted(30000)) << otra->p.errorString().toStdString();
     }
 
@@ -412,31 +424,44 @@ protected:
     std::set<QString> deLaOtra;
     int grabadosDeLaOtra = 0;
 
-    void juicio(bool conOtraCaja);
+    enum class OtraCaja { Ninguna, MismoEquipo, OtroEquipo };
+    void juicio(OtraCaja otraCaja);
 };
 
-TEST_P(Kill9Fiscal, EveryDocumentThePrinterClosedIsInTheBooksOnceAfterEachKill) { juicio(false); }
+TEST_P(Kill9Fiscal, EveryDocumentThePrinterClosedIsInTheBooksOnceAfterEachKill) { juicio(OtraCaja::Ninguna); }
 
 // Beside the other till, on the control's model: the library's prints no
 // invoice of the type the other till sells.
 class Kill9FiscalDosCajas : public Kill9Fiscal {};
 
-TEST_P(Kill9FiscalDosCajas, EveryDocumentIsInTheBooksOnceWhileAnotherTillKeepsSelling) { juicio(true); }
-
-void Kill9Fiscal::juicio(bool conOtraCaja)
+TEST_P(Kill9FiscalDosCajas, EveryDocumentIsInTheBooksOnceWhileAnotherTillOfTheWorkstationKeepsSelling)
 {
+    juicio(OtraCaja::MismoEquipo);
+}
+
+TEST_P(Kill9FiscalDosCajas, EveryDocumentIsInTheBooksOnceWhileAnotherWorkstationKeepsSelling)
+{
+    juicio(OtraCaja::OtroEquipo);
+}
+
+void Kill9Fiscal::juicio(OtraCaja otraCaja)
+{
+    const bool conOtraCaja = otraCaja != OtraCaja::Ninguna;
     const Interfaz& interfaz = GetParam();
     const unsigned semilla = static_cast<unsigned>(
-        entero("PDV_KILL9_FISCAL_SEMILLA", static_cast<int>(interfaz.semilla + (conOtraCaja ? 7u : 0u))));
+        entero("PDV_KILL9_FISCAL_SEMILLA", static_cast<int>(interfaz.semilla + 7u * static_cast<unsigned>(otraCaja))));
     const int matadas = entero("PDV_KILL9_FISCAL_MATADAS", conOtraCaja ? 4 : 6);
-    std::cout << "[ semilla  ] " << interfaz.nombre << (conOtraCaja ? " beside another till" : "")
+    std::cout << "[ semilla  ] " << interfaz.nombre
+              << (otraCaja == OtraCaja::MismoEquipo  ? " beside another till of the workstation"
+                  : otraCaja == OtraCaja::OtroEquipo ? " beside another workstation"
+                                                     : "")
               << ": PDV_KILL9_FISCAL_SEMILLA=" << semilla << " PDV_KILL9_FISCAL_MATADAS=" << matadas << std::endl;
     std::mt19937 azar(semilla);
     ASSERT_NO_FATAL_FAILURE(instala(QString::fromLatin1(interfaz.modelo)));
     // The main connection lets the file go while the tills write.
     gDB().gCnn.Close();
     if (conOtraCaja) {
-        ASSERT_NO_FATAL_FAILURE(arrancaOtraCaja());
+        ASSERT_NO_FATAL_FAILURE(arrancaOtraCaja(otraCaja == OtraCaja::MismoEquipo));
         ASSERT_NO_FATAL_FAILURE(esperaOtraCaja(-1));
     }
 
