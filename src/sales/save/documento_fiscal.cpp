@@ -69,6 +69,9 @@ QString estado(DesenlaceFiscal::Fin f)
 // A document the printer said it closed, whose booking has not gone through:
 // the printer is not asked again (it has printed others since), the booking is.
 const QString kImpreso = QStringLiteral("IMPRESO");
+// A document an earlier build recorded with its batch, which no longer runs:
+// left to the owner.
+const QString kNoAsentado = QStringLiteral("NO ASENTADO");
 
 bool guardado(DB_Dll& d, const DocumentoFiscal& doc)
 {
@@ -149,8 +152,7 @@ bool reserva(Session& s, const DocumentoFiscal& doc, const DesenlaceFiscal& dese
 void anotaParaElDueno(Session& s, const QString& texto)
 {
     try {
-        ModGlobal::GrabaErrorSQL(s, QStringLiteral("MV_DOCUMENTO_FISCAL"), QStringLiteral("Comprobante fiscal"), 0,
-                                 texto);
+        ModGlobal::GrabaErrorSQL(s, texto, QStringLiteral("Comprobante fiscal"), 0, texto);
     } catch (...) {
     }
 }
@@ -207,18 +209,23 @@ QString sentenciaEstado(qint64 id, const QString& nuevo, const DesenlaceFiscal& 
            + texto(kImpreso) + u')';
 }
 
-// A closed document whose booking waits: marked so in a transaction of its own.
-bool marcaImpreso(Session& s, qint64 id, const DesenlaceFiscal& desenlace)
+// One statement in a transaction of its own.
+bool ejecutaSolo(Session& s, const QString& sql)
 {
     DB_Dll& d = s.gDB();
     QString error;
     deshace(d);
-    const bool ok = ejecuta(d, QStringLiteral("BEGIN TRANSACTION"), error)
-                    && ejecuta(d, sentenciaEstado(id, kImpreso, desenlace, false), error)
+    const bool ok = ejecuta(d, QStringLiteral("BEGIN TRANSACTION"), error) && ejecuta(d, sql, error)
                     && ejecuta(d, QStringLiteral("COMMIT TRANSACTION"), error);
     if (!ok)
         deshace(d);
     return ok;
+}
+
+// A closed document whose booking waits: marked so in a transaction of its own.
+bool marcaImpreso(Session& s, qint64 id, const DesenlaceFiscal& desenlace)
+{
+    return ejecutaSolo(s, sentenciaEstado(id, kImpreso, desenlace, false));
 }
 
 } // namespace
@@ -350,6 +357,20 @@ std::vector<DocumentoAsentado> AsientaDocumentosFiscales(Session& s, const QStri
             // Booked or not, the printer may go on: the document's booking
             // waits for the next settlement, and never blocks the till.
             a.impresoraLibre = true;
+            if (!a.asentado && d.venta.isEmpty()) {
+                // An earlier build's batch that no longer runs is not run
+                // again at every sale: the owner books the document by hand.
+                const QString texto = QStringLiteral("La impresora fiscal emitió el comprobante ") + d.nombre()
+                                      + QStringLiteral(" por ") + importe(a.desenlace.total)
+                                      + QStringLiteral(", pero no se pudo grabar: ") + error
+                                      + QStringLiteral("\r\nLo anotó una versión anterior del programa y no se puede "
+                                                       "volver a grabar: debe cargarlo el encargado (registro ")
+                                      + QString::number(d.id) + QStringLiteral("). Puede seguir vendiendo.");
+                anotaParaElDueno(s, texto);
+                s.msgBox(texto, mb::OkOnly + mb::Critical, kAviso);
+                a.asentado = ejecutaSolo(s, sentenciaEstado(d.id, kNoAsentado, a.desenlace, false));
+                break;
+            }
             const QString conflictos =
                 a.conflictos.isEmpty() ? QString()
                                        : QStringLiteral("\r\n\r\nAtención: ") + a.conflictos.join(QStringLiteral("\r\n"))

@@ -494,4 +494,46 @@ TEST_F(ComprobanteFiscalAnotado, TheSaleChangedAfterCancelarIsNotDeclaredSavedAn
     EXPECT_EQ(grabado, impreso);
 }
 
+// A record an earlier build left holds its save's batch instead of the sale.
+// A batch that no longer runs is tried once: the cashier is told plainly that
+// the owner must book the document, the owner finds it in the error log, and
+// the till sells on without being asked about it again.
+TEST_F(ComprobanteFiscalAnotado, AnEarlierBuildsBatchThatNoLongerRunsIsLeftToTheOwnerAndTheTillSellsOn)
+{
+    ASSERT_NO_FATAL_FAILURE(instala());
+    preparaGrabacion = [](ventas::GrabacionVenta& g) {
+        g.ImprimeReporte = [](const QString&, const QString&) {};
+        g.AntesDeConfirmar = [] { throw std::runtime_error("caida"); };
+    };
+    {
+        auto v = tique();
+        services.scripted->clearShown();
+        services.scripted->expectMsgBox(QStringLiteral("caida"), mr::OK, QStringLiteral("Grabacion abortada"));
+        EXPECT_FALSE(v->graba()) << vistos();
+        services.scripted->verify();
+    }
+    preparaGrabacion = [](ventas::GrabacionVenta& g) { g.ImprimeReporte = [](const QString&, const QString&) {}; };
+    ejecuta(QStringLiteral("UPDATE MV_DOCUMENTO_FISCAL SET VENTA = NULL, LOTE = 'INSERT INTO TABLA_QUE_YA_NO_ESTA (ID) "
+                           "VALUES (1)'"));
+
+    services.scripted->clearShown();
+    services.scripted->expectMsgBox(testsupport::contains(QStringLiteral("debe cargarlo el encargado")), mr::OK);
+    auto v = tique();
+    services.scripted->verify();
+    EXPECT_TRUE(QString::fromStdString(cajas()).contains(QStringLiteral("TK 0001-00000001 por 1815,00"))) << cajas();
+    EXPECT_EQ(estados(), QStringLiteral("NO ASENTADO"));
+    EXPECT_EQ(sinAsentar(), 0);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM AUX_ERR WHERE Proceso = 'Comprobante fiscal' AND sql LIKE "
+                                    "'%debe cargarlo el encargado%'"))
+                  .toInt(),
+              1);
+
+    services.scripted->clearShown();
+    const auto r = v->graba();
+    ASSERT_TRUE(r) << r.mensaje().toStdString() << " | " << vistos() << "\n" << cajas();
+    EXPECT_EQ(cajas().find("encargado"), std::string::npos) << cajas();
+    EXPECT_EQ(simulador.documentos().size(), 2) << memoria();
+    EXPECT_EQ(tiques(), 1);
+}
+
 } // namespace
