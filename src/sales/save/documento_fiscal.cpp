@@ -17,6 +17,7 @@
 namespace ventas {
 
 namespace mb = platform::ui::mb;
+namespace mr = platform::ui::mr;
 using platform::Currency;
 
 namespace {
@@ -111,6 +112,38 @@ bool reservaLote(Session& s, const DocumentoFiscal& doc, const DesenlaceFiscal& 
     return ok;
 }
 
+// What the booking would have said to the cashier: kept, not shown, for the
+// settlement's one message. A question is answered as the printed document
+// asks (it exists: it is booked), a retry is not taken (the next settlement
+// tries again).
+class DialogosDeLaReserva : public platform::ui::DialogService {
+public:
+    QStringList dichos;
+    int msgBox(const QString& text, int style, const QString&) override
+    {
+        dichos << text;
+        switch (style & mb::ButtonsMask) {
+        case mb::YesNo:
+        case mb::YesNoCancel:
+            return mr::Yes;
+        case mb::RetryCancel:
+            return mr::Cancel;
+        case mb::AbortRetryIgnore:
+            return mr::Abort;
+        default:
+            return mr::OK;
+        }
+    }
+    std::optional<QString> inputBox(const QString&, const QString&, const QString&, bool) override { return {}; }
+    void timedNotice(const QString& text, const QString&, int) override { dichos << text; }
+    int showModal(QDialog&, const QString&) override { return 0; }
+    platform::ui::FileDialogResult openFiles(const platform::ui::FileDialogRequest&) override { return {}; }
+    platform::ui::FileDialogResult saveFile(const platform::ui::FileDialogRequest&) override { return {}; }
+    std::optional<QString> pickFolder(const QString&, const QString&) override { return {}; }
+    std::optional<QString> pickDate(const QString&) override { return {}; }
+    QString applicationTitle() const override { return {}; }
+};
+
 // Books a document the printer closed with the save itself, in its booking
 // mode: the sale the record holds, composed under the lock with the numbers
 // free now and the save's checks, the voucher stored as printed and the
@@ -126,6 +159,8 @@ bool reserva(Session& s, const DocumentoFiscal& doc, const DesenlaceFiscal& dese
     if (doc.venta.isEmpty())
         return reservaLote(s, doc, desenlace, error);
     ComprobanteVenta cv(s);
+    auto dialogos = std::make_shared<DialogosDeLaReserva>();
+    cv.ponDialogos(dialogos);
     if (!DevuelveVentaImpresa(cv, doc.venta.toUtf8(), error))
         return false;
     GrabacionVenta g(cv);
@@ -142,6 +177,8 @@ bool reserva(Session& s, const DocumentoFiscal& doc, const DesenlaceFiscal& dese
     }
     if (const std::optional<comun::Resultado> rechazo = cv.tomaRechazo(); rechazo && !rechazo->mensaje().isEmpty())
         error = rechazo->mensaje();
+    if (error.isEmpty() && !dialogos->dichos.isEmpty())
+        error = dialogos->dichos.last();
     if (error.isEmpty())
         error = QStringLiteral("la grabación no terminó.");
     deshace(d);

@@ -16,7 +16,9 @@
 #include "sales/save/grabacion_venta.h"
 #include "sales/venta/edicion_venta.h"
 #include "support/simulador_en_pty.h"
+#include "support/test_database.h"
 
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -534,6 +536,52 @@ TEST_F(ComprobanteFiscalAnotado, AnEarlierBuildsBatchThatNoLongerRunsIsLeftToThe
     EXPECT_EQ(cajas().find("encargado"), std::string::npos) << cajas();
     EXPECT_EQ(simulador.documentos().size(), 2) << memoria();
     EXPECT_EQ(tiques(), 1);
+}
+
+// The printer closed the ticket and the till died; at the next opening the
+// books refuse its booking (the disk is full). The cashier is told what
+// failed and sells on: the record waits, and the next sale's F2 books it,
+// without asking the printer again, before its own document prints.
+TEST_F(ComprobanteFiscalAnotado, ABookingTheBooksRefuseIsToldAndRetriedAndTheTillSellsOn)
+{
+    ASSERT_NO_FATAL_FAILURE(instala());
+    preparaGrabacion = [](ventas::GrabacionVenta& g) {
+        g.ImprimeReporte = [](const QString&, const QString&) {};
+        g.AntesDeConfirmar = [] { throw std::runtime_error("caida"); };
+    };
+    {
+        auto v = tique();
+        services.scripted->clearShown();
+        services.scripted->expectMsgBox(QStringLiteral("caida"), mr::OK, QStringLiteral("Grabacion abortada"));
+        EXPECT_FALSE(v->graba()) << vistos();
+        services.scripted->verify();
+    }
+    preparaGrabacion = [](ventas::GrabacionVenta& g) { g.ImprimeReporte = [](const QString&, const QString&) {}; };
+    const QString archivo = QDir(nueva->path()).filePath(QStringLiteral("DEMO.sqlite"));
+    ASSERT_EQ(pdv::test::sqliteDirecto(archivo, QStringLiteral("CREATE TRIGGER DISCO_LLENO BEFORE INSERT ON V_MV_CPTE "
+                                                               "BEGIN SELECT RAISE(ABORT, 'Disco lleno'); END")),
+              QString());
+
+    services.scripted->clearShown();
+    services.scripted->expectMsgBox(testsupport::contains(QStringLiteral("pero no se pudo grabar")), mr::OK);
+    auto v = tique();
+    services.scripted->verify();
+    const QString visto = QString::fromStdString(cajas());
+    EXPECT_TRUE(visto.contains(QStringLiteral("TK 0001-00000001 por 1815,00, pero no se pudo grabar"))) << cajas();
+    EXPECT_TRUE(visto.contains(QStringLiteral("Disco lleno"))) << cajas();
+    EXPECT_TRUE(visto.contains(QStringLiteral("puede seguir vendiendo"))) << cajas();
+    EXPECT_EQ(estados(), QStringLiteral("IMPRESO"));
+    EXPECT_EQ(tiques(), 0);
+
+    ASSERT_EQ(pdv::test::sqliteDirecto(archivo, QStringLiteral("DROP TRIGGER DISCO_LLENO")), QString());
+    services.scripted->clearShown();
+    services.scripted->expectMsgBox(testsupport::contains(QStringLiteral("quedó grabado")), mr::OK);
+    const auto r = v->graba();
+    services.scripted->verify();
+    ASSERT_TRUE(r) << r.mensaje().toStdString() << " | " << vistos() << "\n" << cajas();
+    EXPECT_EQ(estados(), QStringLiteral("CERRADO|CERRADO"));
+    EXPECT_EQ(simulador.documentos().size(), 2) << memoria();
+    ASSERT_NO_FATAL_FAILURE(compruebaLibros(Currency::fromInt(1815)));
 }
 
 } // namespace
