@@ -414,8 +414,9 @@ private:
     // ---- the record of the fiscal document (documento_fiscal.h)
     // The settlement before a fiscal save: what it left of the sale.
     PendientesVenta AsientaPendientes();
-    // The record of the voucher's document committed in a transaction of its
-    // own, the save's transaction taken again; false: told, HayError raised.
+    // The record of the voucher's document, with the sale as values, committed
+    // in a transaction of its own before the save's transaction opens; false:
+    // told, HayError raised.
     [[nodiscard]] bool AnotaDocumentoFiscal();
     // After the save failed: the record dropped when the printer holds no
     // document of it, else left for the settlement (the sale keeps it).
