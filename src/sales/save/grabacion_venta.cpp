@@ -600,6 +600,8 @@ void GrabacionVenta::Secuencia()
         if (!AnotaDocumentoFiscal())
             return;
     }
+    if (AntesDeTomarLaBase)
+        AntesDeTomarLaBase();
     if (!AbreTransaccion())
         return;
     // Holding the database, the voucher's number is checked first: another till

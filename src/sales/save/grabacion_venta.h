@@ -164,6 +164,10 @@ public:
     // joined, right before it runs; empty in the program. Tests use it to play
     // another terminal that takes a number meanwhile.
     std::function<void(int Intento)> AntesDeEjecutar;
+    // Called once the record of a fiscal document is committed, right before
+    // the save's transaction opens; empty in the program. Tests use it to play
+    // another till that stores a voucher meanwhile.
+    std::function<void()> AntesDeTomarLaBase;
     // Called once the fiscal printer has closed the voucher's document and the
     // save is about to commit; empty in the program. Tests use it to make the
     // commit fail or to stop the process right there.

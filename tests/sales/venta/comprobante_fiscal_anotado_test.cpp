@@ -10,6 +10,7 @@
 #include "impresora_en_pty.h"
 
 #include "fiscal/rt_prnfiscal.h"
+#include "lookup/cuentas.h"
 #include "platform/db/fault_injection.h"
 #include "platform/fiscal/serial_link.h"
 #include "platform/serial/comm_port.h"
@@ -582,6 +583,51 @@ TEST_F(ComprobanteFiscalAnotado, ABookingTheBooksRefuseIsToldAndRetriedAndTheTil
     EXPECT_EQ(estados(), QStringLiteral("CERRADO|CERRADO"));
     EXPECT_EQ(simulador.documentos().size(), 2) << memoria();
     ASSERT_NO_FATAL_FAILURE(compruebaLibros(Currency::fromInt(1815)));
+}
+
+// A fiscal invoice on account to a customer whose limit with seller 11 leaves
+// room for one invoice of 15 400. Its record is committed, and before its save
+// holds the database another till stores such an invoice. The save's check,
+// holding the lock, reads that balance: the invoice is refused before anything
+// is printed, its record is dropped, and one invoice stands.
+TEST_F(ComprobanteFiscalAnotado, AnInvoiceOnAccountAnotherTillStoredBeforeTheLockIsSeenByTheSavesCheck)
+{
+    tipo = QStringLiteral("FC");
+    ASSERT_NO_FATAL_FAILURE(instala());
+    const QString cuenta = QStringLiteral("1103010");
+    const Currency antes = ModGlobal::ObtieneSaldoCuenta(*sesion, cuenta, QStringLiteral("11"));
+    ejecuta(QStringLiteral("UPDATE MA_CUENTASADIC SET LIMITE_CREDITO = 0, Limite_Credito1 = %1 WHERE CODIGO = '%2'")
+                .arg((antes + Currency::fromInt(20000)).toString(), cuenta));
+    configura(QStringLiteral("MedioDePagoContado"), QString());
+    auto v = abreVenta();
+    ASSERT_TRUE(v->eligeTipo(QStringLiteral("FC"))) << vistos();
+    ASSERT_TRUE(v->ponCliente(cuenta)) << vistos();
+    ASSERT_TRUE(v->ponCampo(QStringLiteral("IDVENDEDOR"), QStringLiteral("11"))) << vistos();
+    ASSERT_TRUE(v->agregaArticulo(QStringLiteral("101"), QStringLiteral("4"))) << vistos();
+    ASSERT_EQ(v->totales().total, Currency::fromInt(15400));
+    preparaGrabacion = [this, cuenta](ventas::GrabacionVenta& g) {
+        g.ImprimeReporte = [](const QString&, const QString&) {};
+        g.AntesDeTomarLaBase = [this, cuenta] {
+            ASSERT_EQ(sinAsentar(), 1) << estados().toStdString();
+            ejecuta(QStringLiteral("INSERT INTO V_MV_CPTE (TC, IdComprobante, IdComplemento, SUCURSAL, NUMERO, LETRA, "
+                                   "Cuenta, IdVendedor, Importe) VALUES ('FC', '005000000009A', 0, '0050', '00000009', "
+                                   "'A', '%1', '  11', 15400)")
+                        .arg(cuenta));
+        };
+    };
+    services.scripted->clearShown();
+    services.scripted->expectMsgBox(testsupport::contains(QStringLiteral("(para el vendedor: 11)")), mr::OK);
+    services.scripted->expectMsgBox(QStringLiteral("No puede Grabar el comprobante con el Credito Excedido!"), mr::OK);
+    const auto r = v->graba();
+    EXPECT_FALSE(r) << vistos();
+    EXPECT_TRUE(services.scripted->allConsumed()) << cajas();
+    EXPECT_EQ(simulador.documentos().size(), 0) << memoria();
+    EXPECT_FALSE(abiertoEnImpresora()) << memoria();
+    EXPECT_EQ(estados(), QStringLiteral("NO EMPEZADO"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'FC' AND Cuenta = '%1' AND IMPORTE = 15400")
+                        .arg(cuenta))
+                  .toInt(),
+              1);
 }
 
 } // namespace
