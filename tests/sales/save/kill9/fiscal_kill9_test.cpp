@@ -74,6 +74,9 @@ constexpr int kLlamadasAlAzar = 90;
 // How long the printer stays silent: past the kill, whatever the machine's load
 // (the simulator is started again after each kill).
 const char* const kSilencioSegundos = "600";
+// How long it stays silent for a cashier who answers Cancelar: a few seconds,
+// then the same sale is saved again.
+const char* const kSilencioCancelar = "4";
 // Failure guards only: a till or the simulator that does not reach the awaited
 // point by then has hung.
 constexpr int kPlazoMs = 180000;
@@ -137,12 +140,14 @@ protected:
         ASSERT_TRUE(simulador.arranca(QStringLiteral(PDV_SIMULADOR_FISCAL), opciones, motivo)) << motivo;
     }
 
-    void arrancaCaja(Caja& caja, int cierre)
+    void arrancaCaja(Caja& caja, int cierre, bool cancela = false)
     {
         QStringList args{nueva->path(), QString::number(siguienteVenta), QStringLiteral("facturas"),
                          QString::fromLatin1(GetParam().facturas)};
         if (cierre > 0)
             args << QStringLiteral("cierre") << QString::number(cierre);
+        if (cancela)
+            args << QStringLiteral("cancela") << QStringLiteral("1");
         caja.p.setProcessChannelMode(QProcess::SeparateChannels);
         caja.p.start(QStringLiteral(PDV_CAJA_FISCAL_KILL9), args);
         ASSERT_TRUE(caja.p.waitForStarted(30000)) << caja.p.errorString().toStdString();
@@ -170,6 +175,30 @@ protected:
             if (delSimulador)
                 simulador.salida(10);
             caja.p.waitForReadyRead(delSimulador ? 10 : 100);
+        }
+    }
+
+    // Waits until the till, its cashier answering Cancelar, said a save ended
+    // so and then stored a sale (the same one, saved again), or stored four
+    // sales without meeting the silence; fails as espera does.
+    void esperaCancelado(Caja& caja, int matada)
+    {
+        const QDeadlineTimer plazo(kPlazoMs);
+        for (;;) {
+            caja.salida += caja.p.readAllStandardOutput();
+            const qsizetype cancelado = caja.salida.indexOf("CANCELADO ");
+            if ((cancelado >= 0 && caja.salida.indexOf("\nOK ", cancelado) >= 0) || caja.salida.count("\nOK ") >= 4)
+                return;
+            EXPECT_FALSE(caja.salida.contains("\nERROR") || caja.salida.contains("\nRECHAZADO"))
+                << "round " << matada << ": " << caja.texto().toStdString() << memoria();
+            EXPECT_EQ(caja.p.state(), QProcess::Running)
+                << "round " << matada << ": the till stopped: " << caja.texto().toStdString() << memoria();
+            EXPECT_FALSE(plazo.hasExpired()) << "round " << matada << ": nothing came: " << caja.texto().toStdString()
+                                             << memoria();
+            if (HasFailure())
+                return;
+            simulador.salida(10);
+            caja.p.waitForReadyRead(100);
         }
     }
 
@@ -450,7 +479,7 @@ void Kill9Fiscal::juicio(OtraCaja otraCaja)
     const Interfaz& interfaz = GetParam();
     const unsigned semilla = static_cast<unsigned>(
         entero("PDV_KILL9_FISCAL_SEMILLA", static_cast<int>(interfaz.semilla + 7u * static_cast<unsigned>(otraCaja))));
-    const int matadas = entero("PDV_KILL9_FISCAL_MATADAS", conOtraCaja ? 4 : 6);
+    const int matadas = entero("PDV_KILL9_FISCAL_MATADAS", 6);
     std::cout << "[ semilla  ] " << interfaz.nombre
               << (otraCaja == OtraCaja::MismoEquipo  ? " beside another till of the workstation"
                   : otraCaja == OtraCaja::OtroEquipo ? " beside another workstation"
@@ -465,11 +494,30 @@ void Kill9Fiscal::juicio(OtraCaja otraCaja)
         ASSERT_NO_FATAL_FAILURE(esperaOtraCaja(-1));
     }
 
-    int enCierre = 0, alAbrir = 0;
+    int enCierre = 0, alAbrir = 0, cancelaciones = 0;
     for (int i = 0; i < matadas; ++i) {
+        // Beside another till, every third round the cashier answers Cancelar
+        // at a silence after a call drawn at random, and saves the sale again
+        // once the printer answers; the till is killed after it stored it.
+        if (conOtraCaja && i % 3 == 2) {
+            const int llamada = std::uniform_int_distribution<int>(1, kLlamadasAlAzar)(azar);
+            SCOPED_TRACE("round " + std::to_string(i) + ": Cancelar after call " + std::to_string(llamada));
+            ASSERT_NO_FATAL_FAILURE(arrancaSimulador(
+                {QStringLiteral("calla * %1 %2").arg(QLatin1String(kSilencioCancelar)).arg(llamada)}));
+            Caja caja;
+            ASSERT_NO_FATAL_FAILURE(arrancaCaja(caja, 0, true));
+            ASSERT_TRUE(espera(caja, "LISTO\n", nullptr, i));
+            ASSERT_NO_FATAL_FAILURE(comparaAlAbrir(caja, i - 1));
+            caja.p.write("\n");
+            ASSERT_NO_FATAL_FAILURE(esperaCancelado(caja, i));
+            cancelaciones += caja.salida.contains("CANCELADO ");
+            mata(caja);
+            ASSERT_NO_FATAL_FAILURE(esperaOtraCaja(i));
+            continue;
+        }
         // Every other kill between the printer's close and the commit; the
         // others after a call drawn at random, in the till's opening too.
-        const bool trasCerrar = i % 2 == 1;
+        const bool trasCerrar = conOtraCaja ? i % 3 == 1 : i % 2 == 1;
         const int cierre = trasCerrar ? std::uniform_int_distribution<int>(1, 3)(azar) : 0;
         const int llamada = trasCerrar ? 0 : std::uniform_int_distribution<int>(1, kLlamadasAlAzar)(azar);
         SCOPED_TRACE("kill " + std::to_string(i) + (trasCerrar ? " after close " + std::to_string(cierre)
@@ -508,13 +556,14 @@ void Kill9Fiscal::juicio(OtraCaja otraCaja)
         std::cout << "[ otra caja] " << deLaOtra.size() << " vouchers stored by the other till" << std::endl;
         EXPECT_GT(deLaOtra.size(), 0u);
     }
-    std::cout << "[ matadas  ] " << matadas << " kills (" << enCierre << " between the close and the commit, "
-              << alAbrir << " in a till's opening), " << documentosVistos << " documents printed, " << grabadas.size()
+    std::cout << "[ matadas  ] " << matadas << " rounds (" << enCierre << " kills between the close and the commit, "
+              << alAbrir << " in a till's opening, " << cancelaciones << " rounds the cashier answered Cancelar), "
+              << documentosVistos << " documents printed, " << grabadas.size()
               << " sales stored as the tills were told, " << comparaciones << " comparisons" << std::endl;
     // The kills landed in sales: the printer closed documents, some stored by the tills.
     if (matadas >= 2) {
         EXPECT_GT(documentosVistos, 0);
-        EXPECT_EQ(enCierre, matadas / 2);
+        EXPECT_EQ(enCierre, conOtraCaja ? (matadas + 1) / 3 : matadas / 2);
     }
 }
 
