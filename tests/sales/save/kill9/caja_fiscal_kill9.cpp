@@ -13,7 +13,8 @@
 // With "cancela 1" the cashier does not wait for a silent printer: each
 // unanswered question gets the "no responde" box at once, answered Cancelar,
 // and a sale whose save ended so is saved again (F2) until it is stored, a
-// second apart, as a cashier would once the printer answers again.
+// second apart, as a cashier would once the printer answers again; after
+// each stored sale the till waits for a line on its input before the next.
 //
 // It writes, one a line:
 //   "AVISO texto"          every message the cashier was shown;
@@ -199,5 +200,9 @@ int main(int argc, char** argv)
         }
         diceAlJuicio(QStringLiteral("OK %1 ").arg(venta_n) + venta.ultimoTipo().trimmed() + u' '
                      + venta.ultimoComprobante());
+        // The cashier who answers Cancelar sells a sale at a time, as the
+        // trial says, so that it compares the books while the till waits.
+        if (cancela && !esperaLinea())
+            return 0;
     }
 }

@@ -178,17 +178,23 @@ protected:
         }
     }
 
-    // Waits until the till, its cashier answering Cancelar, said a save ended
-    // so and then stored a sale (the same one, saved again), or stored four
-    // sales without meeting the silence; fails as espera does.
+    // Lets the till whose cashier answers Cancelar sell one sale at a time
+    // until it said a save or a step ended so and then stored a sale (the
+    // same one, saved again), or stored four sales without meeting the
+    // silence; the till then waits, idle. Fails as espera does.
     void esperaCancelado(Caja& caja, int matada)
     {
         const QDeadlineTimer plazo(kPlazoMs);
+        qsizetype vistos = 0;
         for (;;) {
             caja.salida += caja.p.readAllStandardOutput();
-            const qsizetype cancelado = caja.salida.indexOf("CANCELADO ");
-            if ((cancelado >= 0 && caja.salida.indexOf("\nOK ", cancelado) >= 0) || caja.salida.count("\nOK ") >= 4)
-                return;
+            const qsizetype grabados = caja.salida.count("\nOK ");
+            if (grabados > vistos) {
+                vistos = grabados;
+                if (caja.salida.contains("CANCELADO ") || grabados >= 4)
+                    return;
+                caja.p.write("\n");
+            }
             EXPECT_FALSE(caja.salida.contains("\nERROR") || caja.salida.contains("\nRECHAZADO"))
                 << "round " << matada << ": " << caja.texto().toStdString() << memoria();
             EXPECT_EQ(caja.p.state(), QProcess::Running)
@@ -507,9 +513,11 @@ void Kill9Fiscal::juicio(OtraCaja otraCaja)
             Caja caja;
             ASSERT_NO_FATAL_FAILURE(arrancaCaja(caja, 0, true));
             ASSERT_TRUE(espera(caja, "LISTO\n", nullptr, i));
-            ASSERT_NO_FATAL_FAILURE(comparaAlAbrir(caja, i - 1));
             caja.p.write("\n");
             ASSERT_NO_FATAL_FAILURE(esperaCancelado(caja, i));
+            // Compared with the till idle: a silent printer at its opening
+            // settled nothing, and its F2 settled what the last kill left.
+            ASSERT_NO_FATAL_FAILURE(comparaAlAbrir(caja, i - 1));
             cancelaciones += caja.salida.contains("CANCELADO ");
             mata(caja);
             ASSERT_NO_FATAL_FAILURE(esperaOtraCaja(i));
