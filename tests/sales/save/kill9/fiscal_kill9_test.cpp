@@ -21,14 +21,17 @@
 // once, the document it booked, its number and total.
 //
 // Both interfaces of the printer are tried (the control prints invoices, the
-// library's model ticket-invoices), six kills each. Then four kills beside a
+// library's model ticket-invoices), six kills each. Then six rounds beside a
 // second till (caja_que_vende) of the same workstation or of another one, with
 // its own fiscal printer on another point of sale, selling invoices with their
 // receipts and tickets the whole time and taking entry, receipt and stock
 // numbers while the killed till's documents wait for their booking: after
-// every kill it has stored one more voucher, it never stops, and every voucher
-// it says it stored is in the books once. By hand, more kills with a seed of
-// one's own, from the build folder:
+// every round it has stored one more voucher, it never stops, and every
+// voucher it says it stored is in the books once. Every third of those rounds
+// the printer goes silent for a few seconds after a call drawn at random and
+// the cashier answers Cancelar at once, then saves the same sale again until
+// it is stored (caja_fiscal_kill9 "cancela"): it is printed once and booked
+// once. By hand, more rounds with a seed of one's own, from the build folder:
 //   PDV_KILL9_FISCAL_SEMILLA=123 PDV_KILL9_FISCAL_MATADAS=200 \
 //     ./tests/test_sales_save_kill9 --gtest_filter='*Kill9Fiscal*'
 // Each case prints its seed and count at its start and what the kills met at
