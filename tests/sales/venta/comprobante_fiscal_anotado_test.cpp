@@ -135,6 +135,24 @@ protected:
         return !simulador.memoria().value(QStringLiteral("abierto")).toObject().value(QStringLiteral("tipo")).toString().isEmpty();
     }
 
+    // A ticket the printer closed whose till died before its commit: the
+    // books hold nothing of it and its record waits.
+    void tiqueQueLaCajaNoGrabo()
+    {
+        preparaGrabacion = [](ventas::GrabacionVenta& g) {
+            g.ImprimeReporte = [](const QString&, const QString&) {};
+            g.AntesDeConfirmar = [] { throw std::runtime_error("caida"); };
+        };
+        {
+            auto v = tique();
+            services.scripted->clearShown();
+            services.scripted->expectMsgBox(QStringLiteral("caida"), mr::OK, QStringLiteral("Grabacion abortada"));
+            EXPECT_FALSE(v->graba()) << vistos();
+            services.scripted->verify();
+        }
+        preparaGrabacion = [](ventas::GrabacionVenta& g) { g.ImprimeReporte = [](const QString&, const QString&) {}; };
+    }
+
     QString tipo = QStringLiteral("TK");
 };
 
@@ -378,18 +396,7 @@ INSTANTIATE_TEST_SUITE_P(Pendientes, SinCerrar, ::testing::Values(Pendiente::Abi
 TEST_F(ComprobanteFiscalAnotado, AClosedTicketIsBookedWithFreshNumbersAfterAnotherTillTookThem)
 {
     ASSERT_NO_FATAL_FAILURE(instala());
-    preparaGrabacion = [](ventas::GrabacionVenta& g) {
-        g.ImprimeReporte = [](const QString&, const QString&) {};
-        g.AntesDeConfirmar = [] { throw std::runtime_error("caida"); };
-    };
-    {
-        auto v = tique();
-        services.scripted->clearShown();
-        services.scripted->expectMsgBox(QStringLiteral("caida"), mr::OK, QStringLiteral("Grabacion abortada"));
-        EXPECT_FALSE(v->graba()) << vistos();
-        services.scripted->verify();
-    }
-    preparaGrabacion = [](ventas::GrabacionVenta& g) { g.ImprimeReporte = [](const QString&, const QString&) {}; };
+    ASSERT_NO_FATAL_FAILURE(tiqueQueLaCajaNoGrabo());
     ASSERT_EQ(simulador.documentos().size(), 1) << memoria();
     ASSERT_EQ(sinAsentar(), 1) << estados().toStdString();
     // The record keeps the sale as values, no statement of it.
@@ -504,18 +511,7 @@ TEST_F(ComprobanteFiscalAnotado, TheSaleChangedAfterCancelarIsNotDeclaredSavedAn
 TEST_F(ComprobanteFiscalAnotado, AnEarlierBuildsBatchThatNoLongerRunsIsLeftToTheOwnerAndTheTillSellsOn)
 {
     ASSERT_NO_FATAL_FAILURE(instala());
-    preparaGrabacion = [](ventas::GrabacionVenta& g) {
-        g.ImprimeReporte = [](const QString&, const QString&) {};
-        g.AntesDeConfirmar = [] { throw std::runtime_error("caida"); };
-    };
-    {
-        auto v = tique();
-        services.scripted->clearShown();
-        services.scripted->expectMsgBox(QStringLiteral("caida"), mr::OK, QStringLiteral("Grabacion abortada"));
-        EXPECT_FALSE(v->graba()) << vistos();
-        services.scripted->verify();
-    }
-    preparaGrabacion = [](ventas::GrabacionVenta& g) { g.ImprimeReporte = [](const QString&, const QString&) {}; };
+    ASSERT_NO_FATAL_FAILURE(tiqueQueLaCajaNoGrabo());
     ejecuta(QStringLiteral("UPDATE MV_DOCUMENTO_FISCAL SET VENTA = NULL, LOTE = 'INSERT INTO TABLA_QUE_YA_NO_ESTA (ID) "
                            "VALUES (1)'"));
 
@@ -546,18 +542,7 @@ TEST_F(ComprobanteFiscalAnotado, AnEarlierBuildsBatchThatNoLongerRunsIsLeftToThe
 TEST_F(ComprobanteFiscalAnotado, ABookingTheBooksRefuseIsToldAndRetriedAndTheTillSellsOn)
 {
     ASSERT_NO_FATAL_FAILURE(instala());
-    preparaGrabacion = [](ventas::GrabacionVenta& g) {
-        g.ImprimeReporte = [](const QString&, const QString&) {};
-        g.AntesDeConfirmar = [] { throw std::runtime_error("caida"); };
-    };
-    {
-        auto v = tique();
-        services.scripted->clearShown();
-        services.scripted->expectMsgBox(QStringLiteral("caida"), mr::OK, QStringLiteral("Grabacion abortada"));
-        EXPECT_FALSE(v->graba()) << vistos();
-        services.scripted->verify();
-    }
-    preparaGrabacion = [](ventas::GrabacionVenta& g) { g.ImprimeReporte = [](const QString&, const QString&) {}; };
+    ASSERT_NO_FATAL_FAILURE(tiqueQueLaCajaNoGrabo());
     const QString archivo = QDir(nueva->path()).filePath(QStringLiteral("DEMO.sqlite"));
     ASSERT_EQ(pdv::test::sqliteDirecto(archivo, QStringLiteral("CREATE TRIGGER DISCO_LLENO BEFORE INSERT ON V_MV_CPTE "
                                                                "BEGIN SELECT RAISE(ABORT, 'Disco lleno'); END")),
