@@ -16,13 +16,16 @@ CREATE TABLE dbo.MA_CLAVEPIN (
 GO
 
 -- The fiscal documents this program sends to a till's fiscal printer: a row is
--- committed, in a transaction of its own, before the printer opens the
--- document, and holds what books the sale without printing it again (the
--- save's batch, LOTE). The save marks it when it ends; a row left with no
--- ESTADO (a crash, a refused commit, a cashier who gave up waiting for the
--- printer) is settled with its printer (the point of sale it states) when a till of that printer opens its
--- sales or saves a fiscal voucher next.
--- ESTADO: 'CERRADO' (booked with NUMERO_IMPRESO), 'CANCELADO', 'NO EMPEZADO'.
+-- committed, in a transaction of its own, before the save's transaction opens,
+-- and holds the sale as values (VENTA, a JSON text), which the save composes
+-- afresh to book the document without printing it again; LOTE holds the batch
+-- of a row of an earlier build. The save marks it when it ends; a row left with
+-- no ESTADO (a crash, a refused commit, a cashier who gave up waiting for the
+-- printer) is settled with its printer (the point of sale it states) when a
+-- till of that printer opens its sales or saves a fiscal voucher next, and
+-- what it kept for booking is emptied.
+-- ESTADO: 'CERRADO' (booked with NUMERO_IMPRESO), 'CANCELADO', 'NO EMPEZADO',
+-- 'IMPRESO' (the printer closed it; its booking waits).
 CREATE TABLE dbo.MV_DOCUMENTO_FISCAL (
     ID int IDENTITY(1,1) NOT NULL CONSTRAINT PK_MV_DOCUMENTO_FISCAL PRIMARY KEY,
     PC varchar(50) NOT NULL,
@@ -36,7 +39,8 @@ CREATE TABLE dbo.MV_DOCUMENTO_FISCAL (
     LOTE varchar(max) NOT NULL,
     FECHAHORA datetime NULL,
     ESTADO varchar(12) NULL,
-    NUMERO_IMPRESO varchar(8) NULL
+    NUMERO_IMPRESO varchar(8) NULL,
+    VENTA varchar(max) NULL
 )
 GO
 CREATE INDEX IX_MV_DOCUMENTO_FISCAL_PC ON dbo.MV_DOCUMENTO_FISCAL (PC, ESTADO)

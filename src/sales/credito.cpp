@@ -175,15 +175,13 @@ bool CreditoExcedidoConCliente(ComprobanteVenta& cv, QString& Cuenta, platform::
 
 bool ComprobanteVenta::CreditoExcedidoAlGrabar(QString& Cuenta)
 {
-    // Another terminal may have sold to the customer since the account was
-    // entered: the save never trusts the balance kept from then.
-    // Balances read by this same save (its re-check of the voucher found none
-    // kept) are handed on: the save reads each once.
+    // The save's check runs holding the write lock: the balances are read
+    // again now, whoever read them before (the customer's entry, the save's
+    // re-check of the voucher), since another till may have stored a sale to
+    // the customer until the lock was taken.
     mAvisoCreditoMostrado = false;
-    if (!mSaldoClienteDeLaGrabacion)
-        mSaldoClienteTexto = kNoObtenido;
-    if (!mSaldoVendedorLeido.deLaGrabacion)
-        mSaldoVendedorLeido = {};
+    mSaldoClienteTexto = kNoObtenido;
+    mSaldoVendedorLeido = {};
     return CreditoExcedido(Cuenta);
 }
 

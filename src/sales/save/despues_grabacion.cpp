@@ -174,7 +174,7 @@ bool GrabacionVenta::ImprimeEnControladorFiscal()
         // A printing that answered its adjustment only once the document was
         // closed: the books take it now, still before the commit. Refused, as
         // with a refused commit, the printed document's record stays unsettled
-        // and the settlement books the voucher with its batch.
+        // and the settlement books the voucher from the sale it keeps.
         QString error;
         if (!ajustaLibros(error)) {
             antes.devuelve();

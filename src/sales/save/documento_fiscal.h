@@ -6,23 +6,28 @@
 // and a sale must never print twice. The save holds the voucher's rows in an
 // open transaction while the printer prints, so a crash, a refused commit or a
 // cashier who gives up waiting would leave a printed document without its
-// voucher. Before the printer opens a document the save commits a record of
-// it, in a transaction of its own, with what books the sale without printing
-// it again; the save marks it when it ends. A record left unmarked is settled
-// with the printer (its status and last number) before the next fiscal number
-// is taken: a document the printer closed is booked once, one still open is
-// cancelled, one never begun is dropped.
+// voucher. Before the save's transaction opens, the save commits a record of
+// the document in a transaction of its own, with the sale as values (never its
+// statements: other tills take entry, receipt and stock numbers meanwhile);
+// the save marks it when it ends. A record left unmarked is settled with the
+// printer (its status and last number) before the next fiscal number is
+// taken: a document the printer closed is booked once by the save itself,
+// composed afresh under the lock in its booking mode; one still open is
+// cancelled, one never begun is dropped. What a record keeps for booking is
+// dropped once it is settled.
 
 #include "platform/basic/currency.h"
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 #include <vector>
 
-class ComprobanteVenta;
 class Session;
 
 namespace ventas {
+
+class ComprobanteVenta;
 
 // What became of a fiscal document this till sent its printer.
 struct DesenlaceFiscal {
@@ -54,9 +59,16 @@ struct DocumentoFiscal {
     QString sucursal, numero;    // the point of sale and the number expected (4 and 8 digits)
     platform::Currency total;
     QString tcCpte, idComprobante;   // the voucher's key in the books
-    // What books the voucher: its save's batch (it opens its own transaction),
-    // with the mark of the voucher as printed.
+    // What books the voucher: the sale as the printer prints it (a JSON text,
+    // see venta_impresa.h).
+    QString venta;
+    // A record of an earlier build holds its save's batch instead, numbers
+    // and all: it is run once as it stands.
     QString lote;
+    // The printer said it closed the document, whose booking has not gone
+    // through yet: the settlement books it without asking the printer again.
+    bool impreso = false;
+    qint64 numeroImpreso = 0;
 
     // "TK 0001-00000012"
     QString nombre() const;
@@ -71,6 +83,10 @@ QString SentenciaDesenlace(qint64 id, const DesenlaceFiscal& desenlace);
 // Marks a record alone, in a transaction of its own (the voucher's own
 // transaction was rolled back). False when the mark could not be written.
 bool MarcaDocumentoFiscal(Session& s, qint64 id, const DesenlaceFiscal& desenlace);
+// Marks a record whose document the printer closed (with its number and
+// total) while its voucher is not in the books yet, in a transaction of its
+// own: the settlement books it without asking the printer again.
+bool MarcaImpresoSinAsentar(Session& s, qint64 id, qint64 numero, const platform::Currency& total);
 
 // The records left unmarked, of every printer of the shop, oldest first.
 std::vector<DocumentoFiscal> DocumentosFiscalesPendientes(Session& s);
@@ -79,10 +95,16 @@ std::vector<DocumentoFiscal> DocumentosFiscalesPendientes(Session& s);
 struct DocumentoAsentado {
     DocumentoFiscal documento;
     DesenlaceFiscal desenlace;
+    // What the booking found taken by another voucher meanwhile (a claim,
+    // a coupon, a credit), booked as printed all the same.
+    QStringList conflictos;
     // The record is marked now; false: the printer did not say what became of
     // it, or the books refused the voucher (the cashier was told), and the
     // record waits for the next settlement.
     bool asentado = false;
+    // The printer closed the document: whether or not its booking went
+    // through, the printer may print the next one.
+    bool impresoraLibre = false;
 };
 
 // What became of a document, asked of the printer with the fiscal module's own
@@ -105,6 +127,9 @@ DesenlaceFiscal PreguntaALaImpresora(Session& s, const DocumentoFiscal& doc);
 std::vector<DocumentoAsentado> AsientaDocumentosFiscales(Session& s, const QString& puntoDeVenta = {});
 // Whether every record the settlement took up is settled.
 bool TodoAsentado(const std::vector<DocumentoAsentado>& asentados);
+// Whether nothing the settlement took up keeps the printer from the next
+// document (a document whose fate the printer did not say).
+bool ImpresoraLibre(const std::vector<DocumentoAsentado>& asentados);
 
 // How the settlement before a fiscal save of the sale on screen ended.
 enum class PendientesVenta {

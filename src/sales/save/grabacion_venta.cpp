@@ -1,6 +1,7 @@
 #include "sales/save/grabacion_venta.h"
 
 #include "sales/save/documento_fiscal.h"
+#include "sales/save/venta_impresa.h"
 
 #include "sales/bonos_recepcionados.h"
 
@@ -562,27 +563,68 @@ void GrabacionVenta::Graba()
 
 void GrabacionVenta::Secuencia()
 {
-    // A fiscal document a save left unsettled is settled with the printer
-    // before this one can print: the same sale never prints twice.
-    switch (AsientaPendientes()) {
-    case PendientesVenta::Sigue:
-        break;
-    case PendientesVenta::Detenida:
-        return;
-    case PendientesVenta::Grabada:
-        corrida_->confirmada = true;
-        AsientaDespuesDeConfirmar();
-        TerminaGrabacion();
-        return;
+    // A record committed for a document the printer never began is dropped
+    // however the save ends before the printing.
+    struct SinImprimir {
+        GrabacionVenta& g;
+        ~SinImprimir()
+        {
+            if (g.DocumentoFiscalId == 0 || g.ImpresoraTocada || g.Asentando)
+                return;
+            try {
+                g.Deshace();
+                g.TrasFalloFiscal(true);
+            } catch (...) {
+            }
+        }
+    } sinImprimir{*this};
+
+    if (Asentando) {
+        DocumentoFiscalId = Asentando->id;
+    } else {
+        // A fiscal document a save left unsettled is settled with the printer
+        // before this one can print: the same sale never prints twice.
+        switch (AsientaPendientes()) {
+        case PendientesVenta::Sigue:
+            break;
+        case PendientesVenta::Detenida:
+            return;
+        case PendientesVenta::Grabada:
+            corrida_->confirmada = true;
+            AsientaDespuesDeConfirmar();
+            TerminaGrabacion();
+            return;
+        }
+        // The record of the fiscal document is committed before the save's
+        // transaction opens: the checks and the writes stay under one lock.
+        if (!AnotaDocumentoFiscal())
+            return;
     }
+    if (AntesDeTomarLaBase)
+        AntesDeTomarLaBase();
     if (!AbreTransaccion())
         return;
     // Holding the database, the voucher's number is checked first: another till
     // may have stored it since it was shown. The next free number is taken now,
     // while no other till can take it, and the command tells the cashier.
     if (TransaccionAlComponer && NumeroPropioTomado()) {
+        if (Asentando) {
+            // The printed document's voucher is in the books: a commit that
+            // went through before its record was marked.
+            YaEnLosLibros = true;
+            Deshace();
+            return;
+        }
         Form.AsignarNumeroComprobante(true);
         NumeroReasignado = true;
+        if (DocumentoFiscalId != 0) {
+            // The record names the number the printer is to print: it is
+            // written again for the new one, before the lock is taken again.
+            Deshace();
+            TrasFalloFiscal(true);
+            if (!AnotaDocumentoFiscal() || !AbreTransaccion())
+                return;
+        }
     }
 
     // 1. Pre-save steps: checks, header values, the batch started.
@@ -601,6 +643,11 @@ void GrabacionVenta::Secuencia()
             // The number the pre-save steps settled cannot change now: taken
             // meanwhile, the command numbers the voucher anew.
             if (TransaccionAlComponer && NumeroPropioTomado()) {
+                if (Asentando) {
+                    YaEnLosLibros = true;
+                    Deshace();
+                    return;
+                }
                 Renumerar = true;
                 HayError = true;
                 return;
@@ -636,8 +683,9 @@ void GrabacionVenta::Secuencia()
 
     // 19. Bookkeeping after the commit.
     AsientaDespuesDeConfirmar();
-    // 20. The printing after the commit.
-    DespuesDeGrabar();
+    // 20. The printing after the commit (a booked document was printed then).
+    if (!Asentando)
+        DespuesDeGrabar();
     // 21. End of the save.
     TerminaGrabacion();
 }
@@ -943,10 +991,7 @@ GrabacionVenta::FinLote GrabacionVenta::EjecutaLote(bool ultimo, const QString& 
 {
     DB_Dll& d = db();
     ImpresoraTocada = false;
-    DocumentoFiscalId = 0;
     try {
-        if (!AnotaDocumentoFiscal())
-            return FinLote::Terminado;
         EnTransaccion = true;
         d.EjecutaConsultaSQL(TextoLote);
         if (d.gCnn.errors().Count() > 0) {
@@ -956,48 +1001,83 @@ GrabacionVenta::FinLote GrabacionVenta::EjecutaLote(bool ultimo, const QString& 
             d.gCnn.errors().Clear();
             TC = corrida_->tcBase;
             const FinLote fin = LoteFallido(errores, ultimo, tcPropio);
-            TrasFalloFiscal(true);
+            // Composed again, the batch keeps the record: nothing was printed.
+            if (fin != FinLote::Reintentar)
+                TrasFalloFiscal(true);
             return fin;
         }
         TC = corrida_->tcBase;
         if (const QString tomada = VerificaMarcasEsperadas(); !tomada.isEmpty()) {
-            // A claim or book another voucher billed meanwhile: nothing of this one is kept.
-            Deshace();
-            TrasFalloFiscal(true);
-            Renumerar = false;
-            HayError = true;
-            msgBox(tomada, mb::Critical | mb::OkOnly, kAvisoOperador);
-            Form.rechaza(tomada);
-            return FinLote::Terminado;
+            if (Asentando) {
+                // The document exists as printed: it is booked, and the
+                // conflict is told.
+                Conflictos << tomada.section(CRLF, 0, 0);
+            } else {
+                // A claim or book another voucher billed meanwhile: nothing of this one is kept.
+                Deshace();
+                TrasFalloFiscal(true);
+                Renumerar = false;
+                HayError = true;
+                msgBox(tomada, mb::Critical | mb::OkOnly, kAvisoOperador);
+                Form.rechaza(tomada);
+                return FinLote::Terminado;
+            }
         }
-        ImpresoraTocada = DocumentoFiscalId != 0;
-        if (!ImprimeEnControladorFiscal()) {
-            // The fiscal printer did not issue the voucher (cancelled on
-            // the printer, the cashier told): nothing of it is kept. A printer
-            // that did not say, or a document it closed whose figures the
-            // books refused, leaves the record to the settlement.
-            Deshace();
-            TrasFalloFiscal(FallaFiscal && !Rt_PrnFiscal::estado(sesion()).DocumentoIncierto);
-            Renumerar = false;
-            HayError = true;
-            return FinLote::Terminado;
-        }
-        // The record is marked closed in the voucher's own commit.
-        if (DocumentoFiscalId != 0)
+        if (Asentando) {
+            // Printed already: the voucher is stored as printed, with the
+            // printer's number, and its record is settled in the same commit.
+            SucNroLetra = (Form.texto(QStringLiteral("SUCURSAL")) + Form.texto(QStringLiteral("NUMERO"))
+                           + Form.texto(QStringLiteral("LETRA")))
+                              .trimmed();
+            MarcaImpresoFiscal();
             d.EjecutaConsultaSQL(SentenciaDesenlace(
                 DocumentoFiscalId,
-                DesenlaceFiscal::cerrado(Form.texto(QStringLiteral("NUMERO")).trimmed().toLongLong(), Form.totales().mTotal)));
+                DesenlaceFiscal::cerrado(Form.texto(QStringLiteral("NUMERO")).trimmed().toLongLong(), Asentando->total)));
+        } else {
+            ImpresoraTocada = DocumentoFiscalId != 0;
+            if (!ImprimeEnControladorFiscal()) {
+                // The fiscal printer did not issue the voucher (cancelled on
+                // the printer, the cashier told): nothing of it is kept. A printer
+                // that did not say, or a document it closed whose figures the
+                // books refused, leaves the record to the settlement.
+                Deshace();
+                TrasFalloFiscal(FallaFiscal && !Rt_PrnFiscal::estado(sesion()).DocumentoIncierto);
+                Renumerar = false;
+                HayError = true;
+                return FinLote::Terminado;
+            }
+            // The record is marked closed in the voucher's own commit.
+            if (DocumentoFiscalId != 0)
+                d.EjecutaConsultaSQL(SentenciaDesenlace(
+                    DocumentoFiscalId, DesenlaceFiscal::cerrado(Form.texto(QStringLiteral("NUMERO")).trimmed().toLongLong(),
+                                                                Form.totales().mTotal)));
+        }
         if (AntesDeConfirmar)
             AntesDeConfirmar();
         const FinLote fin = ConfirmaLote();
-        if (fin == FinLote::Confirmado)
+        if (fin == FinLote::Confirmado) {
             Form.mDocumentoFiscalPendiente = 0;
-        else
+            if (!Asentando)
+                DocumentoFiscalId = 0;
+        } else {
+            // The printer closed the document: what it printed is kept for the
+            // settlement, which books it without asking the printer again.
+            if (DocumentoFiscalId != 0 && !Asentando)
+                (void)MarcaImpresoSinAsentar(sesion(), DocumentoFiscalId,
+                                             Form.texto(QStringLiteral("NUMERO")).trimmed().toLongLong(),
+                                             Form.totales().mTotal);
             TrasFalloFiscal(false);
+        }
         return fin;
     } catch (const std::exception& ex) {
-        const FinLote fin = ErrorAlEjecutar(ex, ultimo, tcPropio);
-        TrasFalloFiscal(!ImpresoraTocada);
+        FinLote fin = ErrorAlEjecutar(ex, ultimo, tcPropio);
+        // A document on the printer is never composed and printed again.
+        if (fin == FinLote::Reintentar && ImpresoraTocada) {
+            HayError = true;
+            fin = FinLote::Terminado;
+        }
+        if (fin != FinLote::Reintentar)
+            TrasFalloFiscal(!ImpresoraTocada);
         return fin;
     }
 }
@@ -1014,17 +1094,11 @@ bool GrabacionVenta::AnotaDocumentoFiscal()
     doc.letra = Form.texto(QStringLiteral("LETRA")).trimmed();
     doc.total = Form.totales().mTotal;
     doc.tcCpte = utiles().FormatoCodigo(corrida_->tcBase.trimmed(), 4);
-    doc.idComprobante = SucNroLetra;
-    // The mark of the voucher as printed names its own type, not the
-    // numbering type the composition left in TC.
-    const QString tcComponiendo = TC;
-    TC = corrida_->tcBase;
-    doc.lote = TextoLote + CR + SentenciaImpresoFiscal() + CR;
-    TC = tcComponiendo;
-    // The save's transaction holds only what composing read: it is let go
-    // while the record is committed, and taken again. A number another till
-    // took meanwhile is met by the batch as any other collision.
-    Deshace();
+    doc.idComprobante = (Form.texto(QStringLiteral("SUCURSAL")) + Form.texto(QStringLiteral("NUMERO"))
+                         + Form.texto(QStringLiteral("LETRA")))
+                            .trimmed();
+    // The sale as values: its booking composes it under the lock when it runs.
+    doc.venta = QString::fromUtf8(TomaVentaImpresa(Form));
     QString error;
     DocumentoFiscalId = ::ventas::AnotaDocumentoFiscal(s, doc, error);
     if (DocumentoFiscalId == 0) {
@@ -1032,16 +1106,13 @@ bool GrabacionVenta::AnotaDocumentoFiscal()
         (void)AbortarGrabacion();
         return false;
     }
-    if (!AbreTransaccion()) {
-        TrasFalloFiscal(true);
-        return false;
-    }
     return true;
 }
 
 void GrabacionVenta::TrasFalloFiscal(bool impresoraSinDocumento)
 {
-    if (DocumentoFiscalId == 0)
+    // A booking that failed leaves its record for the next settlement.
+    if (DocumentoFiscalId == 0 || Asentando)
         return;
     if (impresoraSinDocumento) {
         // A document the printer refused to open never began: nothing was cancelled.

@@ -164,14 +164,35 @@ public:
     // joined, right before it runs; empty in the program. Tests use it to play
     // another terminal that takes a number meanwhile.
     std::function<void(int Intento)> AntesDeEjecutar;
+    // Called once the record of a fiscal document is committed, right before
+    // the save's transaction opens; empty in the program. Tests use it to play
+    // another till that stores a voucher meanwhile.
+    std::function<void()> AntesDeTomarLaBase;
     // Called once the fiscal printer has closed the voucher's document and the
     // save is about to commit; empty in the program. Tests use it to make the
     // commit fail or to stop the process right there.
     std::function<void()> AntesDeConfirmar;
     // The record of this save's fiscal document (MV_DOCUMENTO_FISCAL), committed
-    // before the printer opens it; 0 when the voucher is not a fiscal one or
-    // the record was not written yet.
+    // before the save's transaction opens; 0 when the voucher is not a fiscal
+    // one or the record was not written yet.
     qint64 DocumentoFiscalId = 0;
+
+    // ---- booking a document the fiscal printer closed
+    // The save of a printed document, from its record: the same composition,
+    // under the write lock with the numbers free then, and the same checks,
+    // but nothing is printed and the voucher takes the printer's number and
+    // figures. A claim or credit another voucher took meanwhile does not stop
+    // it (the document exists): it is booked as printed, and each conflict is
+    // kept in Conflictos for the cashier and the owner.
+    struct DocumentoImpreso {
+        qint64 id = 0;                 // the record
+        platform::Currency total;      // the printer's total
+    };
+    std::optional<DocumentoImpreso> Asentando;
+    QStringList Conflictos;
+    // The voucher of the booked document was already in the books (a commit
+    // that went through before the record was marked): only the record is marked.
+    bool YaEnLosLibros = false;
 
     // ---- two tills on one database
     // The save's transaction is opened before the first number of the voucher is
@@ -397,8 +418,9 @@ private:
     // ---- the record of the fiscal document (documento_fiscal.h)
     // The settlement before a fiscal save: what it left of the sale.
     PendientesVenta AsientaPendientes();
-    // The record of the voucher's document committed in a transaction of its
-    // own, the save's transaction taken again; false: told, HayError raised.
+    // The record of the voucher's document, with the sale as values, committed
+    // in a transaction of its own before the save's transaction opens; false:
+    // told, HayError raised.
     [[nodiscard]] bool AnotaDocumentoFiscal();
     // After the save failed: the record dropped when the printer holds no
     // document of it, else left for the settlement (the sale keeps it).

@@ -82,6 +82,13 @@ bool GrabacionVenta::VerificaCredito()
     // balance is read again, another terminal may have sold to the customer.
     if (!Form.CreditoExcedidoAlGrabar(cuenta) || s.configuracion().gPideClaveLimiteCredito)
         return true;
+    // A printed document is booked whatever the customer owes now: the
+    // excess is told with it.
+    if (Asentando) {
+        Conflictos << QStringLiteral("El cliente ") + cuenta.trimmed()
+                          + QStringLiteral(" quedó por encima de su límite de crédito.");
+        return true;
+    }
 
     if (!Form.CreditoSoloAviso) {
         msgBox(QStringLiteral("No puede Grabar el comprobante con el Credito Excedido!"), mb::Information | mb::OkOnly,

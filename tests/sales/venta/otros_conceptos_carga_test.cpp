@@ -10,6 +10,7 @@
 #include "support/ventana_consulta_muda.h"
 #include "sales/loading/carga_pendiente.h"
 #include "sales/save/grabacion_venta.h"
+#include "sales/save/venta_impresa.h"
 #include "support/test_database.h"
 #include "common/columnas_grillas.h"
 #include "voucher/consultas_comprobantes.h"
@@ -271,6 +272,52 @@ TEST_F(OtrosConceptosCarga, AClaimInvoicedByAnotherConnectionBeforeTheSaveStopsI
     EXPECT_EQ(filas(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'FC' AND CUENTA = '1103010'")),
               QStringList{QStringLiteral("0")});
     EXPECT_EQ(filas(QStringLiteral("SELECT COUNT(*) FROM MV_ASIENTOS WHERE PERIODO = 2026")), QStringList{QStringLiteral("0")});
+}
+
+// A document the printer printed is booked from the sale its record keeps,
+// by the save in its booking mode, after another voucher billed one of its
+// claims meanwhile: the document exists, so it is stored, the conflict is
+// told, and the claim keeps the other voucher's invoice (billed once).
+TEST_F(OtrosConceptosCarga, ThePrintedDocumentsBookingStoresItAndTellsTheClaimAnotherVoucherBilled)
+{
+    tilda({QStringLiteral("7"), QStringLiteral("9")});
+    auto v = factura(QStringLiteral("1103010"));
+    ASSERT_TRUE(v->cargaPendiente(6)) << vistos();
+    // The sale as the save takes it for its record, before its transaction;
+    // that save then ends with nothing stored (the till died).
+    QByteArray venta;
+    preparaGrabacion = [&](ventas::GrabacionVenta& g) {
+        g.ImprimeReporte = [](const QString&, const QString&) {};
+        venta = ventas::TomaVentaImpresa(g.Form);
+        g.AntesDeEjecutar = [](int) { throw std::runtime_error("caida"); };
+    };
+    dialogos().expectMsgBox(contains(QStringLiteral("caida")), mr::OK);
+    EXPECT_FALSE(graba(*v));
+    preparaGrabacion = nullptr;
+    ASSERT_FALSE(venta.isEmpty());
+    const Currency total = v->totales().total;
+    EXPECT_EQ(filas(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'FC' AND CUENTA = '1103010'")),
+              QStringList{QStringLiteral("0")});
+    ASSERT_EQ(pdv::test::sqliteDirecto(archivo(), QStringLiteral("UPDATE V_MV_MUTUALES SET FACTURA = '000900000002A' "
+                                                                 "WHERE ID = 9")),
+              QString());
+
+    dialogos().clearShown();
+    ventas::ComprobanteVenta cv(*sesion);
+    QString error;
+    ASSERT_TRUE(ventas::DevuelveVentaImpresa(cv, venta, error)) << error.toStdString();
+    ventas::GrabacionVenta g(cv);
+    g.ImprimeReporte = [](const QString&, const QString&) {};
+    g.Asentando = ventas::GrabacionVenta::DocumentoImpreso{0, total};
+    const ventas::ResultadoGrabacion r = g.ActualizarDatos();
+    EXPECT_EQ(r.fin, ventas::FinGrabacion::Grabada) << vistos();
+    EXPECT_TRUE(dialogos().shown().empty()) << vistos();
+    EXPECT_EQ(g.Conflictos, QStringList{QStringLiteral("Otro comprobante ya facturó la mutual: 9")});
+    const QString clave = cv.UltimoIdComprobante;
+    EXPECT_EQ(filas(QStringLiteral("SELECT ID, FACTURA FROM V_MV_MUTUALES ORDER BY ID")),
+              (QStringList{QStringLiteral("7|") + clave, QStringLiteral("9|000900000002A")}));
+    EXPECT_EQ(filas(QStringLiteral("SELECT COUNT(*), SUM(IMPORTE) FROM V_MV_CPTE WHERE TC = 'FC' AND CUENTA = '1103010'")),
+              QStringList{QStringLiteral("1|") + total.toString()});
 }
 
 TEST_F(OtrosConceptosCarga, UnconfiguredInsurerAccountIsToldAndLoadsNothing)

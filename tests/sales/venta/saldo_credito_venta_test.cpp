@@ -438,4 +438,74 @@ TEST_F(SaldoCredito, TheSaveDecidesOnTheBalanceItReadsNotTheOneKeptFromEntry)
               ahora - Currency::fromInt(300) + Currency::fromInt(15400));
 }
 
+// Two tills sell on account to one customer whose limit with seller 11 leaves
+// room for one invoice of 15 400, not two. Each typed the customer and the
+// seller while the balance was still clear, and the first till's F2 checked
+// the sale again (reading the balance) before the second till stored its own
+// invoice on its own connection. The first save's check, holding the write
+// lock, reads the balance again: it is refused, and one invoice is stored.
+TEST_F(SaldoCredito, TwoTillsSavingOnAccountAtTheLimitStoreOneInvoice)
+{
+    const QString cuenta = QStringLiteral("1103010");
+    const Currency antes = ModGlobal::ObtieneSaldoCuenta(*sesion, cuenta, QStringLiteral("11"));
+    ejecuta(QStringLiteral("UPDATE MA_CUENTASADIC SET LIMITE_CREDITO = 0, Limite_Credito1 = %1 WHERE CODIGO = '%2'")
+                .arg((antes + Currency::fromInt(20000)).toString(), cuenta));
+    configura(QStringLiteral("MedioDePagoContado"), QString());
+    const auto factura = [&](ventas::Venta& v) {
+        ASSERT_TRUE(v.eligeTipo(QStringLiteral("FC"))) << vistos();
+        ASSERT_TRUE(v.ponCliente(cuenta)) << vistos();
+        ASSERT_TRUE(v.ponCampo(QStringLiteral("IDVENDEDOR"), QStringLiteral("11"))) << vistos();
+        ASSERT_TRUE(v.agregaArticulo(QStringLiteral("101"), QStringLiteral("4"))) << vistos();
+        ASSERT_EQ(v.totales().total, Currency::fromInt(15400));
+    };
+
+    // The other till: its own session and connection on the same shop file.
+    Session otra(services);
+    otra.salir = [](int) {};
+    DB_Dll& d = otra.gDB();
+    d.gServidor = QStringLiteral("sqlite:") + nueva->path();
+    d.gDBName = QStringLiteral("DEMO");
+    d.OpenServerADODB(false, 3, QString(), true, false);
+    ASSERT_TRUE(d.gOpenFlag);
+    otra.gTablaConfiguracion = QStringLiteral("TA_CONFIGURACION");
+    otra.gUsuarioLogeado = sesion->gUsuarioLogeado;
+    otra.gUnidadNegocio = sesion->gUnidadNegocio;
+    otra.gFechaOperativa = sesion->gFechaOperativa;
+
+    auto primera = abreVenta();
+    ASSERT_NO_FATAL_FAILURE(factura(*primera));
+    auto segunda = std::make_unique<ventas::Venta>(otra, puertosDePrueba());
+    ASSERT_NO_FATAL_FAILURE(factura(*segunda));
+    EXPECT_TRUE(services.scripted->shown().empty()) << vistos();
+
+    // The first till's F2 has checked the sale again; its save is about to
+    // take the lock when the other till stores its invoice.
+    bool guardoLaOtra = false;
+    preparaGrabacion = [&](ventas::GrabacionVenta& g) {
+        g.ImprimeReporte = [](const QString&, const QString&) {};
+        if (guardoLaOtra)
+            return;
+        guardoLaOtra = true;
+        const auto r = segunda->graba();
+        EXPECT_TRUE(r) << r.mensaje().toStdString() << " | " << vistos();
+    };
+    services.scripted->expectMsgBox(testsupport::TextMatcher::containing(QStringLiteral("(para el vendedor: 11)")),
+                                    platform::ui::mr::OK, QStringLiteral("ATENCIóN!!!"));
+    services.scripted->expectMsgBox(QStringLiteral("No puede Grabar el comprobante con el Credito Excedido!"),
+                                    platform::ui::mr::OK, QStringLiteral("Aviso al Operador!"));
+    // Its number was the other till's invoice's: the save took the next one before its check.
+    services.scripted->expectMsgBox(testsupport::TextMatcher::containing(QStringLiteral("El numero asignado es:")),
+                                    platform::ui::mr::OK);
+    const auto r = primera->graba();
+    EXPECT_FALSE(r) << vistos();
+    services.scripted->verify();
+    ASSERT_TRUE(guardoLaOtra);
+    preparaGrabacion = nullptr;
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'FC' AND Cuenta = '%1' AND IMPORTE = 15400")
+                        .arg(cuenta))
+                  .toInt(),
+              1);
+    EXPECT_EQ(ModGlobal::ObtieneSaldoCuenta(*sesion, cuenta, QStringLiteral("11")), antes + Currency::fromInt(15400));
+}
+
 } // namespace

@@ -8,6 +8,7 @@
 // It writes one line per stored voucher ("OK TC ID") and at the end the count
 // of renumberings ("FIN saves renumberings"); a refused command or a failed
 // save ends it with "RECHAZADO"/"ERROR" and what the cashier was shown.
+// With "equipo=NAME" it is a till of another workstation of that name.
 // With an argument "colision" it stores, right before its first save
 // composes, a voucher of another till under the number its own invoice shows.
 // With "bloquea MS" instead of a count it holds the file's write lock, says
@@ -94,14 +95,19 @@ int main(int argc, char** argv)
     const int cantidad = QString::fromLocal8Bit(argv[2]).toInt();
     bool colision = false;
     int puntoDeVentaFiscal = 0;   // 0: no tickets
+    QString equipo;
     for (int i = 3; i < argc; ++i) {
         const QString a = QString::fromLocal8Bit(argv[i]);
         if (a == QLatin1String("colision"))
             colision = true;
         else if (a.startsWith(QLatin1String("tiques=")))
             puntoDeVentaFiscal = a.mid(7).toInt();
+        else if (a.startsWith(QLatin1String("equipo=")))
+            equipo = a.mid(7);
     }
     testsupport::TestServices services = testsupport::makeTestServices();
+    if (!equipo.isEmpty())
+        services.fakeMachine->setComputerName(equipo);
     Session* sesion = testsupport::abreCajaDePrueba(services, carpeta, QStringLiteral("PDVCAJA"));
     if (!sesion)
         return 3;

@@ -8,7 +8,13 @@
 // and 1 + n / 1000 of article 104, so that each printed document names the
 // sale it belongs to.
 //
-//   caja_fiscal_kill9 CARPETA_DE_LA_BASE PRIMERA_VENTA [facturas TC] [cierre N]
+//   caja_fiscal_kill9 CARPETA_DE_LA_BASE PRIMERA_VENTA [facturas TC] [cierre N] [cancela 1]
+//
+// With "cancela 1" the cashier does not wait for a silent printer: each
+// unanswered question gets the "no responde" box at once, answered Cancelar,
+// and a sale whose save ended so is saved again (F2) until it is stored, a
+// second apart, as a cashier would once the printer answers again; after
+// each stored sale the till waits for a line on its input before the next.
 //
 // It writes, one a line:
 //   "AVISO texto"          every message the cashier was shown;
@@ -16,6 +22,8 @@
 //                          input before it sells (its input ended: it stops);
 //   "V n TC"               right before sale n is saved;
 //   "OK n TC ID"           once it is stored;
+//   "CANCELADO n msg"      with "cancela": the save of sale n ended on Cancelar
+//                          (or on what the printer left unsettled); F2 again;
 //   "CERRADO n"            with "cierre N": the printer closed the N-th document
 //                          of this run and its save has not committed; the till
 //                          then waits there, for the kill;
@@ -45,6 +53,8 @@
 namespace {
 
 constexpr int kEsperaRespuestaMs = 120000;
+// What the cashier who answers Cancelar waits for each answer.
+constexpr int kEsperaCajeroMs = 1500;
 
 void diceAlJuicio(const QString& linea)
 {
@@ -76,7 +86,9 @@ bool esperaLinea()
 }
 
 // The cashier's steps of sale `n`; the first refusal's message, or empty when all were done.
-QString vende(ventas::Venta& venta, int n, const QString& facturas, QString& tc)
+// With `cancela`, a step refused while the printer does not answer (the
+// customer's fiscal check) is tried again, a second apart, as a cashier would.
+QString vende(ventas::Venta& venta, int n, const QString& facturas, QString& tc, bool cancela)
 {
     // The ticket's consumer, the invoice A's responsible customer, the invoice B's consumer.
     static const char* const clientes[] = {"1103000", "1103010", "1103000"};
@@ -88,9 +100,16 @@ QString vende(ventas::Venta& venta, int n, const QString& facturas, QString& tc)
         [&] { return venta.agregaArticulo(QStringLiteral("104"), QString::number(1 + n / 1000)); },
         [&] { return venta.agregaPago(ventas::PagoVenta::Efectivo(venta.totales().total)); },
     };
-    for (const auto& paso : pasos)
-        if (const ventas::Resultado r = paso(); !r)
+    for (const auto& paso : pasos) {
+        ventas::Resultado r = paso();
+        for (int vez = 0; cancela && !r && vez < 60; ++vez) {
+            diceAlJuicio(QStringLiteral("CANCELADO %1 ").arg(n) + r.mensaje());
+            ::sleep(1);
+            r = paso();
+        }
+        if (!r)
             return r.mensaje().isEmpty() ? QStringLiteral("rechazado") : r.mensaje();
+    }
     return {};
 }
 
@@ -112,12 +131,15 @@ int main(int argc, char** argv)
     int venta_n = QString::fromLocal8Bit(argv[2]).toInt();
     QString facturas = QStringLiteral("FC");
     int cierreQueEspera = 0;   // 0: none
+    bool cancela = false;
     for (int i = 3; i + 1 < argc; i += 2) {
         const QString opcion = QString::fromLocal8Bit(argv[i]);
         if (opcion == QLatin1String("cierre"))
             cierreQueEspera = QString::fromLocal8Bit(argv[i + 1]).toInt();
         else if (opcion == QLatin1String("facturas"))
             facturas = QString::fromLocal8Bit(argv[i + 1]);
+        else if (opcion == QLatin1String("cancela"))
+            cancela = QString::fromLocal8Bit(argv[i + 1]) == QLatin1String("1");
     }
 
     testsupport::TestServices services = testsupport::makeTestServices();
@@ -127,8 +149,11 @@ int main(int argc, char** argv)
     Session& s = *sesion;
 
     // The printer as the program installs it: the serial link on the record's port.
-    auto enlace = std::make_shared<fiscal::SerialLink>(kEsperaRespuestaMs);
+    // A cashier who answers Cancelar waits a moment for each answer, not long.
+    auto enlace = std::make_shared<fiscal::SerialLink>(cancela ? kEsperaCajeroMs : kEsperaRespuestaMs);
     Rt_PrnFiscal::InstalaDispositivo(s, [enlace] { return enlace->backEnd(); });
+    if (cancela)
+        Rt_PrnFiscal::estado(s).PacienciaMs = 0;
 
     int cierres = 0;
     ventas::PuertosVenta puertos;
@@ -154,19 +179,30 @@ int main(int argc, char** argv)
 
     for (;; ++venta_n) {
         QString tc;
-        if (const QString rechazo = vende(venta, venta_n, facturas, tc); !rechazo.isEmpty()) {
+        if (const QString rechazo = vende(venta, venta_n, facturas, tc, cancela); !rechazo.isEmpty()) {
             cuentaLoMostrado(*services.scripted);
             diceAlJuicio(QStringLiteral("RECHAZADO %1 ").arg(venta_n) + rechazo);
             return 4;
         }
         diceAlJuicio(QStringLiteral("V %1 ").arg(venta_n) + tc);
-        const ventas::Resultado r = venta.graba();
+        ventas::Resultado r = venta.graba();
         cuentaLoMostrado(*services.scripted);
+        // Cancelar at the silent printer's box: the same sale, F2 again, until it is stored.
+        for (int vez = 0; cancela && !r && vez < 60; ++vez) {
+            diceAlJuicio(QStringLiteral("CANCELADO %1 ").arg(venta_n) + r.mensaje());
+            ::sleep(1);
+            r = venta.graba();
+            cuentaLoMostrado(*services.scripted);
+        }
         if (!r) {
             diceAlJuicio(QStringLiteral("ERROR %1 ").arg(venta_n) + r.mensaje());
             return 5;
         }
         diceAlJuicio(QStringLiteral("OK %1 ").arg(venta_n) + venta.ultimoTipo().trimmed() + u' '
                      + venta.ultimoComprobante());
+        // The cashier who answers Cancelar sells a sale at a time, as the
+        // trial says, so that it compares the books while the till waits.
+        if (cancela && !esperaLinea())
+            return 0;
     }
 }

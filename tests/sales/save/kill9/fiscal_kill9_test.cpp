@@ -21,8 +21,17 @@
 // once, the document it booked, its number and total.
 //
 // Both interfaces of the printer are tried (the control prints invoices, the
-// library's model ticket-invoices), six kills each. By hand, more kills with a
-// seed of one's own, from the build folder:
+// library's model ticket-invoices), six kills each. Then six rounds beside a
+// second till (caja_que_vende) of the same workstation or of another one, with
+// its own fiscal printer on another point of sale, selling invoices with their
+// receipts and tickets the whole time and taking entry, receipt and stock
+// numbers while the killed till's documents wait for their booking: after
+// every round it has stored one more voucher, it never stops, and every
+// voucher it says it stored is in the books once. Every third of those rounds
+// the printer goes silent for a few seconds after a call drawn at random and
+// the cashier answers Cancelar at once, then saves the same sale again until
+// it is stored (caja_fiscal_kill9 "cancela"): it is printed once and booked
+// once. By hand, more rounds with a seed of one's own, from the build folder:
 //   PDV_KILL9_FISCAL_SEMILLA=123 PDV_KILL9_FISCAL_MATADAS=200 \
 //     ./tests/test_sales_save_kill9 --gtest_filter='*Kill9Fiscal*'
 // Each case prints its seed and count at its start and what the kills met at
@@ -68,6 +77,9 @@ constexpr int kLlamadasAlAzar = 90;
 // How long the printer stays silent: past the kill, whatever the machine's load
 // (the simulator is started again after each kill).
 const char* const kSilencioSegundos = "600";
+// How long it stays silent for a cashier who answers Cancelar: a few seconds,
+// then the same sale is saved again.
+const char* const kSilencioCancelar = "4";
 // Failure guards only: a till or the simulator that does not reach the awaited
 // point by then has hung.
 constexpr int kPlazoMs = 180000;
@@ -131,12 +143,14 @@ protected:
         ASSERT_TRUE(simulador.arranca(QStringLiteral(PDV_SIMULADOR_FISCAL), opciones, motivo)) << motivo;
     }
 
-    void arrancaCaja(Caja& caja, int cierre)
+    void arrancaCaja(Caja& caja, int cierre, bool cancela = false)
     {
         QStringList args{nueva->path(), QString::number(siguienteVenta), QStringLiteral("facturas"),
                          QString::fromLatin1(GetParam().facturas)};
         if (cierre > 0)
             args << QStringLiteral("cierre") << QString::number(cierre);
+        if (cancela)
+            args << QStringLiteral("cancela") << QStringLiteral("1");
         caja.p.setProcessChannelMode(QProcess::SeparateChannels);
         caja.p.start(QStringLiteral(PDV_CAJA_FISCAL_KILL9), args);
         ASSERT_TRUE(caja.p.waitForStarted(30000)) << caja.p.errorString().toStdString();
@@ -164,6 +178,36 @@ protected:
             if (delSimulador)
                 simulador.salida(10);
             caja.p.waitForReadyRead(delSimulador ? 10 : 100);
+        }
+    }
+
+    // Lets the till whose cashier answers Cancelar sell one sale at a time
+    // until it said a save or a step ended so and then stored a sale (the
+    // same one, saved again), or stored four sales without meeting the
+    // silence; the till then waits, idle. Fails as espera does.
+    void esperaCancelado(Caja& caja, int matada)
+    {
+        const QDeadlineTimer plazo(kPlazoMs);
+        qsizetype vistos = 0;
+        for (;;) {
+            caja.salida += caja.p.readAllStandardOutput();
+            const qsizetype grabados = caja.salida.count("\nOK ");
+            if (grabados > vistos) {
+                vistos = grabados;
+                if (caja.salida.contains("CANCELADO ") || grabados >= 4)
+                    return;
+                caja.p.write("\n");
+            }
+            EXPECT_FALSE(caja.salida.contains("\nERROR") || caja.salida.contains("\nRECHAZADO"))
+                << "round " << matada << ": " << caja.texto().toStdString() << memoria();
+            EXPECT_EQ(caja.p.state(), QProcess::Running)
+                << "round " << matada << ": the till stopped: " << caja.texto().toStdString() << memoria();
+            EXPECT_FALSE(plazo.hasExpired()) << "round " << matada << ": nothing came: " << caja.texto().toStdString()
+                                             << memoria();
+            if (HasFailure())
+                return;
+            simulador.salida(10);
+            caja.p.waitForReadyRead(100);
         }
     }
 
@@ -214,9 +258,12 @@ protected:
         std::map<QString, std::vector<Voucher>> libros;
         {
             platform::db::Recordset rs;
+            // This printer's point of sale: the other till's printer has its own.
+            const int pv = mem.value(QLatin1String("puntoDeVenta")).toInt();
             QString sql = QStringLiteral("SELECT LTRIM(RTRIM(TC)), IDCOMPROBANTE, IMPORTE, CASE WHEN Impreso = 1 "
                                          "THEN 1 ELSE 0 END FROM V_MV_CPTE WHERE LTRIM(RTRIM(TC)) IN ('TK', 'TKFC', "
-                                         "'FC') AND IDCOMPLEMENTO = 0");
+                                         "'FC') AND IDCOMPLEMENTO = 0")
+                          + (pv > 0 ? QStringLiteral(" AND SUCURSAL = '%1'").arg(pv, 4, 10, QLatin1Char('0')) : QString());
             gDB().AbrirRecordset(sql, rs);
             for (; rs.State() != 0 && !rs.Eof(); rs.MoveNext()) {
                 Voucher v{rs.Fields(0).Value().toText(), rs.Fields(1).Value().toText().trimmed(),
@@ -297,9 +344,82 @@ protected:
                 << "sale " << ventaEnCierre << ", held after the printer's close, is not on the printer";
         // Every settlement message names a document the printer closed.
         EXPECT_EQ(avisosVerdaderos, avisos.filter(kAvisoAsentado).size());
+        ASSERT_NO_FATAL_FAILURE(compruebaOtraCaja(matada));
         ventaEnCierre = -1;
         documentosVistos = static_cast<int>(mem.value(QLatin1String("documentos")).toArray().size());
         gDB().gCnn.Close();
+    }
+
+    // The other till keeps selling, refused nothing, and what it says it
+    // stored is in the books once.
+    void compruebaOtraCaja(int matada)
+    {
+        if (!otra)
+            return;
+        otra->salida += otra->p.readAllStandardOutput();
+        EXPECT_FALSE(otra->salida.contains("ERROR") || otra->salida.contains("RECHAZADO"))
+            << "after kill " << matada << ", the other till: " << otra->texto().toStdString();
+        EXPECT_EQ(otra->p.state(), QProcess::Running)
+            << "after kill " << matada << ", the other till stopped: " << otra->texto().toStdString();
+        for (const QByteArray& l : otra->salida.split('\n')) {
+            const QList<QByteArray> w = l.split(' ');
+            if (w.value(0) != "OK" || w.size() < 3 || !deLaOtra.insert(QString::fromLatin1(w[1] + ' ' + w[2])).second)
+                continue;
+            const int veces = valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTE WHERE LTRIM(RTRIM(TC)) = '%1' AND "
+                                                   "IDCOMPROBANTE = '%2' AND IDCOMPLEMENTO = 0")
+                                        .arg(QString::fromLatin1(w[1]), QString::fromLatin1(w[2])))
+                                  .toInt();
+            EXPECT_EQ(veces, 1) << "the other till's " << l.toStdString() << " is in the books " << veces << " times";
+        }
+    }
+
+    // Waits until the other till has said it stored one more voucher than
+    // when it was last waited for: it takes its numbers while what a kill left
+    // waits for its booking.
+    void esperaOtraCaja(int matada)
+    {
+        if (!otra)
+            return;
+        const QDeadlineTimer plazo(kPlazoMs);
+        for (;;) {
+            otra->salida += otra->p.readAllStandardOutput();
+            const int grabados = static_cast<int>(otra->salida.count("\nOK ") + otra->salida.startsWith("OK "));
+            if (grabados > grabadosDeLaOtra) {
+                grabadosDeLaOtra = grabados;
+                return;
+            }
+            EXPECT_FALSE(otra->salida.contains("ERROR") || otra->salida.contains("RECHAZADO"))
+                << "kill " << matada << ", the other till: " << otra->texto().toStdString();
+            EXPECT_EQ(otra->p.state(), QProcess::Running)
+                << "kill " << matada << ", the other till stopped: " << otra->texto().toStdString();
+            EXPECT_FALSE(plazo.hasExpired()) << "kill " << matada << ": the other till stores nothing: "
+                                             << otra->texto().toStdString();
+            if (HasFailure())
+                return;
+            otra->p.waitForReadyRead(100);
+        }
+    }
+
+    // The other till, selling for the whole trial on its own printer (point
+    // of sale 2): of the same workstation, or of another one with its own
+    // printer record.
+    void arrancaOtraCaja(bool mismoEquipo)
+    {
+        if (!mismoEquipo) {
+            ModGlobal::RegistroImpresoraFiscal r;
+            r.Clave = QStringLiteral("CAJA02|cajero");
+            r.Modelo = QString::fromLatin1(GetParam().modelo);
+            r.Puerto = QStringLiteral("COM4");
+            QFile f(ModGlobal::ArchivoImpresorasFiscales());
+            ASSERT_TRUE(f.open(QIODevice::Append));
+            f.write(r.aBytes());
+        }
+        otra = std::make_unique<Caja>();
+        otra->p.setProcessChannelMode(QProcess::SeparateChannels);
+        otra->p.start(QStringLiteral(PDV_CAJA_QUE_VENDE),
+                      {nueva->path(), QStringLiteral("1000000"), QStringLiteral("tiques=2"),
+                       mismoEquipo ? QString() : QStringLiteral("equipo=CAJA02")});
+        ASSERT_TRUE(otra->p.waitForStarted(30000)) << otra->p.errorString().toStdString();
     }
 
     // The books and the printer compared once the till opened its sale (and
@@ -337,26 +457,78 @@ protected:
     // The sale whose till was killed between the printer's close and the
     // commit, until the next till's opening told of it; -1 none.
     int ventaEnCierre = -1;
+    // The other till of the two-till trial, and the vouchers of it checked.
+    std::unique_ptr<Caja> otra;
+    std::set<QString> deLaOtra;
+    int grabadosDeLaOtra = 0;
+
+    enum class OtraCaja { Ninguna, MismoEquipo, OtroEquipo };
+    void juicio(OtraCaja otraCaja);
 };
 
-TEST_P(Kill9Fiscal, EveryDocumentThePrinterClosedIsInTheBooksOnceAfterEachKill)
+TEST_P(Kill9Fiscal, EveryDocumentThePrinterClosedIsInTheBooksOnceAfterEachKill) { juicio(OtraCaja::Ninguna); }
+
+// Beside the other till, on the control's model: the library's prints no
+// invoice of the type the other till sells.
+class Kill9FiscalDosCajas : public Kill9Fiscal {};
+
+TEST_P(Kill9FiscalDosCajas, EveryDocumentIsInTheBooksOnceWhileAnotherTillOfTheWorkstationKeepsSelling)
 {
+    juicio(OtraCaja::MismoEquipo);
+}
+
+TEST_P(Kill9FiscalDosCajas, EveryDocumentIsInTheBooksOnceWhileAnotherWorkstationKeepsSelling)
+{
+    juicio(OtraCaja::OtroEquipo);
+}
+
+void Kill9Fiscal::juicio(OtraCaja otraCaja)
+{
+    const bool conOtraCaja = otraCaja != OtraCaja::Ninguna;
     const Interfaz& interfaz = GetParam();
-    const unsigned semilla =
-        static_cast<unsigned>(entero("PDV_KILL9_FISCAL_SEMILLA", static_cast<int>(interfaz.semilla)));
+    const unsigned semilla = static_cast<unsigned>(
+        entero("PDV_KILL9_FISCAL_SEMILLA", static_cast<int>(interfaz.semilla + 7u * static_cast<unsigned>(otraCaja))));
     const int matadas = entero("PDV_KILL9_FISCAL_MATADAS", 6);
-    std::cout << "[ semilla  ] " << interfaz.nombre << ": PDV_KILL9_FISCAL_SEMILLA=" << semilla
-              << " PDV_KILL9_FISCAL_MATADAS=" << matadas << std::endl;
+    std::cout << "[ semilla  ] " << interfaz.nombre
+              << (otraCaja == OtraCaja::MismoEquipo  ? " beside another till of the workstation"
+                  : otraCaja == OtraCaja::OtroEquipo ? " beside another workstation"
+                                                     : "")
+              << ": PDV_KILL9_FISCAL_SEMILLA=" << semilla << " PDV_KILL9_FISCAL_MATADAS=" << matadas << std::endl;
     std::mt19937 azar(semilla);
     ASSERT_NO_FATAL_FAILURE(instala(QString::fromLatin1(interfaz.modelo)));
     // The main connection lets the file go while the tills write.
     gDB().gCnn.Close();
+    if (conOtraCaja) {
+        ASSERT_NO_FATAL_FAILURE(arrancaOtraCaja(otraCaja == OtraCaja::MismoEquipo));
+        ASSERT_NO_FATAL_FAILURE(esperaOtraCaja(-1));
+    }
 
-    int enCierre = 0, alAbrir = 0;
+    int enCierre = 0, alAbrir = 0, cancelaciones = 0;
     for (int i = 0; i < matadas; ++i) {
+        // Beside another till, every third round the cashier answers Cancelar
+        // at a silence after a call drawn at random, and saves the sale again
+        // once the printer answers; the till is killed after it stored it.
+        if (conOtraCaja && i % 3 == 2) {
+            const int llamada = std::uniform_int_distribution<int>(1, kLlamadasAlAzar)(azar);
+            SCOPED_TRACE("round " + std::to_string(i) + ": Cancelar after call " + std::to_string(llamada));
+            ASSERT_NO_FATAL_FAILURE(arrancaSimulador(
+                {QStringLiteral("calla * %1 %2").arg(QLatin1String(kSilencioCancelar)).arg(llamada)}));
+            Caja caja;
+            ASSERT_NO_FATAL_FAILURE(arrancaCaja(caja, 0, true));
+            ASSERT_TRUE(espera(caja, "LISTO\n", nullptr, i));
+            caja.p.write("\n");
+            ASSERT_NO_FATAL_FAILURE(esperaCancelado(caja, i));
+            // Compared with the till idle: a silent printer at its opening
+            // settled nothing, and its F2 settled what the last kill left.
+            ASSERT_NO_FATAL_FAILURE(comparaAlAbrir(caja, i - 1));
+            cancelaciones += caja.salida.contains("CANCELADO ");
+            mata(caja);
+            ASSERT_NO_FATAL_FAILURE(esperaOtraCaja(i));
+            continue;
+        }
         // Every other kill between the printer's close and the commit; the
         // others after a call drawn at random, in the till's opening too.
-        const bool trasCerrar = i % 2 == 1;
+        const bool trasCerrar = conOtraCaja ? i % 3 == 1 : i % 2 == 1;
         const int cierre = trasCerrar ? std::uniform_int_distribution<int>(1, 3)(azar) : 0;
         const int llamada = trasCerrar ? 0 : std::uniform_int_distribution<int>(1, kLlamadasAlAzar)(azar);
         SCOPED_TRACE("kill " + std::to_string(i) + (trasCerrar ? " after close " + std::to_string(cierre)
@@ -381,6 +553,7 @@ TEST_P(Kill9Fiscal, EveryDocumentThePrinterClosedIsInTheBooksOnceAfterEachKill)
             return;
         mata(caja);
         enCierre += trasCerrar;
+        ASSERT_NO_FATAL_FAILURE(esperaOtraCaja(i));
     }
     // The last kill settled and compared by one more till, which then stops.
     ASSERT_NO_FATAL_FAILURE(arrancaSimulador({}));
@@ -390,17 +563,24 @@ TEST_P(Kill9Fiscal, EveryDocumentThePrinterClosedIsInTheBooksOnceAfterEachKill)
     ASSERT_NO_FATAL_FAILURE(comparaAlAbrir(ultima, matadas - 1));
     ultima.p.closeWriteChannel();
     EXPECT_TRUE(ultima.p.waitForFinished(kPlazoMs));
-    std::cout << "[ matadas  ] " << matadas << " kills (" << enCierre << " between the close and the commit, "
-              << alAbrir << " in a till's opening), " << documentosVistos << " documents printed, " << grabadas.size()
+    if (otra) {
+        std::cout << "[ otra caja] " << deLaOtra.size() << " vouchers stored by the other till" << std::endl;
+        EXPECT_GT(deLaOtra.size(), 0u);
+    }
+    std::cout << "[ matadas  ] " << matadas << " rounds (" << enCierre << " kills between the close and the commit, "
+              << alAbrir << " in a till's opening, " << cancelaciones << " rounds the cashier answered Cancelar), "
+              << documentosVistos << " documents printed, " << grabadas.size()
               << " sales stored as the tills were told, " << comparaciones << " comparisons" << std::endl;
     // The kills landed in sales: the printer closed documents, some stored by the tills.
     if (matadas >= 2) {
         EXPECT_GT(documentosVistos, 0);
-        EXPECT_EQ(enCierre, matadas / 2);
+        EXPECT_EQ(enCierre, conOtraCaja ? (matadas + 1) / 3 : matadas / 2);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Interfaces, Kill9Fiscal, ::testing::ValuesIn(kInterfaces),
+                         [](const ::testing::TestParamInfo<Interfaz>& i) { return std::string(i.param.nombre); });
+INSTANTIATE_TEST_SUITE_P(Interfaces, Kill9FiscalDosCajas, ::testing::Values(kInterfaces[0]),
                          [](const ::testing::TestParamInfo<Interfaz>& i) { return std::string(i.param.nombre); });
 
 } // namespace
