@@ -62,6 +62,9 @@ struct ActualizacionEsquema {
     int versionBase = 0;   // the highest step the file held
     QStringList aplicados; // the steps applied, by name
     QString mensaje;       // what the operator is told when it is refused
+    // The objects that keep the balance shares (triggers, kept tables, their indexes)
+    // the file lacked and the opening made again, filling the kept tables again.
+    QStringList repuestos;
 };
 
 // Brings the embedded shop file `archivo` to this program's steps: the steps
@@ -69,7 +72,10 @@ struct ActualizacionEsquema {
 // none. `aviso(hechos, total)` is told before the first step and after each. A
 // file that holds a step the program does not know (a newer build's) is left
 // as it is and refused; a file without the configuration table (not a shop
-// database) is left alone.
+// database) is left alone. At every opening the objects of the steps' batches
+// for the embedded engine alone (the triggers that keep the balance shares,
+// the tables they keep) are checked, and any missing one is made again from
+// the step that defines it, and the kept tables filled again.
 ActualizacionEsquema ActualizaArchivoEsquema(const QString& archivo,
                                               const std::function<void(int, int)>& aviso = {});
 

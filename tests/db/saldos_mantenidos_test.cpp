@@ -1,0 +1,199 @@
+// The objects that keep the balance shares on the embedded file (the triggers on the
+// vouchers, their applications and entry lines and the configuration, the kept table and
+// its queues, their indexes) survive a rebuild of their tables by the dialect, and the
+// opening makes again any that is missing, from the steps that define them, and fills
+// the kept table again.
+
+#include "dbdll_fixture.h"
+
+#include "db/pasos_esquema.h"
+#include "platform/db/sqlite_functions.h"
+#include "platform/db/sqlite_provider.h"
+
+#include <QRegularExpression>
+#include <map>
+#include <sqlite3.h>
+
+namespace {
+
+using dbdlltest::SesionDePrueba;
+
+// The rows a query gives straight on the file, each as its columns joined by "|".
+QStringList filas(const QString& archivo, const QString& sql)
+{
+    static platform::db::TsqlSessionState estado;
+    platform::db::Outcome abierta;
+    sqlite3* db = platform::db::SqliteProvider::openFile(archivo, false, 5000, &estado, abierta);
+    QStringList r;
+    if (!db)
+        return {QStringLiteral("<no abre>")};
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK)
+        r << QStringLiteral("<error: %1>").arg(QString::fromUtf8(sqlite3_errmsg(db)));
+    while (st && sqlite3_step(st) == SQLITE_ROW) {
+        QStringList columnas;
+        for (int c = 0; c < sqlite3_column_count(st); ++c) {
+            const auto* t = sqlite3_column_text(st, c);
+            columnas << (t ? QString::fromUtf8(reinterpret_cast<const char*>(t)) : QStringLiteral("NULL"));
+        }
+        r << columnas.join(u'|');
+    }
+    sqlite3_finalize(st);
+    sqlite3_close_v2(db);
+    return r;
+}
+
+// Each trigger of the file by its table, with its text.
+std::map<QString, QStringList> disparadores(const QString& archivo)
+{
+    std::map<QString, QStringList> r;
+    for (const QString& f : filas(archivo, QStringLiteral("SELECT upper(tbl_name), name, sql FROM sqlite_master "
+                                                          "WHERE type = 'trigger' ORDER BY name")))
+        r[f.section(u'|', 0, 0)] << f.section(u'|', 1);
+    return r;
+}
+
+// The kept shares and the view's, each open voucher's row.
+const char* const kGuardados = "SELECT Cuenta, IdVendedor, TC, SUCURSAL, NUMERO, LETRA, round(SALDO, 2) FROM "
+                               "TA_SALDO_CPTE_CUENTA ORDER BY TC, SUCURSAL, NUMERO, LETRA";
+const char* const kDeLaVista = "SELECT Cuenta, IdVendedor, TC, SUCURSAL, NUMERO, LETRA, round(SALDO, 2) FROM "
+                               "VE_CPTES_SALDO_CLAVE WHERE round(SALDO, 2) <> 0 ORDER BY TC, SUCURSAL, NUMERO, LETRA";
+
+QString numero(int n) { return QStringLiteral("%1").arg(n, 8, 10, QLatin1Char('0')); }
+
+class SaldosMantenidos : public SesionDePrueba {
+protected:
+    // An invoice on account, a receipt that pays part of it and a receipt taken with a
+    // sale whose customer line collects part of the rest, with numbers from `desde` on.
+    void comprobantes(int desde)
+    {
+        const QString fc = numero(desde), cb = numero(desde + 1), cbct = numero(desde + 2);
+        ejecuta(QStringLiteral("INSERT INTO V_MV_CPTE (TC, IdComprobante, IdComplemento, SUCURSAL, NUMERO, LETRA, Cuenta, "
+                               "IdVendedor, Importe, ANULADA) VALUES ('FC', '0071%1A', 0, '0071', '%1', 'A', '7750001', "
+                               "'  11', 1000.55, 0)")
+                    .arg(fc));
+        ejecuta(QStringLiteral("INSERT INTO V_MV_CPTE (TC, IdComprobante, IdComplemento, SUCURSAL, NUMERO, LETRA, Cuenta, "
+                               "IdVendedor, Importe, ANULADA) VALUES ('CB', '0071%1A', 0, '0071', '%1', 'A', '7750001', "
+                               "'  12', 300, 0)")
+                    .arg(cb));
+        ejecuta(QStringLiteral("INSERT INTO MV_APLICACION (TC, SUCURSAL, NUMERO, LETRA, TCO_ORIGEN, SUCURSAL_ORIGEN, "
+                               "NUMERO_ORIGEN, LETRA_ORIGEN, IMPORTE) VALUES ('CB', '0071', '%1', 'A', 'FC', '0071', '%2', "
+                               "'A', 200)")
+                    .arg(cb, fc));
+        ejecuta(QStringLiteral("INSERT INTO V_MV_CPTE (TC, IdComprobante, IdComplemento, SUCURSAL, NUMERO, LETRA, Cuenta, "
+                               "IdVendedor, Importe, ANULADA) VALUES ('CBCT', '0071%1A', 0, '0071', '%1', 'A', '7750001', "
+                               "'  11', 1000.55, 0)")
+                    .arg(cbct));
+        ejecuta(QStringLiteral("INSERT INTO MV_ASIENTOS (TC, SUCURSAL, NUMERO, LETRA, SECUENCIA, [NUMERO ASIENTO], "
+                               "MES_OPERATIVO, PERIODO, TIPO_REG, Cuenta, Importe, [DEBE-HABER]) VALUES ('CBCT', '0071', "
+                               "'%1', 'A', 1, %2, 12, 2026, 'OTRO', '7750001', 150, 'H')")
+                    .arg(cbct)
+                    .arg(870000 + desde));
+    }
+
+    // The kept rows of the account, as the view gives them too.
+    void sigueALaVista(const char* cuando)
+    {
+        const QStringList guardados = filas(db.file(), QString::fromLatin1(kGuardados));
+        EXPECT_EQ(guardados, filas(db.file(), QString::fromLatin1(kDeLaVista))) << cuando;
+        EXPECT_FALSE(guardados.filter(QStringLiteral("7750001")).isEmpty()) << cuando;
+    }
+};
+
+} // namespace
+
+// Every table that carries a kept share's trigger is rebuilt by the dialect's DROP
+// CONSTRAINT, as the master-data reception does: its triggers stay, word for word, and
+// the kept table follows the vouchers written after.
+TEST_F(SaldosMantenidos, RebuildingATableByDroppingAConstraintKeepsItsTriggers)
+{
+    DB_Dll& d = abreGDB();
+    const auto antes = disparadores(db.file());
+    for (const char* tabla : {"V_MV_CPTE", "MV_APLICACION", "MV_ASIENTOS", "TA_CONFIGURACION"})
+        ASSERT_TRUE(antes.count(QString::fromLatin1(tabla))) << tabla;
+
+    // The tables with triggers that have a named constraint to drop (the kept shares'
+    // queues have none): a default where there is one, as the issue's own case.
+    int reconstruidas = 0;
+    for (const auto& [tabla, lista] : antes) {
+        const QStringList texto =
+            filas(db.file(), QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND upper(name) = '%1'").arg(tabla));
+        ASSERT_EQ(texto.size(), 1) << tabla.toStdString();
+        static const QRegularExpression restriccion(QStringLiteral(R"(CONSTRAINT\s+[\["]?((?:DF|FK|CK)_\w+))"),
+                                                    QRegularExpression::CaseInsensitiveOption);
+        const auto m = restriccion.match(texto.front());
+        if (!m.hasMatch())
+            continue;
+        const QString nombre = tabla == u"V_MV_CPTE" ? QStringLiteral("DF_V_MV_CPTE_BLOQUEADA") : m.captured(1);
+        d.gCnn.errors().Clear();
+        const auto r = d.gCnn.Execute(QStringLiteral("ALTER TABLE %1 DROP CONSTRAINT %2").arg(tabla, nombre));
+        ASSERT_TRUE(r.ok) << tabla.toStdString() << " " << nombre.toStdString() << ": "
+                          << (d.gCnn.errors().Count() ? d.gCnn.errors().Item(0).Description.toStdString() : std::string());
+        EXPECT_FALSE(filas(db.file(), QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND upper(name) = '%1'")
+                                         .arg(tabla))
+                        .front()
+                        .contains(QRegularExpression(QStringLiteral("\\b%1\\b").arg(nombre))))
+            << nombre.toStdString();
+        ++reconstruidas;
+    }
+    EXPECT_GE(reconstruidas, 4);
+    EXPECT_EQ(disparadores(db.file()), antes);
+
+    comprobantes(1);
+    sigueALaVista("after the rebuilds");
+    // The configuration's trigger too: which type the shop books CBCT as counts at once.
+    ejecuta(QStringLiteral("INSERT INTO MV_ASIENTOS (TC, SUCURSAL, NUMERO, LETRA, SECUENCIA, [NUMERO ASIENTO], MES_OPERATIVO, "
+                           "PERIODO, TIPO_REG, Cuenta, Importe, [DEBE-HABER]) VALUES ('CB', '0071', '%1', 'A', 1, 870099, 12, "
+                           "2026, 'OTRO', '7750001', 40, 'H')")
+                .arg(numero(3)));
+    ejecuta(QStringLiteral("DELETE FROM TA_CONFIGURACION WHERE CLAVE = 'EQU_CBCT'"));
+    ejecuta(QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('EQU_CBCT', 'CB')"));
+    sigueALaVista("after the shop books CBCT as CB");
+}
+
+// A file that lost kept objects (another program rebuilt a table, or dropped them) gets
+// them back at the next opening, each as the steps define it, and its kept table filled
+// again with what was written while they were missing; an opening that finds them all
+// writes nothing.
+TEST_F(SaldosMantenidos, TheOpeningMakesAgainTheKeptObjectsAFileLostAndFillsTheKeptTable)
+{
+    const QString objetos = QStringLiteral(
+        "SELECT type, name, sql FROM sqlite_master WHERE type = 'trigger' OR name LIKE 'TA_SALDO_CPTE%' "
+        "OR tbl_name LIKE 'TA_SALDO_CPTE%' ORDER BY type, name");
+    const QStringList completos = filas(db.file(), objetos);
+    ASSERT_GE(completos.filter(QRegularExpression(QStringLiteral("^trigger\\|"))).size(), 9);
+
+    // A voucher written while its table's insert trigger is gone, then every other kept
+    // object gone too.
+    ASSERT_EQ(pdv::test::sqliteDirecto(db.file(), QStringLiteral("DROP TRIGGER TR_V_MV_CPTE_SALDO_ALTA")), QString());
+    ASSERT_EQ(pdv::test::sqliteDirecto(
+                  db.file(), QStringLiteral("INSERT INTO V_MV_CPTE (TC, IdComprobante, IdComplemento, SUCURSAL, NUMERO, LETRA, "
+                                            "Cuenta, IdVendedor, Importe, ANULADA) VALUES ('FC', '007100000001A', 0, '0071', "
+                                            "'00000001', 'A', '7750001', '  11', 640.1, 0)")),
+              QString());
+    EXPECT_EQ(filas(db.file(), QStringLiteral("SELECT COUNT(*) FROM TA_SALDO_CPTE_CUENTA WHERE Cuenta = '7750001'")),
+              QStringList{QStringLiteral("0")});
+    QStringList quitar;
+    for (const QString& f : completos)
+        if (f.startsWith(u"trigger|") || f.startsWith(u"table|"))
+            quitar << QStringLiteral("DROP %1 IF EXISTS %2;").arg(f.section(u'|', 0, 0).toUpper(), f.section(u'|', 1, 1));
+    ASSERT_EQ(pdv::test::sqliteDirecto(db.file(), quitar.join(u'\n')), QString());
+    ASSERT_TRUE(filas(db.file(), objetos).isEmpty());
+
+    const auto r = db::ActualizaArchivoEsquema(db.file());
+    EXPECT_EQ(r.estado, db::ActualizacionEsquema::Estado::AlDia) << r.mensaje.toStdString();
+    EXPECT_TRUE(r.repuestos.contains(QStringLiteral("TR_V_MV_CPTE_SALDO_ALTA"))) << r.repuestos.join(u' ').toStdString();
+    EXPECT_EQ(filas(db.file(), objetos), completos);
+    sigueALaVista("after the opening made them again");
+
+    // All there: nothing to do.
+    EXPECT_TRUE(db::ActualizaArchivoEsquema(db.file()).repuestos.isEmpty());
+
+    // The program's own opening does it before the first sale: one trigger gone, the
+    // vouchers written after it are followed.
+    ASSERT_EQ(pdv::test::sqliteDirecto(db.file(), QStringLiteral("DROP TRIGGER TR_MV_APLICACION_SALDO_ALTA")), QString());
+    abreGDB();
+    EXPECT_EQ(filas(db.file(), objetos), completos);
+    comprobantes(11);
+    sigueALaVista("after the program's opening");
+}
