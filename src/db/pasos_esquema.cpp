@@ -350,21 +350,9 @@ QStringList sentenciasDe(const QString& lote)
     return r;
 }
 
-struct ObjetoMantenido {
-    QString tipo;     // table, index, trigger, view: as sqlite_master names it
-    QString nombre;
-    QString tabla;    // the table an index or a trigger is on
-    QString texto;    // the statement that makes it
-};
+} // namespace
 
-struct Mantenidos {
-    std::vector<ObjetoMantenido> objetos;   // in the order they are made
-    // The statements that fill each kept table again from what it is kept from, by table,
-    // in the order the steps run them.
-    std::vector<std::pair<QString, QString>> rellenos;
-};
-
-Mantenidos leeMantenidos(const std::vector<PasoEsquema>& pasos)
+ObjetosMantenidos ObjetosMantenidosDe(const std::vector<PasoEsquema>& pasos)
 {
     static const QString nombre = QStringLiteral(R"((?:dbo\.)?[\["`]?(\w+)[\]"`]?)");
     static const QRegularExpression crea(QStringLiteral(R"(^CREATE\s+(?:TEMP\w*\s+)?(TABLE|TRIGGER|VIEW)\s+(?:IF\s+NOT\s+EXISTS\s+)?)")
@@ -379,7 +367,7 @@ Mantenidos leeMantenidos(const std::vector<PasoEsquema>& pasos)
     static const QRegularExpression escribe(
         QStringLiteral(R"(^(?:DELETE\s+FROM|INSERT\s+(?:OR\s+\w+\s+)?INTO|REPLACE\s+INTO|UPDATE(?:\s+OR\s+\w+)?)\s+)") + nombre,
         QRegularExpression::CaseInsensitiveOption);
-    Mantenidos m;
+    ObjetosMantenidos m;
     const auto quitaObjeto = [&](const QString& n) {
         m.objetos.erase(std::remove_if(m.objetos.begin(), m.objetos.end(),
                                        [&](const ObjetoMantenido& o) { return o.nombre.compare(n, Qt::CaseInsensitive) == 0; }),
@@ -427,9 +415,11 @@ Mantenidos leeMantenidos(const std::vector<PasoEsquema>& pasos)
     return m;
 }
 
-const Mantenidos& mantenidos()
+namespace {
+
+const ObjetosMantenidos& mantenidos()
 {
-    static const Mantenidos m = leeMantenidos(PasosEsquema());
+    static const ObjetosMantenidos m = ObjetosMantenidosDe(PasosEsquema());
     return m;
 }
 

@@ -197,3 +197,48 @@ TEST_F(SaldosMantenidos, TheOpeningMakesAgainTheKeptObjectsAFileLostAndFillsTheK
     comprobantes(11);
     sigueALaVista("after the program's opening");
 }
+
+// The list the opening checks is read from the steps: each object as the last step that
+// makes it writes it, none that a later step drops, a trigger's body whole whatever its
+// semicolons, and each kept table's fill from the last step that fills it.
+TEST(ObjetosMantenidos, EachIsTakenFromTheLastStepThatMakesIt)
+{
+    std::vector<db::PasoEsquema> pasos = {
+        {1, QStringLiteral("001_x"), QStringLiteral("CREATE TABLE dbo.X (a int NULL)\nGO\n")},
+        {57, QStringLiteral("057_k"),
+         QStringLiteral("CREATE VIEW dbo.VX AS SELECT a FROM dbo.X\nGO\n"
+                        "-- Embedded engine only: the kept table; its index\n"
+                        "CREATE TABLE IF NOT EXISTS K (a int);\n"
+                        "CREATE INDEX IF NOT EXISTS IX_K ON K (a);\n"
+                        "-- A comment; with a semicolon in it.\n"
+                        "CREATE TRIGGER IF NOT EXISTS T1 AFTER INSERT ON X\nBEGIN\n    INSERT INTO K VALUES (NEW.a);\n"
+                        "    DELETE FROM K WHERE a < 0;\nEND;\n"
+                        "CREATE TRIGGER IF NOT EXISTS T2 AFTER DELETE ON X BEGIN DELETE FROM K; END;\nGO\n"
+                        "-- Embedded engine only: filled\nDELETE FROM K;\nINSERT INTO K SELECT a FROM X;\nGO\n")},
+        {58, QStringLiteral("058_k"),
+         QStringLiteral("-- Embedded engine only: T1 anew, T2 gone\nDROP TRIGGER IF EXISTS T1;\n"
+                        "CREATE TRIGGER IF NOT EXISTS T1 AFTER UPDATE OF a ON X\nBEGIN\n    INSERT INTO K VALUES (NEW.a * 2);\n"
+                        "END;\nDROP TRIGGER IF EXISTS T2;\nGO\n")},
+    };
+    auto m = db::ObjetosMantenidosDe(pasos);
+    QStringList objetos;
+    for (const auto& o : m.objetos)
+        objetos << o.tipo + u' ' + o.nombre + u' ' + o.tabla;
+    EXPECT_EQ(objetos.join(u',').toStdString(), "table K ,index IX_K K,trigger T1 X");
+    ASSERT_EQ(m.objetos.size(), 3u);
+    EXPECT_TRUE(m.objetos[2].texto.startsWith(u"CREATE TRIGGER IF NOT EXISTS T1 AFTER UPDATE"));
+    EXPECT_TRUE(m.objetos[2].texto.endsWith(u"END;"));
+    QStringList rellenos;
+    for (const auto& [tabla, sentencia] : m.rellenos)
+        rellenos << tabla + u':' + sentencia;
+    EXPECT_EQ(rellenos.join(u',').toStdString(), "K:DELETE FROM K;,K:INSERT INTO K SELECT a FROM X;");
+
+    // A later step's fill replaces the earlier one.
+    pasos.push_back({59, QStringLiteral("059_k"),
+                     QStringLiteral("-- Embedded engine only\nDELETE FROM K;\nINSERT INTO K SELECT a + 1 FROM X;\nGO\n")});
+    m = db::ObjetosMantenidosDe(pasos);
+    rellenos.clear();
+    for (const auto& [tabla, sentencia] : m.rellenos)
+        rellenos << tabla + u':' + sentencia;
+    EXPECT_EQ(rellenos.join(u',').toStdString(), "K:DELETE FROM K;,K:INSERT INTO K SELECT a + 1 FROM X;");
+}
