@@ -238,6 +238,18 @@ ColumnInfo inferColumn(const std::vector<std::vector<d::Value>>& rows, int col)
     return c;
 }
 
+// A value as the engine stores it, for a column no value has typed yet.
+Variant storedVariant(const d::Value& v)
+{
+    if (const auto* i = std::get_if<std::int64_t>(&v))
+        return *i >= INT32_MIN && *i <= INT32_MAX ? Variant(static_cast<std::int32_t>(*i), VarType::Long) : Variant(*i);
+    if (const auto* f = std::get_if<double>(&v))
+        return Variant(*f);
+    if (const auto* t = std::get_if<QString>(&v))
+        return Variant(*t);
+    return Variant::null();
+}
+
 // The stored form "yyyy-MM-dd[ HH:mm[:ss[.zzz]]]" read digit by digit: wide rows carry
 // several dates each, and Qt's format parser costs more than the rest of the row. Null
 // when the text is not exactly of that form or names no valid moment; the general
@@ -1781,6 +1793,10 @@ public:
             ci.baseTable = tables_.value(i);
             ci.baseColumn = origins_.value(i);
             columns_.push_back(ci);
+            // Nothing read ahead tells this column's type: its later values go as they are stored.
+            asStored_.push_back(ci.inferred && std::all_of(ahead_.begin(), ahead_.end(), [i](const auto& r) {
+                return std::holds_alternative<std::monostate>(r[static_cast<std::size_t>(i)]);
+            }));
         }
         return true;
     }
@@ -1892,6 +1908,8 @@ private:
             const int type = sqlite3_column_type(st_, i);
             if (type == SQLITE_TEXT && isTextColumn(column.type))
                 row.push_back(Variant(columnText(st_, i)));   // as variantFor makes it
+            else if (asStored_[static_cast<std::size_t>(i)])
+                row.push_back(storedVariant(rawValueOfType(st_, i, type)));
             else
                 row.push_back(variantFor(rawValueOfType(st_, i, type), column));
         }
@@ -1935,6 +1953,7 @@ private:
     int width_;
     QStringList names_, tables_, origins_;
     std::vector<ColumnInfo> columns_;
+    std::vector<bool> asStored_;   // by column: typed by nothing read ahead
     std::vector<std::vector<d::Value>> ahead_;   // stepped, not yet handed out
     std::optional<std::vector<Variant>> stepped_;   // the row stepped past those, not yet handed out
     std::size_t next_ = 0;

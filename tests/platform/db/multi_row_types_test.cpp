@@ -82,6 +82,10 @@ TEST(LecturaDeVariasFilas, EveryRowsValueIsReadAsStoredWhateverTheFirstRowHolds)
                                "WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n WHERE k < 100) "
                                "INSERT INTO U SELECT 6, k, k FROM n;"
                                "INSERT INTO U VALUES (6, 101, 0.25), (6, 102, 4000000000);"
+                               // And a hundred NULLs before the values.
+                               "WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n WHERE k < 100) "
+                               "INSERT INTO U SELECT 8, k, NULL FROM n;"
+                               "INSERT INTO U VALUES (8, 101, 1650), (8, 102, 11715.24), (8, 103, 'abc');"
                                "INSERT INTO U VALUES (7, 1, 1), (7, 2, 2);"
                                "CREATE VIEW VU AS SELECT G, ID, CASE WHEN ID = 1 THEN CAST(M AS INTEGER) ELSE M END AS E FROM T;",
                                nullptr, nullptr, nullptr),
@@ -136,6 +140,9 @@ TEST(LecturaDeVariasFilas, EveryRowsValueIsReadAsStoredWhateverTheFirstRowHolds)
     const QStringList largo = columna(cn, QStringLiteral("SELECT V FROM U WHERE G = 6 ORDER BY ID")).split(u' ');
     ASSERT_EQ(largo.size(), 102);
     EXPECT_EQ(largo.mid(100).join(u' ').toStdString(), "Double:0.25 Double:4000000000");
+    const QStringList tarde = columna(cn, QStringLiteral("SELECT V FROM U WHERE G = 8 ORDER BY ID")).split(u' ');
+    ASSERT_EQ(tarde.size(), 103);
+    EXPECT_EQ(tarde.mid(100).join(u' ').toStdString(), "String:1650 String:11715.24 String:abc");
     RowReader lector(QStringLiteral("SELECT V FROM U WHERE G = 6 ORDER BY ID"), cn);
     std::vector<std::vector<Variant>> filas;
     ASSERT_TRUE(lector.fetch(200, filas));
