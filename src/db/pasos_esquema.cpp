@@ -327,8 +327,8 @@ platform::db::SchemaResult aplicaLote(sqlite3* db, const QString& lote, const QS
 // kept table behind. The opening therefore checks them, with their definitions read from
 // the steps themselves as the program holds them: each object as the last step that makes
 // it writes it (a later step that drops it without making it again takes it off the list),
-// and each kept table's fill as the last step that fills it writes it. No object and no
-// statement is written twice.
+// and each kept table's fill as the last step that fills it writes it. None of their text
+// is written here, so the check follows whatever the last step made.
 
 // The statements of a batch of SQLite's own SQL, each whole (a trigger's body with its
 // semicolons included).
@@ -467,18 +467,24 @@ bool reponeMantenidos(sqlite3* db, QStringList& hechos, QString& error)
         return false;
     const auto faltan = mantenidosQueFaltan(db);
     QString nada;
-    if (faltan.empty())
-        return ejecuta(db, "ROLLBACK", nada) || true;
+    if (faltan.empty()) {
+        ejecuta(db, "ROLLBACK", nada);
+        return true;
+    }
+    // An index alone leaves nothing behind; a trigger or a table missing may have.
+    bool rellena = false;
     for (const ObjetoMantenido* o : faltan) {
         if (!ejecuta(db, o->texto.toUtf8().constData(), error)) {
             error = QStringLiteral("%1: %2").arg(o->nombre, error);
             ejecuta(db, "ROLLBACK", nada);
+            hechos.clear();
             return false;
         }
         hechos << o->nombre;
+        rellena = rellena || o->tipo != u"index";
     }
     for (const auto& [tabla, sentencia] : mantenidos().rellenos)
-        if (!ejecuta(db, sentencia.toUtf8().constData(), error)) {
+        if (rellena && !ejecuta(db, sentencia.toUtf8().constData(), error)) {
             error = QStringLiteral("%1: %2").arg(tabla, error);
             ejecuta(db, "ROLLBACK", nada);
             hechos.clear();
