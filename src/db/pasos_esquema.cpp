@@ -392,6 +392,13 @@ ObjetosMantenidos ObjetosMantenidosDe(const std::vector<PasoEsquema>& pasos)
                     m.objetos.push_back({QStringLiteral("index"), i.captured(1), i.captured(2), s});
                 } else if (const auto q = quita.match(s); q.hasMatch()) {
                     quitaObjeto(q.captured(2));
+                    // A table dropped takes its indexes and triggers with it.
+                    if (q.captured(1).compare(QLatin1String("TABLE"), Qt::CaseInsensitive) == 0)
+                        m.objetos.erase(std::remove_if(m.objetos.begin(), m.objetos.end(),
+                                                       [&](const ObjetoMantenido& o) {
+                                                           return o.tabla.compare(q.captured(2), Qt::CaseInsensitive) == 0;
+                                                       }),
+                                        m.objetos.end());
                 } else if (const auto w = escribe.match(s); w.hasMatch()) {
                     delPaso.emplace_back(w.captured(1), s);
                 }

@@ -53,11 +53,24 @@ std::map<QString, QStringList> disparadores(const QString& archivo)
     return r;
 }
 
-// The kept shares and the view's, each open voucher's row.
-const char* const kGuardados = "SELECT Cuenta, IdVendedor, TC, SUCURSAL, NUMERO, LETRA, round(SALDO, 2) FROM "
-                               "TA_SALDO_CPTE_CUENTA ORDER BY TC, SUCURSAL, NUMERO, LETRA";
-const char* const kDeLaVista = "SELECT Cuenta, IdVendedor, TC, SUCURSAL, NUMERO, LETRA, round(SALDO, 2) FROM "
-                               "VE_CPTES_SALDO_CLAVE WHERE round(SALDO, 2) <> 0 ORDER BY TC, SUCURSAL, NUMERO, LETRA";
+// Each account and seller's share as the file keeps it, and as the per-voucher view
+// gives it. The kept shares are read where the file's steps put them: the kept rows, or,
+// where the file queues changed vouchers until its writer's commit, the kept rows with
+// the queued vouchers' worked from the view.
+QStringList guardados(const QString& archivo)
+{
+    const bool conCola = !filas(archivo, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'view' AND "
+                                                        "name = 'VE_SALDO_CPTE_MANTENIDO'"))
+                              .isEmpty();
+    return filas(archivo, QStringLiteral("SELECT Cuenta, IdVendedor, round(SUM(SALDO), 2) FROM %1 GROUP BY Cuenta, "
+                                         "IdVendedor HAVING round(SUM(SALDO), 2) <> 0 ORDER BY Cuenta, IdVendedor")
+                              .arg(conCola ? QStringLiteral("VE_SALDO_CPTE_MANTENIDO") : QStringLiteral("TA_SALDO_CPTE_CUENTA")));
+}
+QStringList deLaVista(const QString& archivo)
+{
+    return filas(archivo, QStringLiteral("SELECT Cuenta, IdVendedor, round(SUM(SALDO), 2) FROM VE_CPTES_SALDO_CLAVE GROUP BY "
+                                         "Cuenta, IdVendedor HAVING round(SUM(SALDO), 2) <> 0 ORDER BY Cuenta, IdVendedor"));
+}
 
 QString numero(int n) { return QStringLiteral("%1").arg(n, 8, 10, QLatin1Char('0')); }
 
@@ -91,12 +104,12 @@ protected:
                     .arg(870000 + desde));
     }
 
-    // The kept rows of the account, as the view gives them too.
+    // The kept shares, as the view gives them, the account's among them.
     void sigueALaVista(const char* cuando)
     {
-        const QStringList guardados = filas(db.file(), QString::fromLatin1(kGuardados));
-        EXPECT_EQ(guardados, filas(db.file(), QString::fromLatin1(kDeLaVista))) << cuando;
-        EXPECT_FALSE(guardados.filter(QStringLiteral("7750001")).isEmpty()) << cuando;
+        const QStringList kept = guardados(db.file());
+        EXPECT_EQ(kept.join(u'\n').toStdString(), deLaVista(db.file()).join(u'\n').toStdString()) << cuando;
+        EXPECT_FALSE(kept.filter(QStringLiteral("7750001")).isEmpty()) << cuando;
     }
 };
 
@@ -199,8 +212,9 @@ TEST_F(SaldosMantenidos, TheOpeningMakesAgainTheKeptObjectsAFileLostAndFillsTheK
 }
 
 // The list the opening checks is read from the steps: each object as the last step that
-// makes it writes it, none that a later step drops, a trigger's body whole whatever its
-// semicolons, and each kept table's fill from the last step that fills it.
+// makes it writes it, none that a later step drops (nor a dropped table's triggers), a
+// trigger's body whole whatever its semicolons, and each kept table's fill from the last
+// step that fills it.
 TEST(ObjetosMantenidos, EachIsTakenFromTheLastStepThatMakesIt)
 {
     std::vector<db::PasoEsquema> pasos = {
@@ -213,10 +227,13 @@ TEST(ObjetosMantenidos, EachIsTakenFromTheLastStepThatMakesIt)
                         "-- A comment; with a semicolon in it.\n"
                         "CREATE TRIGGER IF NOT EXISTS T1 AFTER INSERT ON X\nBEGIN\n    INSERT INTO K VALUES (NEW.a);\n"
                         "    DELETE FROM K WHERE a < 0;\nEND;\n"
-                        "CREATE TRIGGER IF NOT EXISTS T2 AFTER DELETE ON X BEGIN DELETE FROM K; END;\nGO\n"
+                        "CREATE TRIGGER IF NOT EXISTS T2 AFTER DELETE ON X BEGIN DELETE FROM K; END;\n"
+                        "CREATE TABLE IF NOT EXISTS Q (a int);\n"
+                        "CREATE TRIGGER IF NOT EXISTS TQ AFTER INSERT ON Q BEGIN DELETE FROM Q; END;\nGO\n"
                         "-- Embedded engine only: filled\nDELETE FROM K;\nINSERT INTO K SELECT a FROM X;\nGO\n")},
         {58, QStringLiteral("058_k"),
-         QStringLiteral("-- Embedded engine only: T1 anew, T2 gone\nDROP TRIGGER IF EXISTS T1;\n"
+         QStringLiteral("-- Embedded engine only: T1 anew, T2 gone, Q gone with its trigger\nDROP TRIGGER IF EXISTS T1;\n"
+                        "DROP TABLE IF EXISTS Q;\n"
                         "CREATE TRIGGER IF NOT EXISTS T1 AFTER UPDATE OF a ON X\nBEGIN\n    INSERT INTO K VALUES (NEW.a * 2);\n"
                         "END;\nDROP TRIGGER IF EXISTS T2;\nGO\n")},
     };
