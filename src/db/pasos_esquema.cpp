@@ -377,8 +377,15 @@ ObjetosMantenidos ObjetosMantenidosDe(const std::vector<PasoEsquema>& pasos)
         // The fills this step writes, by table: they replace the earlier steps' fills.
         std::vector<std::pair<QString, QString>> delPaso;
         for (const QString& lote : lotes(paso.texto)) {
-            if (!platform::db::SchemaApplier::isEmbeddedOnly(lote))
+            if (!platform::db::SchemaApplier::isEmbeddedOnly(lote)) {
+                // An object a later step makes for both engines is that step's from then on.
+                const Guarda g = guardaDe(lote);
+                if (g.tipo == Guarda::Tipo::Indice)
+                    quitaObjeto(g.nombre);
+                else if (g.tipo != Guarda::Tipo::Ninguna && g.tipo != Guarda::Tipo::Columna)
+                    quitaObjeto(g.tabla);
                 continue;
+            }
             for (const QString& sentencia : sentenciasDe(lote)) {
                 const QString s = sinComentariosIniciales(sentencia);
                 if (const auto c = crea.match(s); c.hasMatch()) {

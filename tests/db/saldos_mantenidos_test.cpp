@@ -250,12 +250,17 @@ TEST(ObjetosMantenidos, EachIsTakenFromTheLastStepThatMakesIt)
         rellenos << tabla + u':' + sentencia;
     EXPECT_EQ(rellenos.join(u',').toStdString(), "K:DELETE FROM K;,K:INSERT INTO K SELECT a FROM X;");
 
-    // A later step's fill replaces the earlier one.
+    // A later step's fill replaces the earlier one; a view a later step makes for both
+    // engines is no longer the embedded batch's to make.
     pasos.push_back({59, QStringLiteral("059_k"),
-                     QStringLiteral("-- Embedded engine only\nDELETE FROM K;\nINSERT INTO K SELECT a + 1 FROM X;\nGO\n")});
+                     QStringLiteral("-- Embedded engine only\nDROP VIEW IF EXISTS VK;\nCREATE VIEW VK AS SELECT a FROM K;\n"
+                                    "DELETE FROM K;\nINSERT INTO K SELECT a + 1 FROM X;\nGO\n")});
+    EXPECT_EQ(db::ObjetosMantenidosDe(pasos).objetos.back().nombre.toStdString(), "VK");
+    pasos.push_back({60, QStringLiteral("060_vk"), QStringLiteral("CREATE VIEW dbo.VK AS SELECT a + 2 AS a FROM dbo.K\nGO\n")});
     m = db::ObjetosMantenidosDe(pasos);
     rellenos.clear();
     for (const auto& [tabla, sentencia] : m.rellenos)
         rellenos << tabla + u':' + sentencia;
     EXPECT_EQ(rellenos.join(u',').toStdString(), "K:DELETE FROM K;,K:INSERT INTO K SELECT a + 1 FROM X;");
+    EXPECT_EQ(m.objetos.size(), 3u);
 }
