@@ -319,6 +319,199 @@ platform::db::SchemaResult aplicaLote(sqlite3* db, const QString& lote, const QS
     return platform::db::SchemaApplier::applyText(db, lote, etiqueta);
 }
 
+// ---------------------------------------------------------------- the kept objects
+//
+// The embedded file keeps derived tables of ours by triggers (the balance shares), made by
+// the steps' batches that run only on the embedded engine. A table rebuilt by another
+// program, or by hand, loses its triggers without a word, and every later write leaves the
+// kept table behind. The opening therefore checks them, with their definitions read from
+// the steps themselves as the program holds them: each object as the last step that makes
+// it writes it (a later step that drops it without making it again takes it off the list),
+// and each kept table's fill as the last step that fills it writes it. None of their text
+// is written here, so the check follows whatever the last step made.
+
+// The statements of a batch of SQLite's own SQL, each whole (a trigger's body with its
+// semicolons included).
+QStringList sentenciasDe(const QString& lote)
+{
+    QStringList r;
+    QString actual;
+    const QStringList trozos = lote.split(u';');
+    for (qsizetype i = 0; i < trozos.size(); ++i) {
+        actual += trozos[i];
+        if (i + 1 < trozos.size())
+            actual += u';';
+        if (!sqlite3_complete(actual.toUtf8().constData()) && i + 1 < trozos.size())
+            continue;
+        if (!sinComentariosIniciales(actual).remove(u';').trimmed().isEmpty())
+            r << actual.trimmed();
+        actual.clear();
+    }
+    return r;
+}
+
+} // namespace
+
+ObjetosMantenidos ObjetosMantenidosDe(const std::vector<PasoEsquema>& pasos)
+{
+    static const QString nombre = QStringLiteral(R"((?:dbo\.)?[\["`]?(\w+)[\]"`]?)");
+    static const QRegularExpression crea(QStringLiteral(R"(^CREATE\s+(?:TEMP\w*\s+)?(TABLE|TRIGGER|VIEW)\s+(?:IF\s+NOT\s+EXISTS\s+)?)")
+                                             + nombre,
+                                         QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression indice(QStringLiteral(R"(^CREATE\s+(?:UNIQUE\s+)?INDEX\s+(?:IF\s+NOT\s+EXISTS\s+)?)") + nombre
+                                               + QStringLiteral(R"(\s+ON\s+)") + nombre,
+                                           QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression sobre(QStringLiteral(R"(\sON\s+)") + nombre, QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression quita(QStringLiteral(R"(^DROP\s+(TABLE|TRIGGER|VIEW|INDEX)\s+(?:IF\s+EXISTS\s+)?)") + nombre,
+                                          QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression escribe(
+        QStringLiteral(R"(^(?:DELETE\s+FROM|INSERT\s+(?:OR\s+\w+\s+)?INTO|REPLACE\s+INTO|UPDATE(?:\s+OR\s+\w+)?)\s+)") + nombre,
+        QRegularExpression::CaseInsensitiveOption);
+    ObjetosMantenidos m;
+    const auto quitaObjeto = [&](const QString& n) {
+        m.objetos.erase(std::remove_if(m.objetos.begin(), m.objetos.end(),
+                                       [&](const ObjetoMantenido& o) { return o.nombre.compare(n, Qt::CaseInsensitive) == 0; }),
+                        m.objetos.end());
+    };
+    for (const PasoEsquema& paso : pasos) {
+        // The fills this step writes, by table: they replace the earlier steps' fills.
+        std::vector<std::pair<QString, QString>> delPaso;
+        for (const QString& lote : lotes(paso.texto)) {
+            if (!platform::db::SchemaApplier::isEmbeddedOnly(lote)) {
+                // An object a later step makes for both engines is that step's from then on.
+                const Guarda g = guardaDe(lote);
+                if (g.tipo == Guarda::Tipo::Indice)
+                    quitaObjeto(g.nombre);
+                else if (g.tipo != Guarda::Tipo::Ninguna && g.tipo != Guarda::Tipo::Columna)
+                    quitaObjeto(g.tabla);
+                continue;
+            }
+            for (const QString& sentencia : sentenciasDe(lote)) {
+                const QString s = sinComentariosIniciales(sentencia);
+                if (const auto c = crea.match(s); c.hasMatch()) {
+                    ObjetoMantenido o{c.captured(1).toLower(), c.captured(2), {}, s};
+                    if (o.tipo == u"trigger")
+                        o.tabla = sobre.match(s).captured(1);
+                    quitaObjeto(o.nombre);
+                    m.objetos.push_back(o);
+                } else if (const auto i = indice.match(s); i.hasMatch()) {
+                    quitaObjeto(i.captured(1));
+                    m.objetos.push_back({QStringLiteral("index"), i.captured(1), i.captured(2), s});
+                } else if (const auto q = quita.match(s); q.hasMatch()) {
+                    quitaObjeto(q.captured(2));
+                    // A table dropped takes its indexes and triggers with it.
+                    if (q.captured(1).compare(QLatin1String("TABLE"), Qt::CaseInsensitive) == 0)
+                        m.objetos.erase(std::remove_if(m.objetos.begin(), m.objetos.end(),
+                                                       [&](const ObjetoMantenido& o) {
+                                                           return o.tabla.compare(q.captured(2), Qt::CaseInsensitive) == 0;
+                                                       }),
+                                        m.objetos.end());
+                } else if (const auto w = escribe.match(s); w.hasMatch()) {
+                    delPaso.emplace_back(w.captured(1), s);
+                }
+            }
+        }
+        const auto llenadaAqui = [&](const std::pair<QString, QString>& r) {
+            return std::any_of(delPaso.begin(), delPaso.end(),
+                               [&](const auto& d) { return d.first.compare(r.first, Qt::CaseInsensitive) == 0; });
+        };
+        m.rellenos.erase(std::remove_if(m.rellenos.begin(), m.rellenos.end(), llenadaAqui), m.rellenos.end());
+        m.rellenos.insert(m.rellenos.end(), delPaso.begin(), delPaso.end());
+    }
+    // Only the fills of a table still kept.
+    m.rellenos.erase(std::remove_if(m.rellenos.begin(), m.rellenos.end(),
+                                    [&](const auto& r) {
+                                        return std::none_of(m.objetos.begin(), m.objetos.end(), [&](const ObjetoMantenido& o) {
+                                            return o.tipo == u"table" && o.nombre.compare(r.first, Qt::CaseInsensitive) == 0;
+                                        });
+                                    }),
+                     m.rellenos.end());
+    return m;
+}
+
+namespace {
+
+const ObjetosMantenidos& mantenidos()
+{
+    static const ObjetosMantenidos m = ObjetosMantenidosDe(PasosEsquema());
+    return m;
+}
+
+// The kept objects the file lacks, in the order they are made: one read of the catalogue.
+// A trigger or an index on a table the file does not have (nor makes among the kept
+// ones) is not the file's to have.
+std::vector<const ObjetoMantenido*> mantenidosQueFaltan(sqlite3* db)
+{
+    std::set<QString> objetos, tablas;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT type, name FROM sqlite_master WHERE type IN ('table', 'index', 'trigger', 'view')", -1,
+                           &st, nullptr)
+        == SQLITE_OK)
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            const QString tipo = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+            const QString nombre = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1))).toLower();
+            objetos.insert(tipo + u' ' + nombre);
+            if (tipo == u"table")
+                tablas.insert(nombre);
+        }
+    sqlite3_finalize(st);
+    std::vector<const ObjetoMantenido*> r;
+    for (const ObjetoMantenido& o : mantenidos().objetos) {
+        if (objetos.count(o.tipo + u' ' + o.nombre.toLower()))
+            continue;
+        const bool sobreMantenida = std::any_of(mantenidos().objetos.begin(), mantenidos().objetos.end(), [&](const auto& t) {
+            return t.tipo == u"table" && t.nombre.compare(o.tabla, Qt::CaseInsensitive) == 0;
+        });
+        if (!o.tabla.isEmpty() && !tablas.count(o.tabla.toLower()) && !sobreMantenida)
+            continue;
+        r.push_back(&o);
+    }
+    return r;
+}
+
+// Makes again the kept objects the file lacks and fills the kept tables again (the
+// objects were missing, so what they keep may have been left behind), in one
+// transaction; `hechos` names the objects made. Nothing is written when all are there.
+bool reponeMantenidos(sqlite3* db, QStringList& hechos, QString& error)
+{
+    if (mantenidosQueFaltan(db).empty())
+        return true;
+    // Another till opening the same file waits here, and then finds them made.
+    if (!ejecuta(db, "BEGIN IMMEDIATE", error))
+        return false;
+    const auto faltan = mantenidosQueFaltan(db);
+    QString nada;
+    if (faltan.empty()) {
+        ejecuta(db, "ROLLBACK", nada);
+        return true;
+    }
+    // An index alone leaves nothing behind; a trigger or a table missing may have.
+    bool rellena = false;
+    for (const ObjetoMantenido* o : faltan) {
+        if (!ejecuta(db, o->texto.toUtf8().constData(), error)) {
+            error = QStringLiteral("%1: %2").arg(o->nombre, error);
+            ejecuta(db, "ROLLBACK", nada);
+            hechos.clear();
+            return false;
+        }
+        hechos << o->nombre;
+        rellena = rellena || o->tipo != u"index";
+    }
+    for (const auto& [tabla, sentencia] : mantenidos().rellenos)
+        if (rellena && !ejecuta(db, sentencia.toUtf8().constData(), error)) {
+            error = QStringLiteral("%1: %2").arg(tabla, error);
+            ejecuta(db, "ROLLBACK", nada);
+            hechos.clear();
+            return false;
+        }
+    if (!ejecuta(db, "COMMIT", error)) {
+        ejecuta(db, "ROLLBACK", nada);
+        hechos.clear();
+        return false;
+    }
+    return true;
+}
+
 QString literal(const QString& texto) { return QStringLiteral("N'") + QString(texto).replace(u'\'', QLatin1String("''")) + u'\''; }
 
 } // namespace
@@ -379,8 +572,16 @@ ActualizacionEsquema ActualizaArchivoEsquema(const QString& archivo, const std::
         return r;
     if (const QStringList otros = desconocidos(t); !otros.isEmpty())
         return masNueva(otros);
-    if (t.conRegistro && faltantes(t).empty())
+    // The objects that keep the balance shares, at every opening, before the first sale.
+    const auto conMantenidos = [&]() -> ActualizacionEsquema {
+        QString error;
+        if (!reponeMantenidos(db, r.repuestos, error))
+            return falla(QStringLiteral("no se pudieron rehacer los objetos que mantienen los saldos de las cuentas (%1)")
+                             .arg(error));
         return r;
+    };
+    if (t.conRegistro && faltantes(t).empty())
+        return conMantenidos();
 
     QString error;
     // Another till opening the same file at the same time waits here, and then
@@ -395,7 +596,7 @@ ActualizacionEsquema ActualizaArchivoEsquema(const QString& archivo, const std::
     }
     if (t.conRegistro && faltantes(t).empty()) {
         ejecuta(db, "ROLLBACK", error);
-        return r;
+        return conMantenidos();
     }
     const std::vector<const PasoEsquema*> faltan = faltantes(t);
     const int total = static_cast<int>(faltan.size());
@@ -423,7 +624,7 @@ ActualizacionEsquema ActualizaArchivoEsquema(const QString& archivo, const std::
         return falla(error);
     }
     r.estado = Estado::Actualizada;
-    return r;
+    return conMantenidos();
 }
 
 namespace {

@@ -21,6 +21,7 @@
 #include <QStringList>
 #include <functional>
 #include <set>
+#include <utility>
 #include <vector>
 
 struct sqlite3;
@@ -62,6 +63,9 @@ struct ActualizacionEsquema {
     int versionBase = 0;   // the highest step the file held
     QStringList aplicados; // the steps applied, by name
     QString mensaje;       // what the operator is told when it is refused
+    // The objects that keep the balance shares (triggers, kept tables, their indexes)
+    // the file lacked and the opening made again, filling the kept tables again.
+    QStringList repuestos;
 };
 
 // Brings the embedded shop file `archivo` to this program's steps: the steps
@@ -69,9 +73,30 @@ struct ActualizacionEsquema {
 // none. `aviso(hechos, total)` is told before the first step and after each. A
 // file that holds a step the program does not know (a newer build's) is left
 // as it is and refused; a file without the configuration table (not a shop
-// database) is left alone.
+// database) is left alone. At every opening the objects of the steps' batches
+// for the embedded engine alone (the triggers that keep the balance shares,
+// the tables they keep) are checked, and any missing one is made again from
+// the step that defines it, and the kept tables filled again.
 ActualizacionEsquema ActualizaArchivoEsquema(const QString& archivo,
                                               const std::function<void(int, int)>& aviso = {});
+
+// The objects the steps make for the embedded engine alone (the batches marked
+// "-- Embedded engine only": the triggers that keep the balance shares, the
+// tables they keep, their indexes), which the opening checks and makes again:
+// each as the last step that creates it writes it, none a later step drops;
+// and the statements that fill each kept table again, from the last step that
+// fills it, in the order the steps run them.
+struct ObjetoMantenido {
+    QString tipo;     // table, index, trigger, view: as the engine's catalogue names it
+    QString nombre;
+    QString tabla;    // the table an index or a trigger is on
+    QString texto;    // the statement that makes it
+};
+struct ObjetosMantenidos {
+    std::vector<ObjetoMantenido> objetos;                 // in the order they are made
+    std::vector<std::pair<QString, QString>> rellenos;    // (kept table, statement)
+};
+ObjetosMantenidos ObjetosMantenidosDe(const std::vector<PasoEsquema>& pasos);
 
 // The program's steps that the database of `d`'s connection does not record
 // (by name, in number order): a step never run there, or one merged after the

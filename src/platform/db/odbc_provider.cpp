@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <climits>
 
 #include <sql.h>
 #include <sqlext.h>
@@ -215,8 +216,34 @@ QString typeNameOf(SQLHSTMT st, SQLUSMALLINT col)
     return fromWide(buf, qMin<qsizetype>(len / static_cast<SQLSMALLINT>(sizeof(SQLWCHAR)), 127));
 }
 
-// Reads every row of the current result into rs; false when fetching failed.
-bool readRows(SQLHSTMT st, SQLSMALLINT ncols, ResultSet& rs)
+// An integer column's value read as its text: a driver that types a column by its first
+// row (the SQLite driver, for an expression or a column without a declared type) says
+// "integer" for a column whose later rows hold fractions, which the integer read would cut.
+Variant readIntegerAsText(SQLHSTMT st, SQLUSMALLINT col, int adoType)
+{
+    char buf[64] = {};
+    SQLLEN ind = 0;
+    if (!ok(SQLGetData(st, col, SQL_C_CHAR, buf, sizeof(buf), &ind)) || ind == SQL_NULL_DATA)
+        return Variant::null();
+    const QString text = QString::fromLatin1(buf).trimmed();
+    bool whole = false;
+    const qlonglong n = text.toLongLong(&whole);
+    if (!whole) {
+        bool number = false;
+        const double d = text.toDouble(&number);
+        return number ? Variant(d) : Variant(text);
+    }
+    if (adoType == ado::adBigInt || n < INT32_MIN || n > INT32_MAX)
+        return Variant(static_cast<std::int64_t>(n));
+    const VarType vt = adoType == ado::adSmallInt ? VarType::Integer
+                     : adoType == ado::adUnsignedTinyInt ? VarType::Byte : VarType::Long;
+    return Variant(static_cast<std::int32_t>(n), vt);
+}
+
+// Reads every row of the current result into rs; false when fetching failed. `exactTypes`:
+// the server types every column of a result (SQL Server); otherwise an integer column is
+// read through its text.
+bool readRows(SQLHSTMT st, SQLSMALLINT ncols, ResultSet& rs, bool exactTypes = true)
 {
     rs.columns.clear();
     rs.rows.clear();
@@ -247,8 +274,12 @@ bool readRows(SQLHSTMT st, SQLSMALLINT ncols, ResultSet& rs)
             return false;
         std::vector<Variant> row;
         row.reserve(rs.columns.size());
-        for (SQLUSMALLINT i = 1; i <= static_cast<SQLUSMALLINT>(ncols); ++i)
-            row.push_back(readValue(st, i, rs.columns[i - 1].type));
+        for (SQLUSMALLINT i = 1; i <= static_cast<SQLUSMALLINT>(ncols); ++i) {
+            const int type = rs.columns[i - 1].type;
+            const bool integer = type == ado::adInteger || type == ado::adSmallInt || type == ado::adUnsignedTinyInt
+                                 || type == ado::adBigInt;
+            row.push_back(!exactTypes && integer ? readIntegerAsText(st, i, type) : readValue(st, i, type));
+        }
         rs.rows.push_back(std::move(row));
     }
 }
@@ -646,7 +677,7 @@ ExecOutcome OdbcProvider::execute(const QString& text, bool updatable)
             if (ncols > 0) {
                 if (!out.rows) {
                     ResultSet rs;
-                    if (!readRows(st, ncols, rs)) {
+                    if (!readRows(st, ncols, rs, sqlServer_)) {
                         collect(SQL_HANDLE_STMT, st, out);
                         out.failed = true;
                     }
@@ -974,7 +1005,7 @@ Outcome OdbcProvider::runWithParameters(const QString& sql, const std::vector<Va
             break;
         if (ok(rc) && rows && rows->columns.empty()) {
             SQLSMALLINT ncols = 0;
-            if (ok(SQLNumResultCols(st, &ncols)) && ncols > 0 && !readRows(st, ncols, *rows))
+            if (ok(SQLNumResultCols(st, &ncols)) && ncols > 0 && !readRows(st, ncols, *rows, sqlServer_))
                 good = false;
         }
         rc = SQLMoreResults(st);

@@ -19,6 +19,9 @@ struct ColumnInfo {
     int scale = -1;            // decimals of money/decimal columns, -1 otherwise
     QString baseTable;         // table the column is read from, "" for expressions
     QString baseColumn;
+    // The type was taken from the values read, not from the statement: a later value the
+    // type cannot hold whole (a fraction, a text) is handed over as it is stored.
+    bool inferred = false;
 };
 
 // The look-up of a wide row's columns by name: each case-folded name, and each name as

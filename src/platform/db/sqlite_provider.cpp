@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -204,28 +205,49 @@ bool firstWordIs(const QString& sql, const char* word)
     return firstWord(sql) == QLatin1String(word);
 }
 
+// The type of a column the statement does not type (an expression the dialect cannot type,
+// a column without a declared type), from every value read: integers only while every
+// value is whole, a fraction anywhere makes it a number with decimals, a text anywhere
+// a text. A first whole value never narrows the rest (1650 then 11715.24).
 ColumnInfo inferColumn(const std::vector<std::vector<d::Value>>& rows, int col)
 {
-    ColumnInfo c;
-    c.type = ado::adVarChar;
-    c.definedSize = 8000;
+    bool integers = false, fractions = false, texts = false, wide = false;
     for (const auto& r : rows) {
         const auto& v = r[static_cast<size_t>(col)];
-        if (std::holds_alternative<std::int64_t>(v)) {
-            const auto i = std::get<std::int64_t>(v);
-            c.type = (i >= INT32_MIN && i <= INT32_MAX) ? ado::adInteger : ado::adBigInt;
-            c.definedSize = c.type == ado::adInteger ? 4 : 8;
-            return c;
+        if (const auto* i = std::get_if<std::int64_t>(&v)) {
+            integers = true;
+            wide = wide || *i < INT32_MIN || *i > INT32_MAX;
+        } else if (std::holds_alternative<double>(v)) {
+            fractions = true;
+        } else if (std::holds_alternative<QString>(v)) {
+            texts = true;
         }
-        if (std::holds_alternative<double>(v)) {
-            c.type = ado::adDouble;
-            c.definedSize = 8;
-            return c;
-        }
-        if (std::holds_alternative<QString>(v))
-            return c;
+    }
+    ColumnInfo c;
+    c.inferred = true;
+    if (texts || (!integers && !fractions)) {
+        c.type = ado::adVarChar;
+        c.definedSize = 8000;
+    } else if (fractions) {
+        c.type = ado::adDouble;
+        c.definedSize = 8;
+    } else {
+        c.type = wide ? ado::adBigInt : ado::adInteger;
+        c.definedSize = wide ? 8 : 4;
     }
     return c;
+}
+
+// A value as the engine stores it, for a column no value has typed yet.
+Variant storedVariant(const d::Value& v)
+{
+    if (const auto* i = std::get_if<std::int64_t>(&v))
+        return *i >= INT32_MIN && *i <= INT32_MAX ? Variant(static_cast<std::int32_t>(*i), VarType::Long) : Variant(*i);
+    if (const auto* f = std::get_if<double>(&v))
+        return Variant(*f);
+    if (const auto* t = std::get_if<QString>(&v))
+        return Variant(*t);
+    return Variant::null();
 }
 
 // The stored form "yyyy-MM-dd[ HH:mm[:ss[.zzz]]]" read digit by digit: wide rows carry
@@ -350,11 +372,16 @@ Variant variantFor(const d::Value& raw, const ColumnInfo& c)
     case ado::adUnsignedTinyInt:
     case ado::adBigInt: {
         std::int64_t n = 0;
-        if (i)
+        if (i) {
             n = *i;
-        else if (f)
+            // A column typed by the rows read ahead of the rest meets a wider value later.
+            if (c.inferred && c.type != ado::adBigInt && (n < INT32_MIN || n > INT32_MAX))
+                return Variant(n);
+        } else if (f) {
+            if (c.inferred && *f != std::trunc(*f))
+                return Variant(*f);
             n = static_cast<std::int64_t>(*f);
-        else {
+        } else {
             bool ok = false;
             n = s->trimmed().toLongLong(&ok);
             if (!ok)
@@ -1799,6 +1826,10 @@ public:
             ci.baseTable = tables_.value(i);
             ci.baseColumn = origins_.value(i);
             columns_.push_back(ci);
+            // Nothing read ahead tells this column's type: its later values go as they are stored.
+            asStored_.push_back(ci.inferred && std::all_of(ahead_.begin(), ahead_.end(), [i](const auto& r) {
+                return std::holds_alternative<std::monostate>(r[static_cast<std::size_t>(i)]);
+            }));
         }
         return true;
     }
@@ -1910,6 +1941,8 @@ private:
             const int type = sqlite3_column_type(st_, i);
             if (type == SQLITE_TEXT && isTextColumn(column.type))
                 row.push_back(Variant(columnText(st_, i)));   // as variantFor makes it
+            else if (asStored_[static_cast<std::size_t>(i)])
+                row.push_back(storedVariant(rawValueOfType(st_, i, type)));
             else
                 row.push_back(variantFor(rawValueOfType(st_, i, type), column));
         }
@@ -1953,6 +1986,7 @@ private:
     int width_;
     QStringList names_, tables_, origins_;
     std::vector<ColumnInfo> columns_;
+    std::vector<bool> asStored_;   // by column: typed by nothing read ahead
     std::vector<std::vector<d::Value>> ahead_;   // stepped, not yet handed out
     std::optional<std::vector<Variant>> stepped_;   // the row stepped past those, not yet handed out
     std::size_t next_ = 0;

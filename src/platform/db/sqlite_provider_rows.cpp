@@ -478,11 +478,15 @@ Outcome SqliteProvider::dropConstraint(const d::Step& step)
         return out;
     }
 
-    // SQLite's documented rebuild: keys off, new table, copy, drop, rename, indexes back.
+    // SQLite's documented rebuild: keys off, new table, copy, drop, rename, then the table's
+    // indexes and triggers back. Dropping the table drops its triggers with it, and the
+    // embedded file keeps derived tables of ours by triggers (the balance shares): without
+    // them every later write would leave those tables behind, and nothing would say so.
     QStringList indexes;
     {
         Statement st;
-        if (st.prepare(db_, "SELECT sql FROM sqlite_schema WHERE type='index' AND tbl_name = ?1 AND sql IS NOT NULL")
+        if (st.prepare(db_, "SELECT sql FROM sqlite_schema WHERE type IN ('index', 'trigger') AND tbl_name = ?1 "
+                            "AND sql IS NOT NULL ORDER BY type = 'trigger', rowid")
             == SQLITE_OK) {
             bindName(st, table);
             while (sqlite3_step(st) == SQLITE_ROW)
@@ -521,13 +525,14 @@ Outcome SqliteProvider::dropConstraint(const d::Step& step)
     sqlite3_exec(db_, "PRAGMA foreign_keys=OFF", nullptr, nullptr, nullptr);
     sqlite3_exec(db_, "PRAGMA legacy_alter_table=ON", nullptr, nullptr, nullptr);
     QStringList script;
-    if (ownTransaction)
-        script << QStringLiteral("BEGIN IMMEDIATE");
+    // Inside the caller's transaction the rebuild is one savepoint, so that a step that
+    // fails never leaves the table dropped and the rest of the transaction going on.
+    script << (ownTransaction ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("SAVEPOINT tsql_rebuild"));
     script << createTmp
            << QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3").arg(quoteName(tmp), colList, quoteName(table))
            << QStringLiteral("DROP TABLE %1").arg(quoteName(table))
            << QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quoteName(tmp), quoteName(table));
-    script << indexes;
+    script << indexes;   // and the triggers, after them
     if (sequence)
         script << QStringLiteral("UPDATE sqlite_sequence SET seq = %1 WHERE name = %2")
                       .arg(*sequence)
@@ -542,6 +547,10 @@ Outcome SqliteProvider::dropConstraint(const d::Step& step)
     }
     if (ownTransaction)
         sqlite3_exec(db_, out.failed ? "ROLLBACK" : "COMMIT", nullptr, nullptr, nullptr);
+    else if (out.failed)
+        sqlite3_exec(db_, "ROLLBACK TO tsql_rebuild; RELEASE tsql_rebuild", nullptr, nullptr, nullptr);
+    else
+        sqlite3_exec(db_, "RELEASE tsql_rebuild", nullptr, nullptr, nullptr);
     sqlite3_exec(db_, "PRAGMA legacy_alter_table=OFF", nullptr, nullptr, nullptr);
     sqlite3_exec(db_, "PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr);
     refreshCatalogue();

@@ -174,6 +174,8 @@ ColumnType numberLiteralType(QStringView text);
 // as the server derives them.
 // SQL Server's data type precedence among the numbers, lowest (bit) first; -1 for any other type.
 int numberRank(BaseType b);
+// True when `a` outranks `b` as a CASE's result type (precedence, then a decimal's scale).
+bool higherNumber(const ColumnType& a, const ColumnType& b);
 ColumnType arithmeticType(const ColumnType& a, const ColumnType& b, QStringView op);
 // The smallest of the positions, dflt when all are npos.
 size_t firstOf(std::initializer_list<size_t> v, size_t dflt);

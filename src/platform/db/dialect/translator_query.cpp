@@ -296,6 +296,7 @@ QList<ResultColumn> Translator::processQuery(Level& lv, const Scope* parent, boo
             "expresiones de tabla comunes, salvo que se especifique también TOP, OFFSET o FOR XML.")));
 
     QList<ResultColumn> cols;
+    std::vector<QList<ResultColumn>> later;
     {
         // The members after this one are set aside while it is rewritten: a long UNION is not
         // moved once per member.
@@ -310,8 +311,16 @@ QList<ResultColumn> Translator::processQuery(Level& lv, const Scope* parent, boo
             auto c = processMember(lv, mb, me, parent, m == 0 ? firstScope : nullptr, members.size() > 1);
             if (m == 0)
                 cols = c;
+            else
+                later.push_back(std::move(c));
         }
     }
+    // The server types a UNION's column by the member of highest precedence, so that
+    // "SELECT 1650 … UNION SELECT 11715.24" is not an int.
+    for (const auto& other : later)
+        for (qsizetype k = 0; k < cols.size() && k < other.size(); ++k)
+            if (cols[k].type.isNumber() && other[k].type.isNumber() && higherNumber(other[k].type, cols[k].type))
+                cols[k].type = other[k].type;
 
     // TOP n → LIMIT n at the end of this SELECT.
     Clauses c = clausesOf(lv, 0, lv.size());

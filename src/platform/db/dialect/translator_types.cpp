@@ -77,17 +77,32 @@ EType Translator::typeOf(const Level& lv, size_t b, size_t e, const Scope* sc) c
             return typeOf(n.kids, 0, n.kids.size(), sc);
         }
         if (n.kind == Node::Kind::Case) {
+            // The server gives a CASE the type of highest precedence among its results: a
+            // CASE that answers 0 in one branch and an amount in another is money, not int.
+            // Numbers meet only numbers here; a text among them keeps the first result's type.
             const Level& k = n.kids;
+            std::optional<EType> first, number;
+            bool text = false;
             for (size_t i = 0; i < k.size(); ++i) {
                 if (k[i].isWord("THEN") || k[i].isWord("ELSE")) {
                     size_t j = i + 1;
                     while (j < k.size() && !k[j].isWord("WHEN") && !k[j].isWord("ELSE")) ++j;
                     EType t = typeOf(k, i + 1, j, sc);
-                    if (t.cls != TC::Null)
+                    if (!t.unresolved.isEmpty())
                         return t;
+                    if (t.cls == TC::Null)
+                        continue;
+                    if (!first)
+                        first = t;
+                    text = text || t.cls == TC::Text;
+                    if (t.cls == TC::Number && t.col.base != BaseType::Unknown
+                        && (!number || higherNumber(t.col, number->col)))
+                        number = t;
                 }
             }
-            return out;
+            if (number && !text)
+                return *number;
+            return first ? *first : out;
         }
     }
     if (auto r = colRefOf(lv, b, e)) {
@@ -119,8 +134,16 @@ EType Translator::typeOf(const Level& lv, size_t b, size_t e, const Scope* sc) c
         }
     }
     terms.emplace_back(s, e);
-    if (ops.isEmpty())
+    if (ops.isEmpty()) {
+        // A sign before a term of several nodes: -ISNULL(x, 0), -s.Importe.
+        if (e > b + 1 && (lv[b].isOp("-") || lv[b].isOp("+"))) {
+            EType t = typeOf(lv, b + 1, e, sc);
+            if (!t.unresolved.isEmpty() || t.cls == TC::Number)
+                return t;
+            out.cls = TC::Number;
+        }
         return out;
+    }
     if (ops.contains(QStringLiteral("||"))) {
         out.cls = TC::Text;
         out.col = typeForClass(TC::Text);
@@ -164,6 +187,16 @@ int numberRank(BaseType b)
     case BaseType::Float: return 9;
     default: return -1;
     }
+}
+
+// True when a number of type `a` outranks one of type `b` as a result of CASE: the higher
+// precedence, and of two decimals the one with more decimals.
+bool higherNumber(const ColumnType& a, const ColumnType& b)
+{
+    const int ra = numberRank(a.base), rb = numberRank(b.base);
+    if (ra != rb)
+        return ra > rb;
+    return a.base == BaseType::Decimal && (a.scale > b.scale || (a.scale == b.scale && a.precision > b.precision));
 }
 
 namespace {

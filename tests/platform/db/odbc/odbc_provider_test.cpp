@@ -165,6 +165,23 @@ TEST_F(OdbcSqlite, ReadsTypedValuesAndNulls)
         EXPECT_TRUE(rs.rows[1][static_cast<size_t>(c)].isNull()) << c;
 }
 
+// Another SQLite client's column without a declared type (an expression, a column made
+// past the dialect) keeps every row's value: a first whole value does not cut the rest.
+TEST_F(OdbcSqlite, AnUntypedColumnKeepsEveryRowsValue)
+{
+    run("CREATE TABLE saldos (orden integer, v)");
+    run("INSERT INTO saldos (orden, v) VALUES (1, 1650), (2, 11715.24), (3, NULL), (4, 7)");
+    for (const char* sql : {"SELECT v FROM saldos ORDER BY orden", "SELECT v + 0 AS v FROM saldos ORDER BY orden",
+                            "SELECT CASE WHEN orden = 1 THEN 1650 ELSE v END AS v FROM saldos ORDER BY orden"}) {
+        ExecOutcome o = run(sql);
+        ASSERT_TRUE(o.rows) << sql;
+        QStringList valores;
+        for (const auto& fila : o.rows->rows)
+            valores << (fila[0].isNull() ? QStringLiteral("NULL") : fila[0].toString());
+        EXPECT_EQ(valores.join(u' ').toStdString(), "1650 11715.24 NULL 7") << sql;
+    }
+}
+
 TEST_F(OdbcSqlite, CountsRowsAffected)
 {
     EXPECT_EQ(run("UPDATE articulos SET stock = 5").rowsAffected, 2);
