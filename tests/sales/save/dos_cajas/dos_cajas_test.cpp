@@ -212,6 +212,64 @@ TEST_F(DosCajas, TwoTillsSaveAtOnceWithoutRefusalsGapsOrDuplicates)
     RecordProperty("renumeraciones", renumeradas);
 }
 
+// Each letter's book of a type and point of sale is a legal sequence of its
+// own. Two tills sell invoices A and B in turn while the B book runs far ahead
+// of the A book, and one of them finds the number it showed taken by another
+// till before its save: the renumbered voucher takes its own letter's next
+// number, and every book runs on whole, each number once.
+TEST_F(DosCajas, TwoTillsSellingBothLettersKeepEachLettersBookWhole)
+{
+    const long long masAlto = ultimo(QStringLiteral("FC"), QStringLiteral("0001"));
+    const long long adelanteB = masAlto + 300;
+    // Another program stored an invoice B far ahead, and its book went on from there.
+    ejecuta(QStringLiteral("INSERT INTO V_MV_CPTE (TC, IdComprobante, IdComplemento, ANULADA) VALUES ('FC', '0001%1B', 0, 0)")
+                .arg(adelanteB, 8, 10, QChar(u'0')));
+    ejecuta(QStringLiteral("UPDATE V_TA_CPTE SET B_ULTIMO_NRO = %1 WHERE CODIGO = 'FC' AND Sistema = 'VENTAS'")
+                .arg(adelanteB + 1));
+    const std::map<QString, long long> librosAntes = ultimosPorLibro();
+    ASSERT_LT(librosAntes.count(QStringLiteral("FC 0001 A")) ? librosAntes.at(QStringLiteral("FC 0001 A")) : 0, masAlto + 1);
+
+    gDB().gCnn.Close();
+    constexpr int kPorCaja = 12;
+    Caja a, b;
+    // The first till's first invoice, an A, finds its number taken at its save.
+    ASSERT_NO_FATAL_FAILURE(arranca(a, kPorCaja, {QStringLiteral("letras=AB"), QStringLiteral("colision")}));
+    ASSERT_NO_FATAL_FAILURE(arranca(b, kPorCaja, {QStringLiteral("letras=BA")}));
+    ASSERT_NO_FATAL_FAILURE(espera(a));
+    ASSERT_NO_FATAL_FAILURE(espera(b));
+    abreCopia();
+
+    const QStringList deA = guardados(a), deB = guardados(b);
+    ASSERT_EQ(deA.size(), kPorCaja) << a.salida.toStdString();
+    ASSERT_EQ(deB.size(), kPorCaja) << b.salida.toStdString();
+    EXPECT_GE(renumeraciones(a), 1) << a.salida.toStdString();
+    std::set<QString> todos(deA.begin(), deA.end());
+    todos.insert(deB.begin(), deB.end());
+    EXPECT_EQ(todos.size(), std::size_t(2 * kPorCaja));
+
+    // Every number of every book after its last one before the trial, in order,
+    // once: the invoices A, the invoices B, and the receipts of each letter.
+    std::map<QString, std::vector<long long>> nuevos;
+    for (const QString& fila : columna(QStringLiteral("SELECT LTRIM(TC) + ' ' + IDCOMPROBANTE FROM V_MV_CPTE "
+                                                      "ORDER BY LTRIM(TC), SUBSTRING(IDCOMPROBANTE, 1, 4), "
+                                                      "SUBSTRING(IDCOMPROBANTE, 13, 1), IDCOMPROBANTE"))) {
+        const QString libro = claveLibro(fila);
+        const long long n = fila.section(u' ', 1).mid(4, 8).toLongLong();
+        if (n > (librosAntes.count(libro) ? librosAntes.at(libro) : 0))
+            nuevos[libro].push_back(n);
+    }
+    // The A invoices sold and the one the other till stored under the number shown.
+    EXPECT_EQ(nuevos[QStringLiteral("FC 0001 A")].size(), std::size_t(kPorCaja + 1));
+    EXPECT_EQ(nuevos[QStringLiteral("FC 0001 B")].size(), std::size_t(kPorCaja));
+    for (const auto& [libro, n] : nuevos) {
+        const long long desde = librosAntes.count(libro) ? librosAntes.at(libro) : 0;
+        for (std::size_t i = 0; i < n.size(); ++i)
+            EXPECT_EQ(n[i], desde + 1 + static_cast<long long>(i)) << libro.toStdString() << " #" << i;
+    }
+    // The A book never reached the B book's numbers.
+    EXPECT_LT(nuevos[QStringLiteral("FC 0001 A")].back(), adelanteB);
+}
+
 TEST_F(DosCajas, ANumberAnotherTillTookBeforeSavingIsRenumberedAndReported)
 {
     const long long antes = ultimo(QStringLiteral("FC"));
