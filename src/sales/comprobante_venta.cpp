@@ -677,13 +677,16 @@ void ComprobanteVenta::AsignarNumeroComprobante(bool Reasignar)
 
     QString C, TC, letra, sucursal, numero;
 
-    // The highest stored number of the type on a point of sale, plus one; every
-    // letter of the type shares the sequence.
+    // The highest stored number of the type on a point of sale, plus one, in
+    // the book of the voucher's own letter: each letter's book is a legal
+    // sequence of its own, and a number past another letter's would leave a
+    // gap in it.
     const auto siguienteNumero = [&](const QString& suc) {
         platform::db::Recordset rs;
         QString sql = QStringLiteral("SELECT MAX(IDCOMPROBANTE) AS ULTIMO From V_MV_CPTE WHERE TC = '")
                       + DB_Dll::SQLTexto(TC) + QStringLiteral("' AND SUBSTRING(IDCOMPROBANTE, 1, 4)= '")
-                      + DB_Dll::SQLTexto(suc) + QStringLiteral("'");
+                      + DB_Dll::SQLTexto(suc) + QStringLiteral("' AND SUBSTRING(IDCOMPROBANTE, 13, 1) = '")
+                      + DB_Dll::SQLTexto(letra.trimmed()) + QStringLiteral("'");
         base.AbrirRecordset(sql, rs, &base.gCnn, 0, 1, -1, true);
         QString r = QStringLiteral("00000001");
         if (rs.State() == 1 && !rs.Eof()) {

@@ -272,7 +272,9 @@ TEST_F(Numero, TicketsDeliveryNotesOrdersAndProformasTakeTheTypesLetter)
     }
 }
 
-TEST_F(Numero, InternalVouchersTakeTheHighestStoredPlusOneInAnyLetter)
+// Each letter's book is a sequence of its own: a stored voucher of another
+// letter, point of sale or type does not move the next number.
+TEST_F(Numero, InternalVouchersTakeTheHighestStoredPlusOneOfTheirLetter)
 {
     libro(QStringLiteral("RM"), 0, QStringLiteral("X"), {{QStringLiteral("X"), 1, 1, 1000, QStringLiteral("3"), QString()}},
           QStringLiteral("ModificaNumeracion"), QStringLiteral("0"));
@@ -285,10 +287,13 @@ TEST_F(Numero, InternalVouchersTakeTheHighestStoredPlusOneInAnyLetter)
     guardado(QStringLiteral("RM"), QStringLiteral("000100000900X"));  // another point of sale
     guardado(QStringLiteral("FC"), QStringLiteral("999900000500X"));  // another type
     numera();
-    EXPECT_EQ(clave(), QStringLiteral("9999|00000042|X"));
+    EXPECT_EQ(clave(), QStringLiteral("9999|00000018|X"));
 }
 
-TEST_F(Numero, ReassigningJumpsToThePointOfSalesHighestIfTheNumberAlreadyExists)
+// A number taken by another till is renumbered in the voucher's own letter's
+// book, never past another letter's numbers: the B book keeps no gap though
+// the A book runs far ahead.
+TEST_F(Numero, ReassigningTakesTheNextNumberOfTheOwnLettersBookIfTheNumberAlreadyExists)
 {
     libro(QStringLiteral("FC"), 0, QStringLiteral("AB"),
           {{QStringLiteral("A"), 1, 1, 1000, QStringLiteral("10"), QString()}, {QStringLiteral("B"), 1, 1, 1000, QStringLiteral("5"), QString()}},
@@ -302,7 +307,7 @@ TEST_F(Numero, ReassigningJumpsToThePointOfSalesHighestIfTheNumberAlreadyExists)
     guardado(QStringLiteral("FC"), QStringLiteral("000100000005B"));
     guardado(QStringLiteral("FC"), QStringLiteral("000100000050A"));
     numera(true);
-    EXPECT_EQ(clave(), QStringLiteral("0001|00000051|B"));
+    EXPECT_EQ(clave(), QStringLiteral("0001|00000006|B"));
 }
 
 TEST_F(Numero, ModificaNumeracionOpensOrClosesTheBoxes)

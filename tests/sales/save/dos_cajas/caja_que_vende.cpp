@@ -9,6 +9,9 @@
 // of renumberings ("FIN saves renumberings"); a refused command or a failed
 // save ends it with "RECHAZADO"/"ERROR" and what the cashier was shown.
 // With "equipo=NAME" it is a till of another workstation of that name.
+// With "letras=AB" (or "letras=BA") its invoices go in turn to a registered
+// customer (letter A) and to the counter's consumer (letter B), the first as
+// named; otherwise every invoice is the consumer's.
 // With an argument "colision" it stores, right before its first save
 // composes, a voucher of another till under the number its own invoice shows.
 // With "bloquea MS" instead of a count it holds the file's write lock, says
@@ -49,13 +52,13 @@ void diceAlJuicio(const QString& linea)
 }
 
 // The cashier's steps of one voucher; the first refusal's message, or empty when all were done.
-QString vendeUnComprobante(ventas::Venta& venta, bool tique)
+QString vendeUnComprobante(ventas::Venta& venta, bool tique, const QString& cliente)
 {
     const std::function<ventas::Resultado()> pasos[] = {
         [&] { return venta.eligeTipo(tique ? QStringLiteral("TK") : QStringLiteral("FC-C")); },
         // A ticket takes its date from the printer.
         [&] { return tique ? ventas::Resultado::Hecho() : venta.ponCampo(QStringLiteral("FECHA"), QStringLiteral("21/12/2026")); },
-        [&] { return tique ? ventas::Resultado::Hecho() : venta.ponCliente(QStringLiteral("1103000")); },
+        [&] { return tique ? ventas::Resultado::Hecho() : venta.ponCliente(cliente); },
         [&] { return venta.agregaArticulo(QStringLiteral("101")); },
         [&] { return venta.agregaPago(ventas::PagoVenta::Efectivo(venta.totales().total)); },
     };
@@ -71,7 +74,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     if (argc < 3) {
-        std::fprintf(stderr, "uso: %s CARPETA_DE_LA_BASE CANTIDAD [colision]\n", argv[0]);
+        std::fprintf(stderr, "uso: %s CARPETA_DE_LA_BASE CANTIDAD [colision] [letras=AB|BA] [tiques=PV]\n", argv[0]);
         return 2;
     }
     const QString carpeta = QString::fromLocal8Bit(argv[1]);
@@ -96,10 +99,13 @@ int main(int argc, char** argv)
     bool colision = false;
     int puntoDeVentaFiscal = 0;   // 0: no tickets
     QString equipo;
+    QString letras = QStringLiteral("B");
     for (int i = 3; i < argc; ++i) {
         const QString a = QString::fromLocal8Bit(argv[i]);
         if (a == QLatin1String("colision"))
             colision = true;
+        else if (a.startsWith(QLatin1String("letras=")))
+            letras = a.mid(7);
         else if (a.startsWith(QLatin1String("tiques=")))
             puntoDeVentaFiscal = a.mid(7).toInt();
         else if (a.startsWith(QLatin1String("equipo=")))
@@ -145,7 +151,8 @@ int main(int argc, char** argv)
     for (int i = 0; i < cantidad; ++i) {
         const bool tique = puntoDeVentaFiscal > 0 && i % 2 == 1;
         services.scripted->clearShown();
-        if (const QString rechazo = vendeUnComprobante(venta, tique); !rechazo.isEmpty()) {
+        const QString cliente = letras.at(i % letras.size()) == u'A' ? QStringLiteral("1103001") : QStringLiteral("1103000");
+        if (const QString rechazo = vendeUnComprobante(venta, tique, cliente); !rechazo.isEmpty()) {
             QStringList vistos;
             for (const auto& m : services.scripted->shown())
                 vistos << m.text;

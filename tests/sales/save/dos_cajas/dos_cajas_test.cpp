@@ -212,6 +212,73 @@ TEST_F(DosCajas, TwoTillsSaveAtOnceWithoutRefusalsGapsOrDuplicates)
     RecordProperty("renumeraciones", renumeradas);
 }
 
+// Each letter's book of a type and point of sale is a legal sequence of its
+// own. Two tills sell invoices A and B in turn while the B book runs far ahead
+// of the A book, and another program has stored an invoice A under the A
+// book's next number without moving the book: the first A saved finds its
+// number taken, and the voucher renumbered takes its own letter's next number.
+// Every book runs on whole, each number once.
+TEST_F(DosCajas, TwoTillsSellingBothLettersKeepEachLettersBookWhole)
+{
+    const QString libroA = QStringLiteral("FC 0001 A"), libroB = QStringLiteral("FC 0001 B");
+    const std::map<QString, long long> guardados0 = ultimosPorLibro();
+    const long long siguienteA = (guardados0.count(libroA) ? guardados0.at(libroA) : 0) + 1;
+    const long long adelanteB = ultimo(QStringLiteral("FC"), QStringLiteral("0001")) + 300;
+    const auto alta = [&](long long numero, const char* letra) {
+        ejecuta(QStringLiteral("INSERT INTO V_MV_CPTE (TC, IdComprobante, IdComplemento, ANULADA) VALUES ('FC', '0001%1%2', 0, 0)")
+                    .arg(numero, 8, 10, QChar(u'0'))
+                    .arg(QLatin1String(letra)));
+    };
+    // Another program stored an invoice B far ahead, and the B book went on from there.
+    alta(adelanteB, "B");
+    // And an invoice A under the number the A book gives next.
+    alta(siguienteA, "A");
+    ejecuta(QStringLiteral("UPDATE V_TA_CPTE SET A_ULTIMO_NRO = %1, B_ULTIMO_NRO = %2 WHERE CODIGO = 'FC' AND Sistema = 'VENTAS'")
+                .arg(siguienteA)
+                .arg(adelanteB + 1));
+    const std::map<QString, long long> librosAntes = ultimosPorLibro();
+    ASSERT_EQ(librosAntes.at(libroA), siguienteA);
+
+    gDB().gCnn.Close();
+    constexpr int kPorCaja = 12;   // half A, half B
+    Caja a, b;
+    ASSERT_NO_FATAL_FAILURE(arranca(a, kPorCaja, {QStringLiteral("letras=AB")}));
+    ASSERT_NO_FATAL_FAILURE(arranca(b, kPorCaja, {QStringLiteral("letras=BA")}));
+    ASSERT_NO_FATAL_FAILURE(espera(a));
+    ASSERT_NO_FATAL_FAILURE(espera(b));
+    abreCopia();
+
+    const QStringList deA = guardados(a), deB = guardados(b);
+    ASSERT_EQ(deA.size(), kPorCaja) << a.salida.toStdString();
+    ASSERT_EQ(deB.size(), kPorCaja) << b.salida.toStdString();
+    EXPECT_GE(renumeraciones(a) + renumeraciones(b), 1) << a.salida.toStdString() << b.salida.toStdString();
+    std::set<QString> todos(deA.begin(), deA.end());
+    todos.insert(deB.begin(), deB.end());
+    EXPECT_EQ(todos.size(), std::size_t(2 * kPorCaja));
+
+    // Every number of every book after its last one before the trial, in order,
+    // once: the invoices A, the invoices B, and the receipts of each letter.
+    std::map<QString, std::vector<long long>> nuevos;
+    for (const QString& fila : columna(QStringLiteral("SELECT LTRIM(TC) + ' ' + IDCOMPROBANTE FROM V_MV_CPTE "
+                                                      "ORDER BY LTRIM(TC), SUBSTRING(IDCOMPROBANTE, 1, 4), "
+                                                      "SUBSTRING(IDCOMPROBANTE, 13, 1), IDCOMPROBANTE"))) {
+        const QString libro = claveLibro(fila);
+        const long long n = fila.section(u' ', 1).mid(4, 8).toLongLong();
+        if (n > (librosAntes.count(libro) ? librosAntes.at(libro) : 0))
+            nuevos[libro].push_back(n);
+    }
+    EXPECT_EQ(nuevos[libroA].size(), std::size_t(kPorCaja));
+    EXPECT_EQ(nuevos[libroB].size(), std::size_t(kPorCaja));
+    for (const auto& [libro, n] : nuevos) {
+        const long long desde = librosAntes.count(libro) ? librosAntes.at(libro) : 0;
+        for (std::size_t i = 0; i < n.size(); ++i)
+            EXPECT_EQ(n[i], desde + 1 + static_cast<long long>(i)) << libro.toStdString() << " #" << i;
+    }
+    // The A book never reached the B book's numbers.
+    ASSERT_FALSE(nuevos[libroA].empty());
+    EXPECT_LT(nuevos[libroA].back(), adelanteB);
+}
+
 TEST_F(DosCajas, ANumberAnotherTillTookBeforeSavingIsRenumberedAndReported)
 {
     const long long antes = ultimo(QStringLiteral("FC"));
