@@ -18,7 +18,8 @@ namespace platform::ui {
 void fondoAntesDePintar(QWidget& ventana)
 {
 #if defined(PDV_CON_XCB) && QT_CONFIG(xcb)
-    if (!ventana.isWindow() || !qGuiApp)
+    // A see-through window is meant to show what lies under it.
+    if (!ventana.isWindow() || ventana.testAttribute(Qt::WA_TranslucentBackground) || !qGuiApp)
         return;
     const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     xcb_connection_t* conexion = x11 ? x11->connection() : nullptr;
