@@ -7,7 +7,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config mold
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libqt6sql6-sqlite
-  libgl-dev libxkbcommon-dev
+  libgl-dev libxkbcommon-dev libxcb1-dev
   libsqlite3-dev sqlite3
   unixodbc unixodbc-dev tdsodbc libsqliteodbc
   libcurl4-openssl-dev libssl-dev libarchive-dev

@@ -1,4 +1,5 @@
 #include "platform/ui/widgets/screen_placement.h"
+#include "platform/ui/widgets/fondo_ventana.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -61,6 +62,9 @@ void alMostrarse(QObject* receptor, QEvent* evento)
 {
     if (evento->type() != QEvent::Show)
         return;
+    // The show event comes before the window is put on the screen.
+    if (auto* ventana = qobject_cast<QWidget*>(receptor); ventana && ventana->isWindow())
+        fondoAntesDePintar(*ventana);
     if (auto* caja = qobject_cast<QMessageBox*>(receptor))
         widenMessageBoxForTitle(*caja);
 }

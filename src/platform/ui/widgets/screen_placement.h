@@ -24,7 +24,8 @@ void widenMessageBoxForTitle(QMessageBox& box);
 
 // What the programs' application object does as any window shows: a message
 // box, the program's or one Qt shows itself (the print dialog's question
-// whether to overwrite a file), is widened for its title.
+// whether to overwrite a file), is widened for its title; every window gets
+// its background colour on the X screen before it appears there.
 void alMostrarse(QObject* receptor, QEvent* evento);
 
 } // namespace platform::ui
