@@ -1029,6 +1029,8 @@ GrabacionVenta::FinLote GrabacionVenta::EjecutaLote(bool ultimo, const QString& 
             SucNroLetra = (Form.texto(QStringLiteral("SUCURSAL")) + Form.texto(QStringLiteral("NUMERO"))
                            + Form.texto(QStringLiteral("LETRA")))
                               .trimmed();
+            if (!AjustaALaImpresora())
+                return FinLote::Terminado;
             MarcaImpresoFiscal();
             d.EjecutaConsultaSQL(SentenciaDesenlace(
                 DocumentoFiscalId,
@@ -1062,10 +1064,13 @@ GrabacionVenta::FinLote GrabacionVenta::EjecutaLote(bool ultimo, const QString& 
         } else {
             // The printer closed the document: what it printed is kept for the
             // settlement, which books it without asking the printer again.
+            // The printer's adjustment is kept with the sale: the booking
+            // then holds the figures the printer printed.
             if (DocumentoFiscalId != 0 && !Asentando)
-                (void)MarcaImpresoSinAsentar(sesion(), DocumentoFiscalId,
-                                             Form.texto(QStringLiteral("NUMERO")).trimmed().toLongLong(),
-                                             Form.totales().mTotal);
+                (void)MarcaImpresoSinAsentar(
+                    sesion(), DocumentoFiscalId, Form.texto(QStringLiteral("NUMERO")).trimmed().toLongLong(),
+                    Form.totales().mTotal,
+                    AjusteFiscal ? QString::fromUtf8(ConCifrasDeLaImpresora(VentaAnotada, Form.totales())) : QString());
             TrasFalloFiscal(false);
         }
         return fin;
@@ -1080,6 +1085,29 @@ GrabacionVenta::FinLote GrabacionVenta::EjecutaLote(bool ultimo, const QString& 
             TrasFalloFiscal(!ImpresoraTocada);
         return fin;
     }
+}
+
+bool GrabacionVenta::AjustaALaImpresora()
+{
+    clsTotales& t = Form.totales();
+    const platform::Currency antes = t.mTotal;
+    if (!PonCifrasDeLaImpresora(Asentando->venta, t))
+        return true;
+    // The save that printed it took the printer's figures in its open
+    // transaction: the booking does the same, or books nothing and waits.
+    LineaAsiento.Sucursal = Form.texto(QStringLiteral("SUCURSAL")).trimmed();
+    LineaAsiento.Numero = Form.texto(QStringLiteral("NUMERO")).trimmed();
+    LineaAsiento.Letra = Form.texto(QStringLiteral("LETRA")).trimmed();
+    QString error;
+    AjusteFiscal = AjustaImportesFiscales(antes, error);
+    if (AjusteFiscal)
+        return true;
+    Deshace();
+    HayError = true;
+    // A refused entry has told its reason; another refusal says it here.
+    if (!error.isEmpty())
+        Form.rechaza(QStringLiteral("Los libros no tomaron las cifras de la impresora: ") + error);
+    return false;
 }
 
 bool GrabacionVenta::AnotaDocumentoFiscal()
@@ -1098,7 +1126,8 @@ bool GrabacionVenta::AnotaDocumentoFiscal()
                          + Form.texto(QStringLiteral("LETRA")))
                             .trimmed();
     // The sale as values: its booking composes it under the lock when it runs.
-    doc.venta = QString::fromUtf8(TomaVentaImpresa(Form));
+    VentaAnotada = TomaVentaImpresa(Form);
+    doc.venta = QString::fromUtf8(VentaAnotada);
     QString error;
     DocumentoFiscalId = ::ventas::AnotaDocumentoFiscal(s, doc, error);
     if (DocumentoFiscalId == 0) {
