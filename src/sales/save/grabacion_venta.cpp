@@ -1094,12 +1094,32 @@ bool GrabacionVenta::AjustaALaImpresora()
     if (!PonCifrasDeLaImpresora(Asentando->venta, t))
         return true;
     // The save that printed it took the printer's figures in its open
-    // transaction: the booking does the same, or books nothing and waits.
+    // transaction (the voucher, its action row, then the entry and the
+    // receipt): the booking does the same, or books nothing and waits.
     LineaAsiento.Sucursal = Form.texto(QStringLiteral("SUCURSAL")).trimmed();
     LineaAsiento.Numero = Form.texto(QStringLiteral("NUMERO")).trimmed();
     LineaAsiento.Letra = Form.texto(QStringLiteral("LETRA")).trimmed();
+    Session& s = sesion();
+    DB_Dll& d = db();
+    const CorvPrint2::Utiles& u = utiles();
     QString error;
-    AjusteFiscal = AjustaImportesFiscales(antes, error);
+    d.gCnn.errors().Clear();
+    ModGlobal::RegistraAccionComprobante(s, TC.trimmed(), SucNroLetra, QStringLiteral("0"), false, true, {},
+                                         QStringLiteral("ajuste x redondeo automatico"));
+    const QStringList voucher = Rt_PrnFiscal::SentenciasAjusteImpresora(
+        s, TC.trimmed(), SucNroLetra, QStringLiteral("0"),
+        {t.mTotal, t.mNetoGravado, t.mNetoNoGravado, t.mImporteIVA, t.mImporteIVA2, t.mImporteIVA3,
+         u.ValorMoneda(t.mAlicIVA), u.ValorMoneda(t.mAlicIVA2), u.ValorMoneda(t.mAlicIVA3)},
+        t.mTotal - antes);
+    for (QString sentencia : voucher)
+        if (d.gCnn.errors().Count() == 0)
+            d.EjecutaConsultaSQL(sentencia);
+    if (d.gCnn.errors().Count() > 0) {
+        error = d.gCnn.errors().Item(0).Description;
+        d.gCnn.errors().Clear();
+    } else {
+        AjusteFiscal = AjustaImportesFiscales(antes, error);
+    }
     if (AjusteFiscal)
         return true;
     Deshace();

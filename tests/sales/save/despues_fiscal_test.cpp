@@ -205,6 +205,11 @@ TEST_F(DespuesFiscal, ADocumentAdjustedByThePrinterWhoseCommitFailedIsBookedWith
     EXPECT_TRUE(ventas::DocumentosFiscalesPendientes(*sesion).empty());
 
     ASSERT_EQ(cuenta(QStringLiteral("V_MV_CPTE") + factura(id)), 1);
+    // The voucher as the printer closed it, the rewrite logged once.
+    EXPECT_EQ(importe(QStringLiteral("SELECT Importe FROM V_MV_CPTE") + factura(id)), total);
+    EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTEACCIONES") + factura(id)
+                     + QStringLiteral(" AND SYSTEMUSER = 'ajuste x redondeo automatico'")),
+              1);
     EXPECT_EQ(suma(asiento("FC", id, "D")), suma(asiento("FC", id, "H")));
     EXPECT_EQ(suma(asiento("FC", id, "D") + QStringLiteral(" AND CUENTA = '") + kConsumidorFinal + QStringLiteral("'")),
               total);
