@@ -16,6 +16,7 @@
 #include "common/registro_acciones.h"
 #include "db/db_dll.h"
 #include "fiscal/lineas_fiscales.h"
+#include "fiscal/rt_prnfiscal.h"
 #include "platform/corvprint2/utiles.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/dialog_service.h"
@@ -35,6 +36,28 @@ QString numero(const Currency& c)
 }
 
 } // namespace
+
+QStringList SentenciasAjusteImpresora(Session& s, const QString& tc, const QString& identificador,
+                                      const QString& complemento, const CifrasImpresas& c,
+                                      const Currency& diferenciaTotal)
+{
+    CorvPrint2::Utiles& util = s.gObjUtil();
+    const QString donde = QStringLiteral(" WHERE TC = '") + DB_Dll::SQLTexto(util.FormatoCodigo(tc, 4))
+                          + QStringLiteral("' AND IDCOMPROBANTE = '") + DB_Dll::SQLTexto(identificador)
+                          + QStringLiteral("' AND IDCOMPLEMENTO = ") + complemento;
+    QStringList r{QStringLiteral("Update  V_MV_CPTE SET Importe = ") + numero(c.total)
+                  + QStringLiteral(", NetoGravado = ") + numero(c.netoGravado) + QStringLiteral(", NetoNoGravado = ")
+                  + numero(c.netoNoGravado) + QStringLiteral(", Importe_S_IVa = ") + numero(c.netoGravado + c.netoNoGravado)
+                  + QStringLiteral(", ImporteIVA = ") + numero(c.iva) + QStringLiteral(", AlicIVA = ") + numero(c.alic)
+                  + QStringLiteral(", AlicIVA2 = ") + numero(c.alic2) + QStringLiteral(", AlicIVA3 = ") + numero(c.alic3)
+                  + QStringLiteral(", ImporteIVA2 = ") + numero(c.iva2) + QStringLiteral(", ImporteIVA3 = ")
+                  + numero(c.iva3) + donde};
+    // The difference goes to the voucher's last article line.
+    if (!diferenciaTotal.isZero())
+        r << QStringLiteral("UPDATE V_MV_CPTEINSUMOS SET Total = Total + ") + numero(diferenciaTotal)
+                 + QStringLiteral(" WHERE ID = (SELECT MAX(ID) FROM V_MV_CPTEINSUMOS") + donde + QStringLiteral(")");
+    return r;
+}
 
 bool ImpresionFiscal::AjusteAntesDelCierre()
 {
@@ -119,25 +142,14 @@ bool ImpresionFiscal::EscribeAjuste(bool& escrito, QString& error)
     const Currency alic3 = util.ValorMoneda(pTotales.mAlicIVA3);
 
     const QString identificador = (PtoVta + NroCpte + LetraCpte).trimmed();
-    const QString sql = QStringLiteral("Update  V_MV_CPTE SET Importe = ") + numero(aj.total)
-                        + QStringLiteral(", NetoGravado = ") + numero(nuevoNG) + QStringLiteral(", NetoNoGravado = ")
-                        + numero(nuevoNNG) + QStringLiteral(", Importe_S_IVa = ") + numero(nuevoNG + nuevoNNG)
-                        + QStringLiteral(", ImporteIVA = ") + numero(iva1) + QStringLiteral(", AlicIVA = ")
-                        + numero(alic) + QStringLiteral(", AlicIVA2 = ") + numero(alic2)
-                        + QStringLiteral(", AlicIVA3 = ") + numero(alic3) + QStringLiteral(", ImporteIVA2 = ")
-                        + numero(iva2) + QStringLiteral(", ImporteIVA3 = ") + numero(pTotales.mImporteIVA3)
-                        + QStringLiteral(" WHERE TC = '")
-                        + DB_Dll::SQLTexto(util.FormatoCodigo(pTC, 4)) + QStringLiteral("' AND IDCOMPROBANTE = '")
-                        + DB_Dll::SQLTexto(identificador) + QStringLiteral("' AND IDCOMPLEMENTO = ") + Complemento;
-    // The lines follow the printer's total too: the difference goes to the
-    // voucher's last article line, so the lines still add up to the header.
+    // The lines follow the printer's total too.
     const Currency diferenciaTotal = aj.total - pTotales.mTotal;
-    const QString cpteLineas = QStringLiteral(" WHERE TC = '") + DB_Dll::SQLTexto(util.FormatoCodigo(pTC, 4))
-                               + QStringLiteral("' AND IDCOMPROBANTE = '") + DB_Dll::SQLTexto(identificador)
-                               + QStringLiteral("' AND IDCOMPLEMENTO = ") + Complemento;
-    const QString sqlLinea = QStringLiteral("UPDATE V_MV_CPTEINSUMOS SET Total = Total + ") + numero(diferenciaTotal)
-                             + QStringLiteral(" WHERE ID = (SELECT MAX(ID) FROM V_MV_CPTEINSUMOS") + cpteLineas
-                             + QStringLiteral(")");
+    const QStringList sentencias =
+        SentenciasAjusteImpresora(s, pTC, identificador, Complemento,
+                                  {aj.total, nuevoNG, nuevoNNG, iva1, iva2, pTotales.mImporteIVA3, alic, alic2, alic3},
+                                  diferenciaTotal);
+    const QString sql = sentencias.value(0);
+    const QString sqlLinea = sentencias.value(1);
     const QString cuentaAcciones =
         QStringLiteral("SELECT COUNT(*) AS N FROM V_MV_CPTEACCIONES WHERE TC = '")
         + DB_Dll::SQLTexto(util.FormatoCodigo(pTC, 4)) + QStringLiteral("' AND IdComprobante = '")

@@ -84,6 +84,19 @@ void OlvidaSilencio(Session& s);
 // Entry i (1 to 19) of the answer table.
 QString RespuestaFiscal(Session& s, int i);
 
+// ---- the printer's adjustment of a stored voucher
+
+// The figures a fiscal document closed with, as its stored voucher keeps them.
+struct CifrasImpresas {
+    platform::Currency total, netoGravado, netoNoGravado, iva, iva2, iva3, alic, alic2, alic3;
+};
+// The statements that move a stored voucher to those figures: its header, then
+// its last article line by `diferenciaTotal` (empty when the total did not
+// move), so that the lines still add up to the header.
+QStringList SentenciasAjusteImpresora(Session& s, const QString& tc, const QString& identificador,
+                                      const QString& complemento, const CifrasImpresas& c,
+                                      const platform::Currency& diferenciaTotal);
+
 // ---- back end and connection
 
 // True when the workstation's model is "Epson TM - T900FA" (trimmed, any case).

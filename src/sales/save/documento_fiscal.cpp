@@ -174,7 +174,7 @@ bool reserva(Session& s, const DocumentoFiscal& doc, const DesenlaceFiscal& dese
     if (!DevuelveVentaImpresa(cv, doc.venta.toUtf8(), error))
         return false;
     GrabacionVenta g(cv);
-    g.Asentando = GrabacionVenta::DocumentoImpreso{doc.id, desenlace.total};
+    g.Asentando = GrabacionVenta::DocumentoImpreso{doc.id, desenlace.total, doc.venta.toUtf8()};
     const ResultadoGrabacion r = g.ActualizarDatos();
     conflictos = g.Conflictos;
     if (g.YaEnLosLibros)
@@ -243,9 +243,12 @@ qint64 AnotaDocumentoFiscal(Session& s, const DocumentoFiscal& doc, QString& err
 
 namespace {
 
-QString sentenciaEstado(qint64 id, const QString& nuevo, const DesenlaceFiscal& desenlace, bool suelta)
+QString sentenciaEstado(qint64 id, const QString& nuevo, const DesenlaceFiscal& desenlace, bool suelta,
+                        const QString& venta = {})
 {
     QString sql = QStringLiteral("UPDATE ") + kTabla + QStringLiteral(" SET ESTADO = ") + texto(nuevo);
+    if (!suelta && !venta.isEmpty())
+        sql += QStringLiteral(", VENTA = ") + texto(venta);
     if (desenlace.fin == DesenlaceFiscal::Fin::Cerrado)
         sql += QStringLiteral(", NUMERO_IMPRESO = ") + texto(QString::number(desenlace.numero).rightJustified(8, u'0'))
                + QStringLiteral(", TOTAL = ") + DB_Dll::SQLValue(platform::Variant(desenlace.total), QStringLiteral("@"));
@@ -270,9 +273,9 @@ bool ejecutaSolo(Session& s, const QString& sql)
 }
 
 // A closed document whose booking waits: marked so in a transaction of its own.
-bool marcaImpreso(Session& s, qint64 id, const DesenlaceFiscal& desenlace)
+bool marcaImpreso(Session& s, qint64 id, const DesenlaceFiscal& desenlace, const QString& venta = {})
 {
-    return ejecutaSolo(s, sentenciaEstado(id, kImpreso, desenlace, false));
+    return ejecutaSolo(s, sentenciaEstado(id, kImpreso, desenlace, false, venta));
 }
 
 } // namespace
@@ -282,9 +285,16 @@ QString SentenciaDesenlace(qint64 id, const DesenlaceFiscal& desenlace)
     return sentenciaEstado(id, estado(desenlace.fin), desenlace, true);
 }
 
-bool MarcaImpresoSinAsentar(Session& s, qint64 id, qint64 numero, const platform::Currency& total)
+bool MarcaImpresoSinAsentar(Session& s, qint64 id, qint64 numero, const platform::Currency& total,
+                            const QString& venta)
 {
-    return id > 0 && marcaImpreso(s, id, DesenlaceFiscal::cerrado(numero, total));
+    return id > 0 && marcaImpreso(s, id, DesenlaceFiscal::cerrado(numero, total), venta);
+}
+
+bool AsientaDocumentoImpreso(Session& s, const DocumentoFiscal& doc, const DesenlaceFiscal& desenlace,
+                             QString& error, QStringList& conflictos)
+{
+    return reserva(s, doc, desenlace, error, conflictos);
 }
 
 bool MarcaDocumentoFiscal(Session& s, qint64 id, const DesenlaceFiscal& desenlace)

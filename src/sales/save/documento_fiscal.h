@@ -86,8 +86,16 @@ bool MarcaDocumentoFiscal(Session& s, qint64 id, const DesenlaceFiscal& desenlac
 // Marks a record whose document the printer closed (with its number and
 // total) while its voucher is not in the books yet, in a transaction of its
 // own: the settlement books it without asking the printer again.
-bool MarcaImpresoSinAsentar(Session& s, qint64 id, qint64 numero, const platform::Currency& total);
+// A non-empty `venta` is written over the sale the record keeps (the same sale
+// with the printer's figures beside it).
+bool MarcaImpresoSinAsentar(Session& s, qint64 id, qint64 numero, const platform::Currency& total,
+                            const QString& venta = {});
 
+// Books a document the printer closed (`desenlace`) from its record, with the
+// save in its booking mode, and marks the record in the same commit. False,
+// the reason in `error`, when the books refused it: the record waits.
+bool AsientaDocumentoImpreso(Session& s, const DocumentoFiscal& doc, const DesenlaceFiscal& desenlace,
+                             QString& error, QStringList& conflictos);
 // The records left unmarked, of every printer of the shop, oldest first.
 std::vector<DocumentoFiscal> DocumentosFiscalesPendientes(Session& s);
 

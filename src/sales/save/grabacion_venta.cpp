@@ -1029,6 +1029,8 @@ GrabacionVenta::FinLote GrabacionVenta::EjecutaLote(bool ultimo, const QString& 
             SucNroLetra = (Form.texto(QStringLiteral("SUCURSAL")) + Form.texto(QStringLiteral("NUMERO"))
                            + Form.texto(QStringLiteral("LETRA")))
                               .trimmed();
+            if (!AjustaALaImpresora())
+                return FinLote::Terminado;
             MarcaImpresoFiscal();
             d.EjecutaConsultaSQL(SentenciaDesenlace(
                 DocumentoFiscalId,
@@ -1062,10 +1064,13 @@ GrabacionVenta::FinLote GrabacionVenta::EjecutaLote(bool ultimo, const QString& 
         } else {
             // The printer closed the document: what it printed is kept for the
             // settlement, which books it without asking the printer again.
+            // The printer's adjustment is kept with the sale: the booking
+            // then holds the figures the printer printed.
             if (DocumentoFiscalId != 0 && !Asentando)
-                (void)MarcaImpresoSinAsentar(sesion(), DocumentoFiscalId,
-                                             Form.texto(QStringLiteral("NUMERO")).trimmed().toLongLong(),
-                                             Form.totales().mTotal);
+                (void)MarcaImpresoSinAsentar(
+                    sesion(), DocumentoFiscalId, Form.texto(QStringLiteral("NUMERO")).trimmed().toLongLong(),
+                    Form.totales().mTotal,
+                    AjusteFiscal ? QString::fromUtf8(ConCifrasDeLaImpresora(VentaAnotada, Form.totales())) : QString());
             TrasFalloFiscal(false);
         }
         return fin;
@@ -1080,6 +1085,49 @@ GrabacionVenta::FinLote GrabacionVenta::EjecutaLote(bool ultimo, const QString& 
             TrasFalloFiscal(!ImpresoraTocada);
         return fin;
     }
+}
+
+bool GrabacionVenta::AjustaALaImpresora()
+{
+    clsTotales& t = Form.totales();
+    const platform::Currency antes = t.mTotal;
+    if (!PonCifrasDeLaImpresora(Asentando->venta, t))
+        return true;
+    // The save that printed it took the printer's figures in its open
+    // transaction (the voucher, its action row, then the entry and the
+    // receipt): the booking does the same, or books nothing and waits.
+    LineaAsiento.Sucursal = Form.texto(QStringLiteral("SUCURSAL")).trimmed();
+    LineaAsiento.Numero = Form.texto(QStringLiteral("NUMERO")).trimmed();
+    LineaAsiento.Letra = Form.texto(QStringLiteral("LETRA")).trimmed();
+    Session& s = sesion();
+    DB_Dll& d = db();
+    const CorvPrint2::Utiles& u = utiles();
+    QString error;
+    d.gCnn.errors().Clear();
+    ModGlobal::RegistraAccionComprobante(s, TC.trimmed(), SucNroLetra, QStringLiteral("0"), false, true, {},
+                                         QStringLiteral("ajuste x redondeo automatico"));
+    const QStringList voucher = Rt_PrnFiscal::SentenciasAjusteImpresora(
+        s, TC.trimmed(), SucNroLetra, QStringLiteral("0"),
+        {t.mTotal, t.mNetoGravado, t.mNetoNoGravado, t.mImporteIVA, t.mImporteIVA2, t.mImporteIVA3,
+         u.ValorMoneda(t.mAlicIVA), u.ValorMoneda(t.mAlicIVA2), u.ValorMoneda(t.mAlicIVA3)},
+        t.mTotal - antes);
+    for (QString sentencia : voucher)
+        if (d.gCnn.errors().Count() == 0)
+            d.EjecutaConsultaSQL(sentencia);
+    if (d.gCnn.errors().Count() > 0) {
+        error = d.gCnn.errors().Item(0).Description;
+        d.gCnn.errors().Clear();
+    } else {
+        AjusteFiscal = AjustaImportesFiscales(antes, error);
+    }
+    if (AjusteFiscal)
+        return true;
+    Deshace();
+    HayError = true;
+    // A refused entry has told its reason; another refusal says it here.
+    if (!error.isEmpty())
+        Form.rechaza(QStringLiteral("Los libros no tomaron las cifras de la impresora: ") + error);
+    return false;
 }
 
 bool GrabacionVenta::AnotaDocumentoFiscal()
@@ -1098,7 +1146,8 @@ bool GrabacionVenta::AnotaDocumentoFiscal()
                          + Form.texto(QStringLiteral("LETRA")))
                             .trimmed();
     // The sale as values: its booking composes it under the lock when it runs.
-    doc.venta = QString::fromUtf8(TomaVentaImpresa(Form));
+    VentaAnotada = TomaVentaImpresa(Form);
+    doc.venta = QString::fromUtf8(VentaAnotada);
     QString error;
     DocumentoFiscalId = ::ventas::AnotaDocumentoFiscal(s, doc, error);
     if (DocumentoFiscalId == 0) {

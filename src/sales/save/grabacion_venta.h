@@ -16,6 +16,7 @@
 #include "sales/save/cuentas_venta.h"
 #include "sales/save/linea_asiento.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -176,6 +177,8 @@ public:
     // before the save's transaction opens; 0 when the voucher is not a fiscal
     // one or the record was not written yet.
     qint64 DocumentoFiscalId = 0;
+    // The sale that record keeps, as it was written.
+    QByteArray VentaAnotada;
 
     // ---- booking a document the fiscal printer closed
     // The save of a printed document, from its record: the same composition,
@@ -187,6 +190,9 @@ public:
     struct DocumentoImpreso {
         qint64 id = 0;                 // the record
         platform::Currency total;      // the printer's total
+        // The record's sale: with the printer's figures beside it when its
+        // save saw the printer adjust them, which the booking then takes.
+        QByteArray venta;
     };
     std::optional<DocumentoImpreso> Asentando;
     QStringList Conflictos;
@@ -422,6 +428,10 @@ private:
     // in a transaction of its own before the save's transaction opens; false:
     // told, HayError raised.
     [[nodiscard]] bool AnotaDocumentoFiscal();
+    // Booking a printed document whose record keeps the printer's figures:
+    // the books move to them as the save that printed it did. False, rolled
+    // back, when the books refuse them.
+    [[nodiscard]] bool AjustaALaImpresora();
     // After the save failed: the record dropped when the printer holds no
     // document of it, else left for the settlement (the sale keeps it).
     void TrasFalloFiscal(bool impresoraSinDocumento);

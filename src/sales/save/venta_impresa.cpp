@@ -295,6 +295,28 @@ bool DevuelveVentaImpresa(ComprobanteVenta& form, const QByteArray& venta, QStri
     return true;
 }
 
+QByteArray ConCifrasDeLaImpresora(const QByteArray& venta, const clsTotales& impresos)
+{
+    QJsonObject o = QJsonDocument::fromJson(venta).object();
+    QJsonObject cifras;
+#define TOMA(n) cifras[QStringLiteral(#n)] = valor(impresos.n);
+    VENTA_IMPRESA_TOTALES(TOMA)
+#undef TOMA
+    o[QStringLiteral("impresora")] = cifras;
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
+bool PonCifrasDeLaImpresora(const QByteArray& venta, clsTotales& t)
+{
+    const QJsonObject cifras = QJsonDocument::fromJson(venta).object().value(QStringLiteral("impresora")).toObject();
+    if (cifras.isEmpty())
+        return false;
+#define LEE(n) lee(cifras[QStringLiteral(#n)], t.n);
+    VENTA_IMPRESA_TOTALES(LEE)
+#undef LEE
+    return true;
+}
+
 bool EsLaVentaImpresa(ComprobanteVenta& form, const QByteArray& venta)
 {
     const QJsonDocument doc = QJsonDocument::fromJson(venta);

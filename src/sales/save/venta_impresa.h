@@ -12,6 +12,8 @@
 #include <QByteArray>
 #include <QString>
 
+class clsTotales;
+
 namespace ventas {
 
 class ComprobanteVenta;
@@ -26,5 +28,15 @@ bool DevuelveVentaImpresa(ComprobanteVenta& form, const QByteArray& venta, QStri
 // Whether the sale on `form` is the one `venta` holds: the same header, lines
 // and payments (what the cashier may change after the printer was asked).
 bool EsLaVentaImpresa(ComprobanteVenta& form, const QByteArray& venta);
+
+// The sale `venta` with the figures the printer printed beside its own: the
+// totals as the printer's adjustment left them, once the sale's save has seen
+// them and could not book them. The sale's own totals stay what its
+// composition reads; the booking moves the books to the printer's after it.
+QByteArray ConCifrasDeLaImpresora(const QByteArray& venta, const clsTotales& impresos);
+
+// Puts the printer's figures `venta` keeps into `t`; false, `t` untouched,
+// when it keeps none.
+bool PonCifrasDeLaImpresora(const QByteArray& venta, clsTotales& t);
 
 } // namespace ventas

@@ -4,6 +4,8 @@
 
 #include "venta_grabacion_fixture.h"
 
+#include "platform/db/fault_injection.h"
+#include "sales/save/documento_fiscal.h"
 #include "sales/save/grabacion_venta.h"
 #include "totals/cls_totales.h"
 
@@ -154,6 +156,67 @@ TEST_F(DespuesFiscal, AjustarImportesRewritesTheEntryAndMovesTheReceiptByTheDiff
     EXPECT_EQ(suma(asiento("CBCT", r, "D")), suma(asiento("CBCT", r, "H")));
     EXPECT_EQ(suma(asiento("CBCT", r, "H") + QStringLiteral(" AND CUENTA = '") + kConsumidorFinal
                    + QStringLiteral("'")),
+              total);
+    EXPECT_EQ(suma(asiento("CBCT", r, "D") + QStringLiteral(" AND CUENTA = '5101003'")), centavo);
+    EXPECT_EQ(suma(QStringLiteral("MV_APLICACION WHERE TC = 'CBCT' AND NUMERO = '") + r.mid(4, 8) + QStringLiteral("'")),
+              total);
+}
+
+// The printer adjusted the figures and the commit was refused: the record
+// keeps the sale with the printer's figures beside it, and its booking takes
+// them as the save would have: the entry on the printer's total, the receipt
+// moved by the difference to the rounding account, no conflict told.
+TEST_F(DespuesFiscal, ADocumentAdjustedByThePrinterWhoseCommitFailedIsBookedWithThePrintersFigures)
+{
+    ASSERT_NO_FATAL_FAILURE(vende());
+    const QString id = clave();
+    const Currency centavo = Currency::fromRaw(100);
+    const Currency total = totalMostrado + centavo;
+    const int recibos = cuenta(QStringLiteral("V_MV_CPTE WHERE TC = 'CBCT'"));
+    impresora(false, QStringLiteral("AJUSTARIMPORTES"), centavo);
+    auto fallas = std::make_shared<platform::db::FaultInjector>();
+    gDB().gCnn.setFaultInjector(fallas);
+    const auto imprime = preparaGrabacion;
+    preparaGrabacion = [imprime, fallas](ventas::GrabacionVenta& g) {
+        imprime(g);
+        g.AntesDeConfirmar = [fallas] {
+            fallas->failNextStatements(1, platform::db::serverError(1105, QStringLiteral("Disco lleno")));
+        };
+    };
+    espera(QStringLiteral("Disco lleno"));
+    espera(QStringLiteral("quedó anotado"));
+    EXPECT_FALSE(venta->graba());
+    services.scripted->verify();
+    gDB().gCnn.setFaultInjector(nullptr);
+    ASSERT_EQ(impresiones, 1);
+    EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTE") + factura(id)), 0);
+
+    std::vector<ventas::DocumentoFiscal> pendientes = ventas::DocumentosFiscalesPendientes(*sesion);
+    ASSERT_EQ(pendientes.size(), 1u);
+    const ventas::DocumentoFiscal& doc = pendientes.front();
+    EXPECT_TRUE(doc.impreso);
+    EXPECT_EQ(doc.total, total);
+    QString error;
+    QStringList conflictos;
+    ASSERT_TRUE(ventas::AsientaDocumentoImpreso(*sesion, doc, ventas::DesenlaceFiscal::cerrado(doc.numeroImpreso, doc.total),
+                                                error, conflictos))
+        << error.toStdString();
+    EXPECT_TRUE(conflictos.isEmpty()) << conflictos.join(u'\n').toStdString();
+    EXPECT_TRUE(ventas::DocumentosFiscalesPendientes(*sesion).empty());
+
+    ASSERT_EQ(cuenta(QStringLiteral("V_MV_CPTE") + factura(id)), 1);
+    // The voucher as the printer closed it, the rewrite logged once.
+    EXPECT_EQ(importe(QStringLiteral("SELECT Importe FROM V_MV_CPTE") + factura(id)), total);
+    EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTEACCIONES") + factura(id)
+                     + QStringLiteral(" AND SYSTEMUSER = 'ajuste x redondeo automatico'")),
+              1);
+    EXPECT_EQ(suma(asiento("FC", id, "D")), suma(asiento("FC", id, "H")));
+    EXPECT_EQ(suma(asiento("FC", id, "D") + QStringLiteral(" AND CUENTA = '") + kConsumidorFinal + QStringLiteral("'")),
+              total);
+    ASSERT_EQ(cuenta(QStringLiteral("V_MV_CPTE WHERE TC = 'CBCT'")), recibos + 1);
+    const QString r = valor(QStringLiteral("SELECT MAX(IDCOMPROBANTE) FROM V_MV_CPTE WHERE TC = 'CBCT'"));
+    EXPECT_EQ(suma(asiento("CBCT", r, "D")), suma(asiento("CBCT", r, "H")));
+    EXPECT_EQ(suma(asiento("CBCT", r, "H") + QStringLiteral(" AND CUENTA = '") + kConsumidorFinal + QStringLiteral("'")),
               total);
     EXPECT_EQ(suma(asiento("CBCT", r, "D") + QStringLiteral(" AND CUENTA = '5101003'")), centavo);
     EXPECT_EQ(suma(QStringLiteral("MV_APLICACION WHERE TC = 'CBCT' AND NUMERO = '") + r.mid(4, 8) + QStringLiteral("'")),

@@ -12,6 +12,9 @@
 // With "letras=AB" (or "letras=BA") its invoices go in turn to a registered
 // customer (letter A) and to the counter's consumer (letter B), the first as
 // named; otherwise every invoice is the consumer's.
+// With "acuenta" every other invoice goes on account, nothing collected, to
+// the registered customer whose sale condition is the current account (letter
+// A); the trial gives it room in its credit limits.
 // With an argument "colision" it stores, right before its first save
 // composes, a voucher of another till under the number its own invoice shows.
 // With "bloquea MS" instead of a count it holds the file's write lock, says
@@ -52,15 +55,20 @@ void diceAlJuicio(const QString& linea)
 }
 
 // The cashier's steps of one voucher; the first refusal's message, or empty when all were done.
-QString vendeUnComprobante(ventas::Venta& venta, bool tique, const QString& cliente)
+QString vendeUnComprobante(ventas::Venta& venta, bool tique, const QString& cliente, bool aCuenta = false)
 {
     const std::function<ventas::Resultado()> pasos[] = {
-        [&] { return venta.eligeTipo(tique ? QStringLiteral("TK") : QStringLiteral("FC-C")); },
+        [&] {
+            return venta.eligeTipo(tique ? QStringLiteral("TK") : aCuenta ? QStringLiteral("FC") : QStringLiteral("FC-C"));
+        },
         // A ticket takes its date from the printer.
         [&] { return tique ? ventas::Resultado::Hecho() : venta.ponCampo(QStringLiteral("FECHA"), QStringLiteral("21/12/2026")); },
         [&] { return tique ? ventas::Resultado::Hecho() : venta.ponCliente(cliente); },
         [&] { return venta.agregaArticulo(QStringLiteral("101")); },
-        [&] { return venta.agregaPago(ventas::PagoVenta::Efectivo(venta.totales().total)); },
+        [&] {
+            return aCuenta ? ventas::Resultado::Hecho()
+                           : venta.agregaPago(ventas::PagoVenta::Efectivo(venta.totales().total));
+        },
     };
     for (const auto& paso : pasos)
         if (const ventas::Resultado r = paso(); !r)
@@ -74,7 +82,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     if (argc < 3) {
-        std::fprintf(stderr, "uso: %s CARPETA_DE_LA_BASE CANTIDAD [colision] [letras=AB|BA] [tiques=PV]\n", argv[0]);
+        std::fprintf(stderr, "uso: %s CARPETA_DE_LA_BASE CANTIDAD [colision] [letras=AB|BA] [tiques=PV] [acuenta]\n", argv[0]);
         return 2;
     }
     const QString carpeta = QString::fromLocal8Bit(argv[1]);
@@ -100,6 +108,7 @@ int main(int argc, char** argv)
     int puntoDeVentaFiscal = 0;   // 0: no tickets
     QString equipo;
     QString letras = QStringLiteral("B");
+    bool aCuenta = false;
     for (int i = 3; i < argc; ++i) {
         const QString a = QString::fromLocal8Bit(argv[i]);
         if (a == QLatin1String("colision"))
@@ -108,6 +117,8 @@ int main(int argc, char** argv)
             letras = a.mid(7);
         else if (a.startsWith(QLatin1String("tiques=")))
             puntoDeVentaFiscal = a.mid(7).toInt();
+        else if (a == QLatin1String("acuenta"))
+            aCuenta = true;
         else if (a.startsWith(QLatin1String("equipo=")))
             equipo = a.mid(7);
     }
@@ -151,8 +162,13 @@ int main(int argc, char** argv)
     for (int i = 0; i < cantidad; ++i) {
         const bool tique = puntoDeVentaFiscal > 0 && i % 2 == 1;
         services.scripted->clearShown();
-        const QString cliente = letras.at(i % letras.size()) == u'A' ? QStringLiteral("1103001") : QStringLiteral("1103000");
-        if (const QString rechazo = vendeUnComprobante(venta, tique, cliente); !rechazo.isEmpty()) {
+        // The invoices in turn: with "acuenta", every other one on account.
+        const int factura = puntoDeVentaFiscal > 0 ? i / 2 : i;
+        const bool enCuenta = aCuenta && !tique && factura % 2 == 1;
+        const QString cliente = enCuenta                               ? QStringLiteral("1103010")
+                                : letras.at(i % letras.size()) == u'A' ? QStringLiteral("1103001")
+                                                                       : QStringLiteral("1103000");
+        if (const QString rechazo = vendeUnComprobante(venta, tique, cliente, enCuenta); !rechazo.isEmpty()) {
             QStringList vistos;
             for (const auto& m : services.scripted->shown())
                 vistos << m.text;

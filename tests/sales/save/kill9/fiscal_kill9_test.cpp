@@ -24,7 +24,8 @@
 // library's model ticket-invoices), six kills each. Then six rounds beside a
 // second till (caja_que_vende) of the same workstation or of another one, with
 // its own fiscal printer on another point of sale, selling invoices with their
-// receipts and tickets the whole time and taking entry, receipt and stock
+// receipts, invoices on account (its customer's balance read under the save's
+// lock) and tickets the whole time and taking entry, receipt and stock
 // numbers while the killed till's documents wait for their booking: after
 // every round it has stored one more voucher, it never stops, and every
 // voucher it says it stored is in the books once. Every third of those rounds
@@ -417,7 +418,7 @@ protected:
         otra = std::make_unique<Caja>();
         otra->p.setProcessChannelMode(QProcess::SeparateChannels);
         otra->p.start(QStringLiteral(PDV_CAJA_QUE_VENDE),
-                      {nueva->path(), QStringLiteral("1000000"), QStringLiteral("tiques=2"),
+                      {nueva->path(), QStringLiteral("1000000"), QStringLiteral("tiques=2"), QStringLiteral("acuenta"),
                        mismoEquipo ? QString() : QStringLiteral("equipo=CAJA02")});
         ASSERT_TRUE(otra->p.waitForStarted(30000)) << otra->p.errorString().toStdString();
     }
@@ -496,6 +497,11 @@ void Kill9Fiscal::juicio(OtraCaja otraCaja)
               << ": PDV_KILL9_FISCAL_SEMILLA=" << semilla << " PDV_KILL9_FISCAL_MATADAS=" << matadas << std::endl;
     std::mt19937 azar(semilla);
     ASSERT_NO_FATAL_FAILURE(instala(QString::fromLatin1(interfaz.modelo)));
+    // The other till's customer on account has room for the whole trial's
+    // invoices, its own and its sellers'.
+    if (conOtraCaja)
+        ejecuta(QStringLiteral("UPDATE MA_CUENTASADIC SET LIMITE_CREDITO = 900000000, Limite_Credito1 = 900000000, "
+                               "Limite_Credito2 = 900000000, Limite_Credito4 = 900000000 WHERE CODIGO = '1103010'"));
     // The main connection lets the file go while the tills write.
     gDB().gCnn.Close();
     if (conOtraCaja) {
