@@ -214,9 +214,11 @@ TEST_F(DosCajas, TwoTillsSaveAtOnceWithoutRefusalsGapsOrDuplicates)
 
 // Each letter's book of a type and point of sale is a legal sequence of its
 // own. Two tills sell invoices A and B in turn while the B book runs far ahead
-// of the A book, and another program has stored an invoice A under the A
-// book's next number without moving the book: the first A saved finds its
-// number taken, and the voucher renumbered takes its own letter's next number.
+// of the A book. Another till stores an invoice A under the number the first
+// till's first invoice A shows, after it was shown and before its save holds
+// the file: that save finds its number taken, and the voucher renumbered takes
+// its own letter's next number. The collision is made, not hoped for: on a busy
+// machine one till may well sell all its vouchers before the other starts.
 // Every book runs on whole, each number once.
 TEST_F(DosCajas, TwoTillsSellingBothLettersKeepEachLettersBookWhole)
 {
@@ -231,7 +233,7 @@ TEST_F(DosCajas, TwoTillsSellingBothLettersKeepEachLettersBookWhole)
     };
     // Another program stored an invoice B far ahead, and the B book went on from there.
     alta(adelanteB, "B");
-    // And an invoice A under the number the A book gives next.
+    // And an invoice A, the last of the A book before the trial.
     alta(siguienteA, "A");
     ejecuta(QStringLiteral("UPDATE V_TA_CPTE SET A_ULTIMO_NRO = %1, B_ULTIMO_NRO = %2 WHERE CODIGO = 'FC' AND Sistema = 'VENTAS'")
                 .arg(siguienteA)
@@ -242,7 +244,7 @@ TEST_F(DosCajas, TwoTillsSellingBothLettersKeepEachLettersBookWhole)
     gDB().gCnn.Close();
     constexpr int kPorCaja = 12;   // half A, half B
     Caja a, b;
-    ASSERT_NO_FATAL_FAILURE(arranca(a, kPorCaja, {QStringLiteral("letras=AB")}));
+    ASSERT_NO_FATAL_FAILURE(arranca(a, kPorCaja, {QStringLiteral("letras=AB"), QStringLiteral("colision")}));
     ASSERT_NO_FATAL_FAILURE(arranca(b, kPorCaja, {QStringLiteral("letras=BA")}));
     ASSERT_NO_FATAL_FAILURE(espera(a));
     ASSERT_NO_FATAL_FAILURE(espera(b));
@@ -267,7 +269,10 @@ TEST_F(DosCajas, TwoTillsSellingBothLettersKeepEachLettersBookWhole)
         if (n > (librosAntes.count(libro) ? librosAntes.at(libro) : 0))
             nuevos[libro].push_back(n);
     }
-    EXPECT_EQ(nuevos[libroA].size(), std::size_t(kPorCaja));
+    // The tills' invoices A, and the one stored under the first's number unless
+    // the other till had taken that number already.
+    EXPECT_GE(nuevos[libroA].size(), std::size_t(kPorCaja));
+    EXPECT_LE(nuevos[libroA].size(), std::size_t(kPorCaja + 1));
     EXPECT_EQ(nuevos[libroB].size(), std::size_t(kPorCaja));
     for (const auto& [libro, n] : nuevos) {
         const long long desde = librosAntes.count(libro) ? librosAntes.at(libro) : 0;
