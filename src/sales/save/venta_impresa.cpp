@@ -23,7 +23,6 @@ QJsonValue valor(const QString& t) { return t; }
 QJsonValue valor(bool b) { return b; }
 QJsonValue valor(double d) { return d; }
 QJsonValue valor(int i) { return i; }
-QJsonValue valor(std::int32_t i, int) { return i; }
 
 void lee(const QJsonValue& v, Currency& c) { c = Currency::fromRaw(v.toString().toLongLong()); }
 void lee(const QJsonValue& v, QString& t) { t = v.toString(); }
@@ -81,6 +80,22 @@ void lee(const QJsonValue& v, int& i) { i = v.toInt(); }
     X(pPercepcionOTRAS) X(mTotalRetGan) X(mTotalRetIB) X(mTotalRetIVA) X(mTotalRetOTRAS) X(PorcMDescuento1)          \
     X(PorcMDescuento2) X(PorcMDescuento3) X(PorcMDescuento4) X(PorcMDescuento5) X(ImpMDescuento1) X(ImpMDescuento2)  \
     X(ImpMDescuento3) X(ImpMDescuento4) X(ImpMDescuento5) X(MpNombreEfectivo)
+
+QJsonObject cifras(const clsTotales& t)
+{
+    QJsonObject o;
+#define TOMA(n) o[QStringLiteral(#n)] = valor(t.n);
+    VENTA_IMPRESA_TOTALES(TOMA)
+#undef TOMA
+    return o;
+}
+
+void ponCifras(const QJsonObject& o, clsTotales& t)
+{
+#define LEE(n) lee(o[QStringLiteral(#n)], t.n);
+    VENTA_IMPRESA_TOTALES(LEE)
+#undef LEE
+}
 
 QJsonObject grilla(const platform::FlexGridModel& g)
 {
@@ -194,13 +209,7 @@ QJsonObject toma(ComprobanteVenta& form)
     o[QStringLiteral("tomasRemitos")] = tomas;
 
     clsTotales& t = form.totales();
-    QJsonObject totales;
-#define TOMA(n) totales[QStringLiteral(#n)] = valor(t.n);
-    VENTA_IMPRESA_TOTALES(TOMA)
-#undef TOMA
-    o[QStringLiteral("totales")] = totales;
-    o[QStringLiteral("total")] = valor(t.mTotal);
-    o[QStringLiteral("cobrado")] = valor(t.mTotalCobrado);
+    o[QStringLiteral("totales")] = cifras(t);
     if (t.FrmMvVTotales) {
         PantallaTotales& p = *t.FrmMvVTotales;
         QJsonObject pantalla;
@@ -276,10 +285,7 @@ bool DevuelveVentaImpresa(ComprobanteVenta& form, const QByteArray& venta, QStri
     }
 
     clsTotales& t = form.totales();
-    const QJsonObject totales = o[QStringLiteral("totales")].toObject();
-#define LEE(n) lee(totales[QStringLiteral(#n)], t.n);
-    VENTA_IMPRESA_TOTALES(LEE)
-#undef LEE
+    ponCifras(o[QStringLiteral("totales")].toObject(), t);
     t.FrmMvVTotales.reset();
     if (o.contains(QStringLiteral("pantallaTotales"))) {
         auto p = std::make_unique<PantallaDeLaVentaImpresa>();
@@ -298,22 +304,16 @@ bool DevuelveVentaImpresa(ComprobanteVenta& form, const QByteArray& venta, QStri
 QByteArray ConCifrasDeLaImpresora(const QByteArray& venta, const clsTotales& impresos)
 {
     QJsonObject o = QJsonDocument::fromJson(venta).object();
-    QJsonObject cifras;
-#define TOMA(n) cifras[QStringLiteral(#n)] = valor(impresos.n);
-    VENTA_IMPRESA_TOTALES(TOMA)
-#undef TOMA
-    o[QStringLiteral("impresora")] = cifras;
+    o[QStringLiteral("impresora")] = cifras(impresos);
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }
 
 bool PonCifrasDeLaImpresora(const QByteArray& venta, clsTotales& t)
 {
-    const QJsonObject cifras = QJsonDocument::fromJson(venta).object().value(QStringLiteral("impresora")).toObject();
-    if (cifras.isEmpty())
+    const QJsonObject impresas = QJsonDocument::fromJson(venta).object().value(QStringLiteral("impresora")).toObject();
+    if (impresas.isEmpty())
         return false;
-#define LEE(n) lee(cifras[QStringLiteral(#n)], t.n);
-    VENTA_IMPRESA_TOTALES(LEE)
-#undef LEE
+    ponCifras(impresas, t);
     return true;
 }
 
